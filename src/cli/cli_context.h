@@ -1,0 +1,25 @@
+#pragma once
+// What a command of quillory-cli works with: its streams and the terminal.
+
+#include <QString>
+#include <QTextStream>
+
+#include <functional>
+#include <optional>
+
+namespace quillory::cli {
+
+enum TExitCode { ecSuccess = 0, ecFailure = 1, ecUsage = 2, ecWrongPassword = 3 };
+
+struct TCliContext {
+    QTextStream& Out; // records for scripts: tab-separated, one a line
+    QTextStream& Err; // messages
+    QTextStream& In;  // --password-stdin reads its lines here
+    // Reads a secret from the terminal without echo; nothing when there is no terminal.
+    std::function<std::optional<QString>(const QString& prompt)> ReadSecret;
+};
+
+// Runs quillory-cli with its arguments (the program name not included).
+int RunCli(const QStringList& args, TCliContext& context);
+
+} // namespace quillory::cli

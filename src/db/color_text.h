@@ -1,0 +1,18 @@
+#pragma once
+// The text form of colours in a budget file: a standard name, or "$" and eight hex digits.
+
+#include "db/business_model.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace quillory {
+
+// The standard name of a colour when it has one, else "$" + 8 upper-case hex digits.
+QString ColorToString(TColor color);
+// A standard name (any letter case) or a number ("$" hex, "0x" hex or decimal, possibly
+// negative as a signed 32-bit value); nothing for any other text.
+std::optional<TColor> StringToColor(const QString& text);
+
+} // namespace quillory

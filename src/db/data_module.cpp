@@ -1,0 +1,107 @@
+#include "db/data_module.h"
+
+#include "db/db_schema.h"
+#include "db/file_operations.h"
+#include "i18n/texts.h"
+
+namespace quillory {
+
+namespace {
+QString TdmText(int id, const char* english) { return i18n::Text(QStringLiteral("TDM"), id, english); }
+} // namespace
+
+Tdm::Tdm(IPrompter& prompter) : FPrompter(prompter) {}
+
+QString Tdm::GetDBFileName() const {
+    return FCurrentBudgetFile ? FCurrentBudgetFile->FileName : QString();
+}
+
+TOpenResult Tdm::LoadDatabase() {
+    if (!FCurrentBudgetFile)
+        return {TOpenStatus::Missing, {}};
+    FConnection.Close();
+    FLastCheck.clear();
+    const QString fileName = FCurrentBudgetFile->FileName;
+    TOpenResult result;
+    for (;;) {
+        result = FConnection.Open(fileName, password);
+        if (result.Ok())
+            break;
+        if (FConnection.IsPasswordFailed()) {
+            QString entered;
+            if (!FPrompter.AskPassword(fileName, entered))
+                return result;
+            password = entered;
+            continue;
+        }
+        // A missing file is told by the budget file manager when the user picks it there.
+        if (result.Status != TOpenStatus::Missing)
+            FPrompter.ShowMessage(result.Message, TMessageKind::Information);
+        return result;
+    }
+    FLastCheck = CheckDatabase();
+    return result;
+}
+
+QStringList Tdm::CheckDatabase() {
+    if (!CheckConnection())
+        return {};
+    TSqliteDBSchema checker(FConnection.Database());
+    checker.PerformCheck(FSchema);
+    return checker.ExecutedStatements();
+}
+
+bool Tdm::CreateDataBaseFile(const QString& filename) {
+    const TFileResult result = CreateBudgetFile(filename);
+    if (result.Ok)
+        return true;
+    const QString text =
+        i18n::FormatText(TdmText(30002, "The application has tried to create a database file and "
+                                    "received this message: %s Would you like to report it?"),
+                         {result.Message});
+    if (FPrompter.AskYesNo(text, TMessageKind::Warning))
+        throw TDBError(0, result.Message);
+    return false;
+}
+
+bool Tdm::CompactDatabase() {
+    if (!CheckConnection())
+        return false;
+    FConnection.Close();
+    const TFileResult result = CompactBudgetFile(GetDBFileName(), password);
+    if (!result.Ok && !result.Message.isEmpty())
+        FPrompter.ShowMessage(result.Message, TMessageKind::Information);
+    return result.Ok;
+}
+
+bool Tdm::BackupCompactDatabase(const QString& DBFrom, const QString& DBTo) {
+    const TFileResult result = CompactBudgetFileInto(DBFrom, DBTo, password);
+    if (!result.Ok)
+        FPrompter.ShowMessage(result.Message, TMessageKind::Information);
+    return result.Ok;
+}
+
+bool Tdm::SetDBPassword(const QString& newpass) {
+    if (!CheckConnection())
+        return false;
+    Dirty = true;
+    FConnection.Close();
+    const TOpenResult opened = FConnection.Open(GetDBFileName(), password, TOpenMode::Exclusive);
+    if (!opened.Ok()) {
+        FPrompter.ShowMessage(opened.Message, TMessageKind::Information);
+        return false;
+    }
+    try {
+        FConnection.Database().Rekey(newpass);
+    } catch (const TDBError& e) {
+        FConnection.Close();
+        FPrompter.ShowMessage(e.Message(), TMessageKind::Information);
+        return false;
+    }
+    Dirty = false;
+    FConnection.Close();
+    password = newpass;
+    return true;
+}
+
+} // namespace quillory

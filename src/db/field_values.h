@@ -1,0 +1,35 @@
+#pragma once
+// Dates and amounts: their in-memory form and their text and integer forms in a budget file.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace quillory {
+
+// Day number counted from 30 December 1899; the fraction is the time of day.
+using TDateTime = double;
+
+// Money in a budget file: a count of ten-thousandths, so that sums are exact.
+using TMoney = std::int64_t;
+
+TDateTime DateToDayNumber(const QDate& date);
+TDateTime DateTimeToDayNumber(const QDateTime& dateTime);
+// The calendar day of a day number; the time of day is dropped.
+QDate DayNumberToDate(TDateTime day);
+QDateTime DayNumberToDateTime(TDateTime day);
+
+// "YYYY-MM-DD" for a whole day, as dates are stored and compared in SQL.
+QString DateToFileText(TDateTime day);
+// "YYYY-MM-DD HH:MM:SS", as the change stamp is stored.
+QString DateTimeToFileText(TDateTime dayAndTime);
+// Reads either form back; nothing when the text is not a date.
+std::optional<TDateTime> FileTextToDateTime(QStringView text);
+
+TMoney AmountToMoney(double amount);
+double MoneyToAmount(TMoney money);
+
+} // namespace quillory

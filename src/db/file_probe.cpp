@@ -1,0 +1,52 @@
+#include "db/file_probe.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstring>
+
+namespace quillory {
+
+namespace {
+constexpr char kSqliteHeader[] = "SQLite format 3"; // followed by a NUL: 16 bytes
+constexpr char kJetHeader[] = "Standard Jet DB";    // after the 4 bytes 00 01 00 00
+// The smallest page an encrypted database can have; its size is always a multiple of it.
+constexpr qint64 kMinPage = 512;
+
+// Text in the first bytes: an encrypted database is random, text is not.
+bool LooksLikeText(const QByteArray& head) {
+    for (const char ch : head) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f')
+            return false;
+        if (c == 0x7F)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+TFileKind ProbeBudgetFile(const QString& fileName) {
+    const QFileInfo info(fileName);
+    if (!info.exists())
+        return TFileKind::Missing;
+    if (!info.isFile())
+        return TFileKind::Other;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return TFileKind::Unreadable;
+    const qint64 size = file.size();
+    if (size == 0)
+        return TFileKind::Empty;
+    const QByteArray head = file.read(4096);
+    if (head.size() >= 16 && std::memcmp(head.constData(), kSqliteHeader, 16) == 0)
+        return TFileKind::Plain;
+    if (head.size() >= 19 && head.startsWith(QByteArray("\0\1\0\0", 4)) &&
+        std::memcmp(head.constData() + 4, kJetHeader, 15) == 0)
+        return TFileKind::Jet;
+    if (size < kMinPage || size % kMinPage != 0 || LooksLikeText(head))
+        return TFileKind::Other;
+    return TFileKind::Protected;
+}
+
+} // namespace quillory

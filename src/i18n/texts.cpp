@@ -1,0 +1,42 @@
+#include "i18n/texts.h"
+
+namespace quillory::i18n {
+
+namespace {
+const ITextSource* gSource = nullptr;
+}
+
+void SetTextSource(const ITextSource* source) { gSource = source; }
+
+QString Text(const QString& section, int id, const char* english) {
+    if (gSource) {
+        QString translated = gSource->Text(section, id);
+        if (!translated.isNull())
+            return translated;
+    }
+    return QString::fromUtf8(english);
+}
+
+} // namespace quillory::i18n
+
+namespace quillory::i18n {
+
+QString FormatText(QString text, std::initializer_list<QString> args) {
+    qsizetype from = 0;
+    for (const QString& arg : args) {
+        qsizetype at = -1;
+        for (qsizetype i = from; i + 1 < text.size(); ++i) {
+            if (text[i] == u'%' && (text[i + 1] == u's' || text[i + 1] == u'd')) {
+                at = i;
+                break;
+            }
+        }
+        if (at < 0)
+            break;
+        text.replace(at, 2, arg);
+        from = at + arg.size(); // a placeholder inside an argument stays as it is
+    }
+    return text;
+}
+
+} // namespace quillory::i18n

@@ -1,0 +1,42 @@
+#pragma once
+// Test helpers: a temporary folder, scripted prompter answers, files by bytes.
+
+#include "app/prompter.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <deque>
+
+namespace quillory::test {
+
+// A fresh folder that is removed with the object.
+class TTempDir {
+public:
+    TTempDir();
+    QString Path(const QString& name = {}) const;
+
+private:
+    QTemporaryDir FDir;
+};
+
+QByteArray ReadBytes(const QString& fileName);
+void WriteBytes(const QString& fileName, const QByteArray& bytes);
+
+// A prompter with scripted answers that records what it was shown and asked.
+class TScriptedPrompter final : public IPrompter {
+public:
+    void ShowMessage(const QString& text, TMessageKind) override { Messages.append(text); }
+    bool AskYesNo(const QString& text, TMessageKind) override;
+    bool AskPassword(const QString& fileName, QString& password) override;
+
+    std::deque<bool> YesNoAnswers;             // empty: "No"
+    std::deque<QString> PasswordAnswers;       // empty: Cancel
+    QStringList Messages;
+    QStringList Questions;
+    int PasswordPrompts = 0;
+};
+
+} // namespace quillory::test
