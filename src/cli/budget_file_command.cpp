@@ -21,12 +21,12 @@ QString ReadLine(QTextStream& in) {
 
 void TBudgetFileCommand::AddOptions(QCommandLineParser& parser) {
     parser.addOption({kFile, QStringLiteral("The budget file."), QStringLiteral("PATH")});
-    parser.addOption({kPasswordStdin,
-                      QStringLiteral("Reads the password from standard input: the first line is "
-                                     "the file's current password (empty for none)%1.")
-                          .arg(NeedsNewPassword()
-                                   ? QStringLiteral(", the second the new one (empty removes it)")
-                                   : QString())});
+    parser.addOption(
+        {kPasswordStdin,
+         QStringLiteral("Reads the password from standard input: the first line is "
+                        "the file's current password (empty for none)%1.")
+             .arg(NeedsNewPassword() ? QStringLiteral(", the second the new one (empty removes it)")
+                                     : QString())});
     AddFileOptions(parser);
 }
 
@@ -51,7 +51,8 @@ int TBudgetFileCommand::Execute(const QCommandLineParser& parser, TCliContext& c
     try {
         const TOpenResult opened = dm.LoadDatabase();
         if (!opened.Ok()) {
-            if (opened.Status == TOpenStatus::Missing || opened.Status == TOpenStatus::WrongPassword)
+            if (opened.Status == TOpenStatus::Missing ||
+                opened.Status == TOpenStatus::WrongPassword)
                 prompter.ShowMessage(opened.Message, TMessageKind::Error);
             return opened.Status == TOpenStatus::WrongPassword ? ecWrongPassword : ecFailure;
         }

@@ -3,7 +3,6 @@
 
 #include <QString>
 #include <QTextStream>
-
 #include <functional>
 #include <optional>
 

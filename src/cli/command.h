@@ -4,7 +4,6 @@
 #include "cli/cli_context.h"
 
 #include <QCommandLineParser>
-
 #include <memory>
 #include <vector>
 

@@ -2,7 +2,6 @@
 // The controlling terminal, for secrets typed without echo.
 
 #include <QString>
-
 #include <optional>
 
 namespace quillory::cli {

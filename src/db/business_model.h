@@ -4,7 +4,6 @@
 #include "db/field_values.h"
 
 #include <QString>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -117,7 +116,9 @@ public:
     void Delete(int index);
 
     int Count() const { return static_cast<int>(FItems.size()); }
-    const TCategoryImportPattern& Items(int i) const { return FItems.at(static_cast<std::size_t>(i)); }
+    const TCategoryImportPattern& Items(int i) const {
+        return FItems.at(static_cast<std::size_t>(i));
+    }
     TCategoryImportPattern& Items(int i) { return FItems.at(static_cast<std::size_t>(i)); }
     void Clear() { FItems.clear(); }
 

@@ -4,7 +4,6 @@
 #include "db/business_model.h"
 
 #include <QString>
-
 #include <optional>
 
 namespace quillory {

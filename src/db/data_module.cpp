@@ -7,7 +7,9 @@
 namespace quillory {
 
 namespace {
-QString TdmText(int id, const char* english) { return i18n::Text(QStringLiteral("TDM"), id, english); }
+QString TdmText(int id, const char* english) {
+    return i18n::Text(QStringLiteral("TDM"), id, english);
+}
 } // namespace
 
 Tdm::Tdm(IPrompter& prompter) : FPrompter(prompter) {}
@@ -57,7 +59,7 @@ bool Tdm::CreateDataBaseFile(const QString& filename) {
         return true;
     const QString text =
         i18n::FormatText(TdmText(30002, "The application has tried to create a database file and "
-                                    "received this message: %s Would you like to report it?"),
+                                        "received this message: %s Would you like to report it?"),
                          {result.Message});
     if (FPrompter.AskYesNo(text, TMessageKind::Warning))
         throw TDBError(0, result.Message);

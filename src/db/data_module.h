@@ -8,7 +8,6 @@
 #include "db/db_connection.h"
 
 #include <QStringList>
-
 #include <optional>
 
 namespace quillory {
@@ -20,7 +19,9 @@ public:
     Tdm& operator=(const Tdm&) = delete;
 
     // --- the current budget file and its connection ---
-    void SetCurrentBudgetFile(std::optional<TBudgetFile> file) { FCurrentBudgetFile = std::move(file); }
+    void SetCurrentBudgetFile(std::optional<TBudgetFile> file) {
+        FCurrentBudgetFile = std::move(file);
+    }
     const std::optional<TBudgetFile>& CurrentBudgetFile() const { return FCurrentBudgetFile; }
     QString GetDBFileName() const;
     bool CheckConnection() const { return FConnection.IsOpen(); }

@@ -3,15 +3,18 @@
 #include "i18n/texts.h"
 
 #include <QDir>
-
 #include <sqlite3.h>
 
 namespace quillory {
 
 namespace {
-QString TdmText(int id, const char* english) { return i18n::Text(QStringLiteral("TDM"), id, english); }
+QString TdmText(int id, const char* english) {
+    return i18n::Text(QStringLiteral("TDM"), id, english);
+}
 
-TOpenResult Fail(TOpenStatus status, QString message) { return {status, std::move(message)}; }
+TOpenResult Fail(TOpenStatus status, QString message) {
+    return {status, std::move(message)};
+}
 
 // A real read: a wrong key is not refused by the key call, only by the first read.
 void ProbeRead(TSqliteDatabase& db) {
@@ -27,25 +30,29 @@ TOpenResult OpenBudgetFile(TSqliteDatabase& db, const QString& fileName, const Q
     const TFileKind kind = ProbeBudgetFile(fileName);
     switch (kind) {
     case TFileKind::Missing:
-        return Fail(TOpenStatus::Missing,
-                    i18n::FormatText(TdmText(30050, "The budget file \"%s\" does not exist."), {shown}));
+        return Fail(
+            TOpenStatus::Missing,
+            i18n::FormatText(TdmText(30050, "The budget file \"%s\" does not exist."), {shown}));
     case TFileKind::Unreadable:
-        return Fail(TOpenStatus::Unreadable,
-                    i18n::FormatText(TdmText(30051, "You have no permission to read the file \"%s\"."),
-                                     {shown}));
+        return Fail(
+            TOpenStatus::Unreadable,
+            i18n::FormatText(TdmText(30051, "You have no permission to read the file \"%s\"."),
+                             {shown}));
     case TFileKind::Empty:
-        return Fail(TOpenStatus::Empty,
-                    i18n::FormatText(TdmText(30052, "The file \"%s\" is empty; it is not a budget file."),
-                                     {shown}));
+        return Fail(
+            TOpenStatus::Empty,
+            i18n::FormatText(TdmText(30052, "The file \"%s\" is empty; it is not a budget file."),
+                             {shown}));
     case TFileKind::Jet:
         return Fail(TOpenStatus::OlderFormat,
                     i18n::FormatText(TdmText(30053, "The file \"%s\" is a Microsoft Access (Jet) "
-                                                "database of an older generation of budget "
-                                                "files. This version cannot open it."),
+                                                    "database of an older generation of budget "
+                                                    "files. This version cannot open it."),
                                      {shown}));
     case TFileKind::Other:
-        return Fail(TOpenStatus::NotBudgetFile,
-                    i18n::FormatText(TdmText(30054, "The file \"%s\" is not a budget file."), {shown}));
+        return Fail(
+            TOpenStatus::NotBudgetFile,
+            i18n::FormatText(TdmText(30054, "The file \"%s\" is not a budget file."), {shown}));
     case TFileKind::Plain:
     case TFileKind::Protected:
         break;
@@ -83,20 +90,22 @@ TOpenResult OpenBudgetFile(TSqliteDatabase& db, const QString& fileName, const Q
                         i18n::FormatText(TdmText(30056, "The budget file \"%s\" is damaged: %s"),
                                          {shown, e.Message()}));
         }
-        return Fail(TOpenStatus::Failed,
-                    i18n::FormatText(TdmText(30057, "The budget file \"%s\" could not be opened: %s"),
-                                     {shown, e.Message()}));
+        return Fail(
+            TOpenStatus::Failed,
+            i18n::FormatText(TdmText(30057, "The budget file \"%s\" could not be opened: %s"),
+                             {shown, e.Message()}));
     }
     return {TOpenStatus::Ok, {}};
 }
 
-TOpenResult TDBConnection::Open(const QString& fileName, const QString& password,
-                                TOpenMode mode) {
+TOpenResult TDBConnection::Open(const QString& fileName, const QString& password, TOpenMode mode) {
     Close();
     FFileName = fileName;
     return OpenBudgetFile(FDb, fileName, password, mode, &FPasswordFailed);
 }
 
-void TDBConnection::Close() { FDb.Close(); }
+void TDBConnection::Close() {
+    FDb.Close();
+}
 
 } // namespace quillory

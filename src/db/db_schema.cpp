@@ -106,7 +106,8 @@ TNamedList<TIndexDescription> TSqliteDBSchema::GetIndexNames(const QString& aTab
     TNamedList<TIndexDescription> indexes;
     // An INTEGER PRIMARY KEY is the row id itself; it stands for the engine's primary key index.
     for (const TLiveColumn& c : LiveColumns(FDb, aTable))
-        if (c.PrimaryKey == 1 && c.Type.compare(QStringLiteral("INTEGER"), Qt::CaseInsensitive) == 0)
+        if (c.PrimaryKey == 1 &&
+            c.Type.compare(QStringLiteral("INTEGER"), Qt::CaseInsensitive) == 0)
             indexes.Append(TIndexDescription{kPrimaryKey, c.Name.toLower()});
 
     TSqliteStatement list =
@@ -121,8 +122,8 @@ TNamedList<TIndexDescription> TSqliteDBSchema::GetIndexNames(const QString& aTab
         QStringList columns;
         while (info.Step())
             columns.append(info.Text(0));
-        indexes.Append(TIndexDescription{name.toLower(),
-                                         GetIndexExpression(columns.join(QLatin1Char(';'))).toLower()});
+        indexes.Append(TIndexDescription{
+            name.toLower(), GetIndexExpression(columns.join(QLatin1Char(';'))).toLower()});
     }
     return indexes;
 }
@@ -158,8 +159,8 @@ void TSqliteDBSchema::AdjustDBField(const QString& aTableName, const TFieldDescr
         } else {
             definitions.append(quoted + QLatin1Char(' ') + GetFieldTypeText(fd));
             int oldSize = 0;
-            const TColumnType oldType = GetFieldType(c.Type, autoIncrement && c.PrimaryKey == 1,
-                                                     &oldSize);
+            const TColumnType oldType =
+                GetFieldType(c.Type, autoIncrement && c.PrimaryKey == 1, &oldSize);
             // Amounts change unit between a floating column and the ten-thousandths of MONEY.
             if (fd.FieldType == TColumnType::ctCurrency && oldType == TColumnType::ctNumber)
                 values.append(QStringLiteral("CASE WHEN typeof(%1) IN ('integer', 'real') THEN "
@@ -217,14 +218,16 @@ void TSqliteDBSchema::AdjustDBField(const QString& aTableName, const TFieldDescr
             QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1"));
         st.Bind(1, aTableName).Bind(2, *sequence);
         if (st.Execute() == 0) {
-            TSqliteStatement insert =
-                FDb.Prepare(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)"));
+            TSqliteStatement insert = FDb.Prepare(
+                QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)"));
             insert.Bind(1, aTableName).Bind(2, *sequence);
             insert.Execute();
         }
     }
-    if (FDb.QueryInt(QStringLiteral("SELECT count(*) FROM pragma_foreign_key_check")).value_or(0) != 0)
-        throw TDBError(19, QStringLiteral("Rebuilding table %1 broke a foreign key.").arg(aTableName));
+    if (FDb.QueryInt(QStringLiteral("SELECT count(*) FROM pragma_foreign_key_check")).value_or(0) !=
+        0)
+        throw TDBError(19,
+                       QStringLiteral("Rebuilding table %1 broke a foreign key.").arg(aTableName));
     transaction.Commit();
 }
 
@@ -302,9 +305,12 @@ TColumnType TSqliteDBSchema::GetFieldType(const QString& declaredType, bool auto
     const bool hasLength = !m.captured(2).isEmpty();
     if (base == u"INTEGER" && autoIncrementKey)
         return TColumnType::ctAutoNumber;
-    static const QStringList texts = {QStringLiteral("TEXT"),      QStringLiteral("VARCHAR"),
-                                      QStringLiteral("NVARCHAR"),  QStringLiteral("CHAR"),
-                                      QStringLiteral("NCHAR"),     QStringLiteral("CHARACTER"),
+    static const QStringList texts = {QStringLiteral("TEXT"),
+                                      QStringLiteral("VARCHAR"),
+                                      QStringLiteral("NVARCHAR"),
+                                      QStringLiteral("CHAR"),
+                                      QStringLiteral("NCHAR"),
+                                      QStringLiteral("CHARACTER"),
                                       QStringLiteral("VARYING CHARACTER"),
                                       QStringLiteral("NATIVE CHARACTER")};
     if (texts.contains(base)) {

@@ -46,8 +46,7 @@ public:
     // Rebuilds the table in one transaction with the column's new declaration, keeping every
     // row, value, other column, index and the auto-number sequence.
     void AdjustDBField(const QString& aTableName, const TFieldDescription& fd) override;
-    void AddDBIndex(const QString& aTableName, const TIndexDescription& id,
-                    bool recreate) override;
+    void AddDBIndex(const QString& aTableName, const TIndexDescription& id, bool recreate) override;
     bool CreateTable(const TTableStructure& t) override;
     void DropDBIndex(const QString& aTableName, const QString& aIndexName);
 
@@ -58,8 +57,7 @@ public:
     // The declared type text of a column, as the field clause writes it.
     static QString GetFieldTypeText(const TFieldDescription& aFieldDesc);
     // Maps a live column's declared type to a column type; size is set for text columns.
-    static TColumnType GetFieldType(const QString& declaredType, bool autoIncrementKey,
-                                    int* size);
+    static TColumnType GetFieldType(const QString& declaredType, bool autoIncrementKey, int* size);
     static QString GetIndexExpression(const QString& fields);
 
 private:

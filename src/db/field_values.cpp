@@ -32,7 +32,9 @@ QDateTime DayNumberToDateTime(TDateTime day) {
                      QTime::fromMSecsSinceStartOfDay(rest * 1000));
 }
 
-QString DateToFileText(TDateTime day) { return DayNumberToDate(day).toString(Qt::ISODate); }
+QString DateToFileText(TDateTime day) {
+    return DayNumberToDate(day).toString(Qt::ISODate);
+}
 
 QString DateTimeToFileText(TDateTime dayAndTime) {
     return DayNumberToDateTime(dayAndTime).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -54,8 +56,12 @@ std::optional<TDateTime> FileTextToDateTime(QStringView text) {
     return DateTimeToDayNumber(dt);
 }
 
-TMoney AmountToMoney(double amount) { return std::llround(amount * 10000.0); }
+TMoney AmountToMoney(double amount) {
+    return std::llround(amount * 10000.0);
+}
 
-double MoneyToAmount(TMoney money) { return static_cast<double>(money) / 10000.0; }
+double MoneyToAmount(TMoney money) {
+    return static_cast<double>(money) / 10000.0;
+}
 
 } // namespace quillory

@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,11 +17,17 @@ namespace {
 // Budget files say what they are to tools that read the header ("QLYF").
 constexpr int kApplicationId = 0x514C5946;
 
-TFileResult Failure(const QString& message) { return {false, message}; }
+TFileResult Failure(const QString& message) {
+    return {false, message};
+}
 
-QString TdmText(int id, const char* english) { return i18n::Text(QStringLiteral("TDM"), id, english); }
+QString TdmText(int id, const char* english) {
+    return i18n::Text(QStringLiteral("TDM"), id, english);
+}
 
-QString SystemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString SystemError() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
 } // namespace
 
 QString GetTemporaryName(const QString& fileName) {
@@ -58,7 +63,8 @@ TFileResult CreateBudgetFile(const QString& fileName) {
 TFileResult CompactBudgetFileInto(const QString& fromFile, const QString& toFile,
                                   const QString& password) {
     if (QFileInfo::exists(toFile))
-        return Failure(i18n::FormatText(TdmText(30058, "The file \"%s\" already exists."), {toFile}));
+        return Failure(
+            i18n::FormatText(TdmText(30058, "The file \"%s\" already exists."), {toFile}));
     {
         // Opening settles an interrupted write (a hot journal) before the bytes are copied.
         TSqliteDatabase source;
@@ -70,8 +76,8 @@ TFileResult CompactBudgetFileInto(const QString& fromFile, const QString& toFile
             source.Execute(QStringLiteral("BEGIN"));
             source.QueryInt(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
             if (!QFile::copy(fromFile, toFile))
-                return Failure(
-                    i18n::FormatText(TdmText(30059, "The file \"%s\" could not be written."), {toFile}));
+                return Failure(i18n::FormatText(
+                    TdmText(30059, "The file \"%s\" could not be written."), {toFile}));
             source.Execute(QStringLiteral("COMMIT"));
         } catch (const TDBError& e) {
             QFile::remove(toFile);
@@ -98,18 +104,20 @@ TFileResult CompactBudgetFileInto(const QString& fromFile, const QString& toFile
 }
 
 TFileResult ReplaceFile(const QString& source, const QString& target) {
-    if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
+    if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) !=
+        0)
         return Failure(SystemError());
     return {true, {}};
 }
 
-TFileResult CompactBudgetFile(const QString& fileName, const QString& password) {
+TFileResult CompactBudgetFile(const QString& fileName, const QString& password,
+                              const TCompactInto& compactInto) {
     const QString tmp = GetTemporaryName(fileName);
     const QString old = tmp + QLatin1Char('_');
     QFile::remove(old);
     QFile::remove(tmp);
 
-    TFileResult result = CompactBudgetFileInto(fileName, tmp, password);
+    TFileResult result = compactInto(fileName, tmp, password);
     if (!result.Ok)
         return result;
     if (QFileInfo(tmp).size() <= 0) {

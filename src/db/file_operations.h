@@ -3,6 +3,7 @@
 // moves keep the original in place until a complete replacement exists.
 
 #include <QString>
+#include <functional>
 
 namespace quillory {
 
@@ -21,8 +22,13 @@ TFileResult CreateBudgetFile(const QString& fileName);
 TFileResult CompactBudgetFileInto(const QString& fromFile, const QString& toFile,
                                   const QString& password);
 
-// Compacts a closed budget file in place.
-TFileResult CompactBudgetFile(const QString& fileName, const QString& password);
+using TCompactInto = std::function<TFileResult(const QString& fromFile, const QString& toFile,
+                                               const QString& password)>;
+
+// Compacts a closed budget file in place. The file is moved away only once a non-empty
+// compacted copy exists, and moved back when the copy cannot take its place.
+TFileResult CompactBudgetFile(const QString& fileName, const QString& password,
+                              const TCompactInto& compactInto = CompactBudgetFileInto);
 
 // Replaces target with source by renaming, atomically; target need not exist.
 TFileResult ReplaceFile(const QString& source, const QString& target);

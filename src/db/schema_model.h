@@ -2,7 +2,6 @@
 // The declared shape of a budget file: tables, their columns and their indexes.
 
 #include <QString>
-
 #include <memory>
 #include <vector>
 

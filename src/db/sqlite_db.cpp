@@ -1,7 +1,6 @@
 #include "db/sqlite_db.h"
 
 #include <sqlite3.h>
-
 #include <utility>
 
 namespace quillory {
@@ -21,13 +20,15 @@ TDBError::TDBError(int code, const QString& message)
 
 TSqliteStatement::TSqliteStatement(sqlite3* db, const QString& sql) : FDb(db) {
     const QByteArray text = sql.toUtf8();
-    const int rc = sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &FStmt,
-                                      nullptr);
+    const int rc =
+        sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &FStmt, nullptr);
     if (rc != SQLITE_OK)
         throw TDBError(sqlite3_extended_errcode(db), EngineMessage(db, rc));
 }
 
-TSqliteStatement::~TSqliteStatement() { sqlite3_finalize(FStmt); }
+TSqliteStatement::~TSqliteStatement() {
+    sqlite3_finalize(FStmt);
+}
 
 TSqliteStatement::TSqliteStatement(TSqliteStatement&& other) noexcept
     : FDb(other.FDb), FStmt(std::exchange(other.FStmt, nullptr)) {}
@@ -85,7 +86,9 @@ void TSqliteStatement::Reset() {
     sqlite3_clear_bindings(FStmt);
 }
 
-int TSqliteStatement::ColumnCount() const { return sqlite3_column_count(FStmt); }
+int TSqliteStatement::ColumnCount() const {
+    return sqlite3_column_count(FStmt);
+}
 
 bool TSqliteStatement::IsNull(int column) const {
     return sqlite3_column_type(FStmt, column) == SQLITE_NULL;
@@ -95,7 +98,9 @@ std::int64_t TSqliteStatement::Int(int column) const {
     return sqlite3_column_int64(FStmt, column);
 }
 
-double TSqliteStatement::Real(int column) const { return sqlite3_column_double(FStmt, column); }
+double TSqliteStatement::Real(int column) const {
+    return sqlite3_column_double(FStmt, column);
+}
 
 QString TSqliteStatement::Text(int column) const {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(FStmt, column));
@@ -106,7 +111,9 @@ QString TSqliteStatement::Text(int column) const {
 
 // --- database ---
 
-TSqliteDatabase::~TSqliteDatabase() { Close(); }
+TSqliteDatabase::~TSqliteDatabase() {
+    Close();
+}
 
 void TSqliteDatabase::Open(const QString& fileName, bool create) {
     Close();
@@ -156,7 +163,9 @@ void TSqliteDatabase::Rekey(const QString& password) {
         Throw(rc);
 }
 
-int TSqliteDatabase::Execute(const QString& sql) { return Prepare(sql).Execute(); }
+int TSqliteDatabase::Execute(const QString& sql) {
+    return Prepare(sql).Execute();
+}
 
 TSqliteStatement TSqliteDatabase::Prepare(const QString& sql) const {
     return TSqliteStatement(FDb, sql);

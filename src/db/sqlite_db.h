@@ -2,7 +2,6 @@
 // RAII handles over the SQLite C API: one database connection and its prepared statements.
 
 #include <QString>
-
 #include <cstdint>
 #include <optional>
 #include <stdexcept>

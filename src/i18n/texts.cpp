@@ -6,7 +6,9 @@ namespace {
 const ITextSource* gSource = nullptr;
 }
 
-void SetTextSource(const ITextSource* source) { gSource = source; }
+void SetTextSource(const ITextSource* source) {
+    gSource = source;
+}
 
 QString Text(const QString& section, int id, const char* english) {
     if (gSource) {

@@ -2,7 +2,6 @@
 // Texts by section and id: the active language supplies them, English stands in until it does.
 
 #include <QString>
-
 #include <initializer_list>
 
 namespace quillory::i18n {

@@ -1,12 +1,13 @@
 #include "support/temp_home.h"
 
 #include <QFile>
-
 #include <gtest/gtest.h>
 
 namespace quillory::test {
 
-TTempDir::TTempDir() { EXPECT_TRUE(FDir.isValid()); }
+TTempDir::TTempDir() {
+    EXPECT_TRUE(FDir.isValid());
+}
 
 QString TTempDir::Path(const QString& name) const {
     return name.isEmpty() ? FDir.path() : FDir.filePath(name);

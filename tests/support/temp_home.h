@@ -7,8 +7,16 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-
 #include <deque>
+#include <ostream>
+
+// Readable QStrings in test failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& list, std::ostream* os) {
+    *os << "[\"" << list.join(QStringLiteral("\", \"")).toStdString() << "\"]";
+}
 
 namespace quillory::test {
 
@@ -32,8 +40,8 @@ public:
     bool AskYesNo(const QString& text, TMessageKind) override;
     bool AskPassword(const QString& fileName, QString& password) override;
 
-    std::deque<bool> YesNoAnswers;             // empty: "No"
-    std::deque<QString> PasswordAnswers;       // empty: Cancel
+    std::deque<bool> YesNoAnswers;       // empty: "No"
+    std::deque<QString> PasswordAnswers; // empty: Cancel
     QStringList Messages;
     QStringList Questions;
     int PasswordPrompts = 0;
