@@ -12,7 +12,25 @@ QString TdmText(int id, const char* english) {
 }
 } // namespace
 
-Tdm::Tdm(IPrompter& prompter) : FPrompter(prompter) {}
+Tdm::Tdm(IPrompter& prompter) : FPrompter(prompter) {
+    FTransactions = std::make_unique<TMemTable>(std::vector<TFieldDef>{
+        {QStringLiteral("tid"), TFieldKind::Integer},
+        {QStringLiteral("tdate"), TFieldKind::DateTime, true, 30003, "Date", 10},
+        {QStringLiteral("name"), TFieldKind::Text, true, 30004, "Category", 15, 31},
+        {QStringLiteral("notes"), TFieldKind::Text, true, 30005, "Notes", 20, 200},
+        {QStringLiteral("inflow"), TFieldKind::Money, true, 30006, "In", 10, 0,
+         QStringLiteral(",0.00;-,0.00; ")},
+        {QStringLiteral("outflow"), TFieldKind::Money, true, 30007, "Out", 10, 0,
+         QStringLiteral(",0.00;-,0.00; ")},
+        {QStringLiteral("atid"), TFieldKind::Integer},
+        {QStringLiteral("catid"), TFieldKind::Integer},
+        {QStringLiteral("typeid"), TFieldKind::Word},
+        {QStringLiteral("reference"), TFieldKind::Text, false, 0, "", 0, 63},
+        {QStringLiteral("account"), TFieldKind::Text, false, 0, "", 0, 24},
+    });
+}
+
+Tdm::~Tdm() = default;
 
 QString Tdm::GetDBFileName() const {
     return FCurrentBudgetFile ? FCurrentBudgetFile->FileName : QString();

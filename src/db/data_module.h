@@ -5,9 +5,13 @@
 #include "app/prompter.h"
 #include "db/application_schema.h"
 #include "db/business_model.h"
+#include "db/category_cache.h"
 #include "db/db_connection.h"
+#include "db/mem_table.h"
+#include "db/records.h"
 
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 namespace quillory {
@@ -15,6 +19,7 @@ namespace quillory {
 class Tdm {
 public:
     explicit Tdm(IPrompter& prompter);
+    ~Tdm();
     Tdm(const Tdm&) = delete;
     Tdm& operator=(const Tdm&) = delete;
 
@@ -44,13 +49,78 @@ public:
     // Sets, changes or (empty) removes the password of the open file; closes the connection.
     bool SetDBPassword(const QString& newpass);
 
+    // --- categories (aType: 0 all, 1 and 3 expense, 2 income) ---
+    void LoadCategories();
+    const TCategoryCache& Categories() const { return FCategories; }
+    const std::vector<const TCategory*>* GetCategoryList(int aType) const {
+        return FCategories.GetCategoryList(aType);
+    }
+    int GetCategoryIndex(int aType, int category) const {
+        return FCategories.GetCategoryIndex(aType, category);
+    }
+    int GetCategoryId(int aType, int index) const {
+        return FCategories.GetCategoryId(aType, index);
+    }
+    const TCategory* GetCategoryById(int aType, int id) const {
+        return FCategories.GetCategoryById(aType, id);
+    }
+    QString GetCategoryNameById(int aType, int id) const {
+        return FCategories.GetCategoryNameById(aType, id);
+    }
+    bool CheckCategoryNameExists(const QString& name) const {
+        return FCategories.CheckCategoryNameExists(name);
+    }
+    int AddCategory(TCategory& T, bool ReloadCategories);
+    int AddCategoryInitial(TCategory& T) { return AddCategory(T, false); }
+    void UpdateCategory(const TCategory& T);
+    void DeleteCategory(int catid);
+    bool ReplaceCategory(int catid, int newcatid);
+    bool CheckExistingTransactions(int catid);
+    bool CheckExistingRecurringTransactions(int catid);
+
+    // --- transactions and recurring transactions ---
+    // Fills t from an editor's values; the category is the one at aCategoryIndex of the list
+    // for aType.
+    void AssignTransaction(TBaseTransaction& t, TDateTime aDate, int aType, int aCategoryIndex,
+                           double anAmount, const QString& aNotes) const;
+    void FixTransactionType(TBaseTransaction& t) const;
+    int AddTransactionToDB(TTransaction& t);
+    // Stores all of them in one transaction; the number stored.
+    int AddTransactionsToDB(std::vector<TTransaction>& ts);
+    void UpdateTransactionInDB(const TTransaction& t);
+    void DeleteTransaction(int tId);
+    // The row under the cursor of tmTransactions gets category catid, in the table and file.
+    void UpdateTransactionCategory(int catid);
+    void UpdateTransactionCategoryInDB(int tId, int catid);
+    int DeleleTransactionsInDateRange(TDateTime d1, TDateTime d2);
+    int GetTransactionCount(TDateTime d1, TDateTime d2);
+    bool GetTransactionData(int tid, TTransaction& T);
+    std::vector<TTransactionRow> GetTransactions(TDateTime d1, TDateTime d2);
+    // The earliest transaction's date; today when there is none.
+    TDateTime GetEarliestDate();
+    int AddScheduleToDB(TSchedule& t);
+    void UpdateScheduleInDB(const TSchedule& t);
+    void DeleteSchedule(int atId);
+    bool GetScheduleData(int atid, TSchedule& T);
+    std::vector<TSchedule> GetSchedules();
+
+    // The transactions the main window lists.
+    TMemTable& tmTransactions() { return *FTransactions; }
+    static TMemTable::TRow TransactionToRow(const TTransactionRow& row);
+
     // The password of the open file: in memory only, never stored.
     QString password;
     // The budget file changed since the last backup copy.
     bool Dirty = false;
 
 private:
+    // For the writes that reopen a closed connection with the last file and password.
+    TSqliteDatabase& ReopenedDatabase();
+    TCategoryLookup Lookup() const;
+
     IPrompter& FPrompter;
+    TCategoryCache FCategories;
+    std::unique_ptr<TMemTable> FTransactions;
     TApplicationSchema FSchema;
     TDBConnection FConnection;
     std::optional<TBudgetFile> FCurrentBudgetFile;

@@ -65,3 +65,16 @@ double MoneyToAmount(TMoney money) {
 }
 
 } // namespace quillory
+
+namespace quillory {
+
+QString CutText(const QString& text, int n) {
+    if (text.size() <= n)
+        return text;
+    qsizetype cut = n;
+    if (cut > 0 && text[cut - 1].isHighSurrogate())
+        --cut;
+    return text.left(cut);
+}
+
+} // namespace quillory

@@ -32,3 +32,11 @@ TMoney AmountToMoney(double amount);
 double MoneyToAmount(TMoney money);
 
 } // namespace quillory
+
+namespace quillory {
+
+// The first n characters of text, as a text column of size n stores it; a character outside
+// the basic plane is never split.
+QString CutText(const QString& text, int n);
+
+} // namespace quillory
