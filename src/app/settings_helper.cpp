@@ -15,10 +15,10 @@ QString ListSection(const QString& key) {
     return TStorage::MainSection + u'_' + key;
 }
 
-// Floats in the user's locale, without group separators that would make them ambiguous.
+// Floats in the user's locale without group separators, which would make "1.234" ambiguous.
 QLocale FloatLocale() {
     QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
     return locale;
 }
 

@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-
 #include <gtest/gtest.h>
 
 namespace quillory {
@@ -133,7 +132,8 @@ TEST_F(Registry, AnEntryThatCannotBeStoredLeavesTheFileAlone) {
 }
 
 TEST_F(Registry, LongAliasesAreCutButPathsKeptWhole) {
-    const QString path = QString::fromUtf8("/home/u/").append(QString(300, QChar(0x0436))) + ".qlyf";
+    const QString path =
+        QString::fromUtf8("/home/u/").append(QString(300, QChar(0x0436))) + ".qlyf";
     const QString alias = QString(200, QChar(0x0436)); // 400 bytes of UTF-8
     Register({{path, alias}});
     ASSERT_TRUE(FRegistry.SaveBudgetFiles());

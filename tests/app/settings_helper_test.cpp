@@ -113,8 +113,9 @@ TEST_F(SettingsStore, FloatsAndDatesInTheUsersLocale) {
         EXPECT_EQ(back.ReadDate("date", 0), day) << back.ReadString("date", {}).toStdString();
     }
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    WriteBytes(FileName(), "[main]\nfloat=2.25\n"); // written under another locale
+    WriteBytes(FileName(), "[main]\nfloat=2.25\nthousand=1.234\n"); // under another locale
     EXPECT_EQ(Reopened().ReadFloat("float", 0), 2.25);
+    EXPECT_EQ(Reopened().ReadFloat("thousand", 0), 1.234);
     QLocale::setDefault(saved);
 }
 
