@@ -52,6 +52,9 @@ QString DateFormat() {
 
 bool TStorage::AssignFile(const QString& aFileName) {
     FIniFileName = aFileName;
+    FIni.reset();
+    if (aFileName.isEmpty()) // unbinds
+        return true;
     FIni.emplace();
     if (FIni->Load(aFileName) == TIniDocument::TLoadStatus::Unreadable) {
         FIni.reset();

@@ -20,8 +20,9 @@ public:
     TStorage(const TStorage&) = delete;
     TStorage& operator=(const TStorage&) = delete;
 
-    // Binds the store to aFileName and reads it. False when the file exists but cannot be read:
-    // then reads give defaults and writes are refused, so the file is never overwritten blindly.
+    // Binds the store to aFileName and reads it; an empty name unbinds it. False when the file
+    // exists but cannot be read: then reads give defaults and writes are refused, so the file
+    // is never overwritten blindly.
     bool AssignFile(const QString& aFileName);
     QString FileName() const { return FIniFileName; }
     // The folder of the bound file, with a trailing separator; empty when none is bound.
