@@ -6,6 +6,9 @@
 
 namespace quillory {
 
+struct TBudgetFile;
+class TBudgetFileRegistry;
+
 enum class TMessageKind { Information, Warning, Error };
 
 class IPrompter {
@@ -18,6 +21,12 @@ public:
     virtual bool AskYesNo(const QString& text, TMessageKind kind) = 0;
     // Asks for the password of fileName; false when the user cancels.
     virtual bool AskPassword(const QString& fileName, QString& password) = 0;
+    // The budget file manager: the user may edit the registry and opens one of its entries,
+    // which is returned; nullptr when the manager is closed without a choice. selected is the
+    // entry shown selected, nullptr for the first.
+    virtual TBudgetFile* ChooseBudgetFile(TBudgetFileRegistry&, TBudgetFile* /*selected*/) {
+        return nullptr;
+    }
 };
 
 // Answers nothing and shows nothing: for code paths that run without a user.
