@@ -6,7 +6,13 @@ namespace {
 const ITextSource* gSource = nullptr;
 }
 
-void SetTextSource(const ITextSource* source) { gSource = source; }
+void SetTextSource(const ITextSource* source) {
+    gSource = source;
+}
+
+const ITextSource* TextSource() {
+    return gSource;
+}
 
 QString Text(const QString& section, int id, const char* english) {
     if (gSource) {

@@ -2,7 +2,6 @@
 // Texts by section and id: the active language supplies them, English stands in until it does.
 
 #include <QString>
-
 #include <initializer_list>
 
 namespace quillory::i18n {
@@ -17,6 +16,7 @@ public:
 
 // Installs the process-wide text source; nullptr restores plain English.
 void SetTextSource(const ITextSource* source);
+const ITextSource* TextSource();
 
 // The text of id in section, or english when no translation applies.
 QString Text(const QString& section, int id, const char* english);
