@@ -94,6 +94,7 @@ public:
     void RemoveForm(ITranslatable* O);
     bool IsRegistered(const ITranslatable* O) const;
 
+    QString AppName() const { return FAppName; }
     QString Language() const { return FLanguage; }
     QString GetLanguage() const { return FLanguage; }
     // Makes value the active language and translates every registered object again, in order.
