@@ -10,6 +10,10 @@ void SetTextSource(const ITextSource* source) {
     gSource = source;
 }
 
+const ITextSource* TextSource() {
+    return gSource;
+}
+
 QString Text(const QString& section, int id, const char* english) {
     if (gSource) {
         QString translated = gSource->Text(section, id);

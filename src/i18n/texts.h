@@ -16,6 +16,7 @@ public:
 
 // Installs the process-wide text source; nullptr restores plain English.
 void SetTextSource(const ITextSource* source);
+const ITextSource* TextSource();
 
 // The text of id in section, or english when no translation applies.
 QString Text(const QString& section, int id, const char* english);
