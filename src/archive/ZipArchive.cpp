@@ -349,10 +349,8 @@ void TZipArchive::ReadCentralDirectory() {
     // Reserve no more than the archive can hold, whatever the count claims.
     TZipEntries& entries = FDirectory.Entries;
     qint64 offset = record.CentralDirectoryOffset;
-    if (offset > size)
-        FailOpen();
-    entries.Reserve(static_cast<int>(
-        std::min<qint64>(record.TotalEntries(), (size - offset) / kCentralRecordSize)));
+    entries.Reserve(static_cast<int>(std::min<qint64>(
+        record.TotalEntries(), std::max<qint64>(0, size - offset) / kCentralRecordSize)));
     for (int i = 0; i < record.TotalEntries(); ++i) {
         const QByteArray bytes = ReadAt(device, offset, kCentralRecordSize, size);
         const TRecordReader r(bytes);
