@@ -2,6 +2,7 @@
 // A translatable object that records what the translator gives it.
 
 #include "i18n/translator.h"
+#include "support/temp_home.h"
 
 #include <QList>
 #include <QMap>
@@ -11,10 +12,6 @@
 #include <ostream>
 #include <utility>
 
-// Readable QStrings in test failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace quillory::test {
 
