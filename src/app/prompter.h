@@ -3,10 +3,12 @@
 // terminal, tests with scripted answers.
 
 #include <QString>
+#include <functional>
 
 namespace quillory {
 
 struct TBudgetFile;
+struct TCategory;
 class TBudgetFileRegistry;
 
 enum class TMessageKind { Information, Warning, Error };
@@ -26,6 +28,12 @@ public:
     // entry shown selected, nullptr for the first.
     virtual TBudgetFile* ChooseBudgetFile(TBudgetFileRegistry&, TBudgetFile* /*selected*/) {
         return nullptr;
+    }
+    // The initial category setup: offers the default categories; exists tells whether a name
+    // is taken, add stores one. True when categories were added.
+    virtual bool InitialCategorySetup(const std::function<bool(const QString&)>& /*exists*/,
+                                      const std::function<int(TCategory&)>& /*add*/) {
+        return false;
     }
 };
 

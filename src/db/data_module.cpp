@@ -1,5 +1,7 @@
 #include "db/data_module.h"
 
+#include "app/app_folders.h"
+#include "app/settings_helper.h"
 #include "db/db_schema.h"
 #include "db/file_operations.h"
 #include "i18n/texts.h"
@@ -12,7 +14,12 @@ QString TdmText(int id, const char* english) {
 }
 } // namespace
 
-Tdm::Tdm(IPrompter& prompter) : FPrompter(prompter) {
+Tdm::Tdm(IPrompter& prompter, TStorage* storage)
+    : FPrompter(prompter), FStorage(storage ? *storage : AppStorage()) {
+    FRegistry =
+        std::make_unique<TBudgetFileRegistry>(FStorage, FFormStorage, FPrompter, DataFolder());
+    FRegistry->SetFileCreator(
+        [this](const QString& fileName) { return CreateDataBaseFile(fileName); });
     FTransactions = std::make_unique<TMemTable>(std::vector<TFieldDef>{
         {QStringLiteral("tid"), TFieldKind::Integer},
         {QStringLiteral("tdate"), TFieldKind::DateTime, true, 30003, "Date", 10},
@@ -28,6 +35,11 @@ Tdm::Tdm(IPrompter& prompter) : FPrompter(prompter) {
         {QStringLiteral("reference"), TFieldKind::Text, false, 0, "", 0, 63},
         {QStringLiteral("account"), TFieldKind::Text, false, 0, "", 0, 24},
     });
+
+    FTransactions->BeforeDelete = [this] {
+        return FPrompter.AskYesNo(TdmText(30039, "Delete this record?"), TMessageKind::Warning);
+    };
+    FTransactions->AfterDelete = [this] { Dirty = true; };
 }
 
 Tdm::~Tdm() = default;

@@ -2,13 +2,19 @@
 // Tdm, the data module: the one object the windows and the CLI talk to. A thin facade whose
 // operations delegate to the classes that own each concern.
 
+#include "app/budget_file_registry.h"
+#include "app/form_storage.h"
 #include "app/prompter.h"
+#include "app/single_instance.h"
+#include "budget/schedule_calendar.h"
 #include "db/application_schema.h"
+#include "db/backup.h"
 #include "db/business_model.h"
 #include "db/category_cache.h"
 #include "db/db_connection.h"
 #include "db/mem_table.h"
 #include "db/records.h"
+#include "i18n/translator.h"
 
 #include <QStringList>
 #include <memory>
@@ -16,12 +22,67 @@
 
 namespace quillory {
 
-class Tdm {
+class TStorage;
+
+class Tdm : public i18n::ITranslatable {
 public:
-    explicit Tdm(IPrompter& prompter);
-    ~Tdm();
+    // storage: the key store the data module reads and writes; the process-wide one when null.
+    explicit Tdm(IPrompter& prompter, TStorage* storage = nullptr);
+    ~Tdm() override;
     Tdm(const Tdm&) = delete;
     Tdm& operator=(const Tdm&) = delete;
+
+    // --- start-up and shutdown ---
+    struct TStartOptions {
+        QStringList Arguments;      // this start's command line, handed to a running instance
+        bool SingleInstance = true; // the GUI insists on one instance; the CLI does not
+        QString InstanceName;       // empty: one per user
+    };
+    enum class TStartResult { Ready, AnotherInstance, Terminate };
+    // Builds the data module: settings, language, budget file registry, the file to open.
+    TStartResult DataModuleCreate(const TStartOptions& options);
+    // Backup after a change, "launches" and the settings written.
+    void DataModuleDestroy();
+    // Opens the current budget file and loads its lookups.
+    void InitData();
+    // The initial category setup when connected; whether categories were added.
+    bool CategoriesInitialSetup();
+    // Binds the key store and the structured store to the settings file.
+    void OpenSettingsFile();
+    TSingleInstance* SingleInstance() { return FSingleInstance.get(); }
+    int LaunchCounter = 0;
+
+    // --- settings and the budget file registry ---
+    TStorage& Storage() { return FStorage; }
+    TFormStorage& FormStorage() { return FFormStorage; }
+    TBudgetFileRegistry& Registry() { return *FRegistry; }
+    // Makes registered file B current and closes the old connection; CheckConnection.
+    bool ChangeDatabaseTo(TBudgetFile* B);
+    // Remembers the selected transaction of the current file.
+    void SaveCurrentTransactionId();
+    // Returns to the remembered transaction, else today's, else the latest transaction's day
+    // (DateUpdateCallback shows that day's month first).
+    void RestoreLastTransactionId(const std::function<void(TDateTime)>& DateUpdateCallback);
+
+    // --- backup, restore and copy ---
+    void ReadBackupSettings(bool forceRead);
+    void WriteBackupSettings();
+    // A copy of the open budget file when forced or Dirty; true when one was made.
+    bool DoBackup(bool mandatory);
+    bool RestoreDatabase(const QString& aBackup, const QString& aDBFileName);
+    bool SaveDatabaseCopyTo(const QString& aFileName);
+    TBackupSettings BackupSettings;
+    bool BackupSettingsSet = false;
+    bool BackupSettingsRead = false;
+    // The copy the last DoBackup made.
+    QString LastBackupFileName;
+
+    // --- translation ---
+    void Translate(quint16 iKey, const QString& value) override;
+    QString GetTranslateSectionName() const override { return QStringLiteral("Tdm"); }
+    void PostTranslate() override {}
+    const TScheduleTypes& ScheduleTypes() const { return FScheduleTypes; }
+    void LoadScheduleTypes() { FScheduleTypes.LoadScheduleTypes(); }
 
     // --- the current budget file and its connection ---
     void SetCurrentBudgetFile(std::optional<TBudgetFile> file) {
@@ -118,7 +179,16 @@ private:
     TSqliteDatabase& ReopenedDatabase();
     TCategoryLookup Lookup() const;
 
+    QString HistoryKey() const;
+    QString LastTransactionKey() const;
+
     IPrompter& FPrompter;
+    TStorage& FStorage;
+    TFormStorage FFormStorage;
+    std::unique_ptr<TBudgetFileRegistry> FRegistry;
+    std::unique_ptr<TSingleInstance> FSingleInstance;
+    std::unique_ptr<i18n::TTranslatorRegistration> FTranslation;
+    TScheduleTypes FScheduleTypes;
     TCategoryCache FCategories;
     std::unique_ptr<TMemTable> FTransactions;
     TApplicationSchema FSchema;

@@ -12,7 +12,6 @@
 #include <ostream>
 #include <utility>
 
-
 namespace quillory::test {
 
 class TRecorder final : public i18n::ITranslatable {

@@ -13,6 +13,30 @@ QString TTempDir::Path(const QString& name) const {
     return name.isEmpty() ? FDir.path() : FDir.filePath(name);
 }
 
+TTempHome::TTempHome() {
+    const std::pair<const char*, QString> environment[] = {
+        {"HOME", FDir.Path()},
+        {"XDG_CONFIG_HOME", FDir.Path(".config")},
+        {"XDG_DATA_HOME", FDir.Path(".local/share")},
+        {"XDG_DOCUMENTS_DIR", FDir.Path("Documents")},
+    };
+    for (const auto& [name, value] : environment) {
+        FSaved.emplace_back(name, qEnvironmentVariableIsSet(name)
+                                      ? std::optional<QByteArray>(qgetenv(name))
+                                      : std::nullopt);
+        qputenv(name, value.toUtf8());
+    }
+}
+
+TTempHome::~TTempHome() {
+    for (const auto& [name, value] : FSaved) {
+        if (value)
+            qputenv(name.constData(), *value);
+        else
+            qunsetenv(name.constData());
+    }
+}
+
 QByteArray ReadBytes(const QString& fileName) {
     QFile file(fileName);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << fileName.toStdString();

@@ -8,7 +8,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <optional>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 // Readable QStrings in test failure messages.
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -28,6 +31,21 @@ public:
 
 private:
     QTemporaryDir FDir;
+};
+
+// A clean home folder for the duration of a test: HOME points into a temporary folder and the
+// XDG folders follow it; the previous environment comes back afterwards.
+class TTempHome {
+public:
+    TTempHome();
+    ~TTempHome();
+    QString Path(const QString& name = {}) const { return FDir.Path(name); }
+    QString DocumentsFolder() const { return Path("Documents"); }
+    QString ConfigFolder() const { return Path(".config"); }
+
+private:
+    TTempDir FDir;
+    std::vector<std::pair<QByteArray, std::optional<QByteArray>>> FSaved;
 };
 
 QByteArray ReadBytes(const QString& fileName);

@@ -1,0 +1,28 @@
+#pragma once
+// The self-update run: "quillory setup PATH" copies this program over PATH and starts it there.
+
+#include <QStringList>
+
+namespace quillory {
+
+class IUpdater {
+public:
+    virtual ~IUpdater() = default;
+    // Copies the running executable over path.
+    virtual bool CopyMe(const QString& path) = 0;
+    // Starts the program at path.
+    virtual bool StartMe(const QString& path) = 0;
+};
+
+// Until updates arrive: nothing is copied, so start-up goes on normally.
+class TNoUpdater final : public IUpdater {
+public:
+    bool CopyMe(const QString&) override { return false; }
+    bool StartMe(const QString&) override { return false; }
+};
+
+// Exactly two arguments, the first "setup" (compared exactly), run the self-update; true when
+// it succeeded and the process should end at once. arguments excludes the program name.
+bool HandleSetupCommandLine(const QStringList& arguments, IUpdater& updater);
+
+} // namespace quillory
