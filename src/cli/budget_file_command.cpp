@@ -20,7 +20,9 @@ QString ReadLine(QTextStream& in) {
 } // namespace
 
 void TBudgetFileCommand::AddOptions(QCommandLineParser& parser) {
-    parser.addOption({kFile, QStringLiteral("The budget file."), QStringLiteral("PATH")});
+    parser.addOption({kFile,
+                      QStringLiteral("The budget file; the default budget file when absent."),
+                      QStringLiteral("PATH")});
     parser.addOption(
         {kPasswordStdin,
          QStringLiteral("Reads the password from standard input: the first line is "
@@ -31,23 +33,33 @@ void TBudgetFileCommand::AddOptions(QCommandLineParser& parser) {
 }
 
 int TBudgetFileCommand::Execute(const QCommandLineParser& parser, TCliContext& context) {
-    if (!parser.isSet(kFile))
-        return UsageError(context, QStringLiteral("--file PATH is required."));
-    const QString fileName = QFileInfo(parser.value(kFile)).absoluteFilePath();
     const bool fromStdin = parser.isSet(kPasswordStdin);
+    TCliPrompter prompter(context, !fromStdin);
+    Tdm dm(prompter);
+    dm.OpenSettingsFile();
+    TBudgetFileRegistry& registry = dm.Registry();
+    registry.LoadBudgetFiles();
 
-    QString current;
+    QString fileName;
+    if (parser.isSet(kFile)) {
+        fileName = QFileInfo(parser.value(kFile)).absoluteFilePath();
+    } else {
+        fileName = registry.GetDefaultBudgetFileName();
+        if (fileName.isEmpty())
+            return UsageError(context,
+                              QStringLiteral("There is no default budget file: give --file PATH."));
+    }
+    // A registered file keeps its alias, which names its backups and remembered settings.
+    const TBudgetFile* registered = registry.GetBudgetFileByFileName(fileName);
+    dm.SetCurrentBudgetFile(TBudgetFile{
+        fileName, registered ? registered->Alias : QFileInfo(fileName).completeBaseName()});
+
     if (fromStdin) {
         // Read by position, before opening: a plain file never asks for its line.
-        current = ReadLine(context.In);
+        dm.password = ReadLine(context.In);
         if (NeedsNewPassword())
             NewPassword = ReadLine(context.In);
     }
-
-    TCliPrompter prompter(context, !fromStdin);
-    Tdm dm(prompter);
-    dm.password = current;
-    dm.SetCurrentBudgetFile(TBudgetFile{fileName, QFileInfo(fileName).completeBaseName()});
     try {
         const TOpenResult opened = dm.LoadDatabase();
         if (!opened.Ok()) {
@@ -56,6 +68,7 @@ int TBudgetFileCommand::Execute(const QCommandLineParser& parser, TCliContext& c
                 prompter.ShowMessage(opened.Message, TMessageKind::Error);
             return opened.Status == TOpenStatus::WrongPassword ? ecWrongPassword : ecFailure;
         }
+        dm.LoadCategories();
         return RunOnFile(dm, parser, context);
     } catch (const TDBError& e) {
         prompter.ShowMessage(e.Message(), TMessageKind::Error);

@@ -35,6 +35,12 @@ std::vector<std::unique_ptr<TCommand>> AllCommands() {
     commands.push_back(std::make_unique<TCheckCommand>());
     commands.push_back(std::make_unique<TPasswdCommand>());
     commands.push_back(std::make_unique<TCompactCommand>());
+    commands.push_back(std::make_unique<TAddCommand>());
+    commands.push_back(std::make_unique<TListCommand>());
+    commands.push_back(std::make_unique<TCategoriesCommand>());
+    commands.push_back(std::make_unique<TFilesCommand>());
+    commands.push_back(std::make_unique<TBackupCommand>());
+    commands.push_back(std::make_unique<TRestoreCommand>());
     return commands;
 }
 

@@ -1,5 +1,6 @@
 #include "cli/cli_prompter.h"
 #include "cli/commands.h"
+#include "cli/tsv.h"
 #include "db/db_schema.h"
 #include "db/file_operations.h"
 #include "i18n/texts.h"
@@ -56,19 +57,19 @@ int TCreateCommand::Execute(const QCommandLineParser& parser, TCliContext& conte
 
 int TCheckCommand::RunOnFile(Tdm& dm, const QCommandLineParser&, TCliContext& context) {
     for (const QString& statement : dm.LastCheckStatements())
-        context.Out << "ddl\t" << statement << "\n";
+        WriteRecord(context.Out, {"ddl", statement});
     bool sound = true;
     // A dry run of the check finds what the upgrade could not do.
     TSqliteDBSchema verify(dm.Database(), true);
     verify.PerformCheck(dm.Schema());
     for (const QString& statement : verify.ExecutedStatements()) {
-        context.Out << "missing\t" << statement << "\n";
+        WriteRecord(context.Out, {"missing", statement});
         sound = false;
     }
     TSqliteStatement integrity = dm.Database().Prepare(QStringLiteral("PRAGMA integrity_check"));
     while (integrity.Step()) {
         const QString finding = integrity.Text(0);
-        context.Out << "integrity\t" << finding << "\n";
+        WriteRecord(context.Out, {"integrity", finding});
         sound = sound && finding == u"ok";
     }
     context.Out << "status\t" << (sound ? "sound" : "damaged") << "\n";

@@ -141,6 +141,10 @@ TColor TCategoryCache::GetCategoryBackColor(int aType, int id) const {
     return c ? c->BackColor : clWindow;
 }
 
+bool TCategoryCache::SameName(const QString& a, const QString& b) {
+    return FoldAscii(a) == FoldAscii(b);
+}
+
 bool TCategoryCache::CheckCategoryNameExists(const QString& categoryName) const {
     const QString wanted = FoldAscii(categoryName);
     return std::any_of(FAll.begin(), FAll.end(),

@@ -33,6 +33,8 @@ public:
     TColor GetCategoryBackColor(int aType, int id) const;
     // Both names trimmed, a to z folded to upper case; other letters compare exactly.
     bool CheckCategoryNameExists(const QString& categoryName) const;
+    // The comparison of CheckCategoryNameExists.
+    static bool SameName(const QString& a, const QString& b);
 
     const QStringList& CategoryGroups() const { return FGroups; }
     int Count() const { return static_cast<int>(FAll.size()); }

@@ -1,6 +1,5 @@
-#include "cli/cli_context.h"
+#include "cli/cli_runner.h"
 #include "db/sqlite_db.h"
-#include "support/temp_home.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -8,38 +7,9 @@
 using namespace quillory;
 using quillory::test::ReadBytes;
 using quillory::test::TTempDir;
+using namespace quillory::test;
 
 namespace {
-
-struct TRun {
-    int Code = -1;
-    QString Out;
-    QString Err;
-};
-
-// Runs quillory-cli in-process with the given standard input and no terminal.
-TRun Cli(const QStringList& args, const QString& input = {}) {
-    TRun run;
-    QString in = input;
-    QTextStream out(&run.Out), err(&run.Err), inStream(&in);
-    cli::TCliContext context{out, err, inStream, nullptr};
-    run.Code = cli::RunCli(args, context);
-    return run;
-}
-
-QStringList Rows(const QString& file, const QString& sql) {
-    TSqliteDatabase db;
-    db.Open(file, false);
-    auto st = db.Prepare(sql);
-    QStringList rows;
-    while (st.Step()) {
-        QStringList fields;
-        for (int i = 0; i < st.ColumnCount(); ++i)
-            fields.append(st.IsNull(i) ? "<null>" : st.Text(i));
-        rows.append(fields.join('|'));
-    }
-    return rows;
-}
 
 TEST(Cli, CreateGivesAPlainFileWithTheFourTablesAndCheckThenExecutesNoDdl) {
     TTempDir dir;
@@ -166,7 +136,7 @@ TEST(Cli, FailuresAndUsageErrorsHaveTheirExitCodes) {
     const std::tuple<QStringList, int, const char*> cases[] = {
         {{}, 2, "Usage: quillory-cli COMMAND"},
         {{"frobnicate"}, 2, "unknown command 'frobnicate'"},
-        {{"check"}, 2, "--file PATH is required."},
+        {{"check"}, 2, "There is no default budget file: give --file PATH."},
         {{"check", "--file"}, 2, "Missing value after '--file'."},
         {{"check", "--bogus", "--file", "x"}, 2, "Unknown option 'bogus'."},
         {{"create"}, 2, "create takes exactly one PATH."},
@@ -195,11 +165,13 @@ TEST(Cli, CheckFindsDamage) {
     {
         TSqliteDatabase db;
         db.Open(file, false);
+        TSqliteTransaction tx(db);
         auto st = db.Prepare("INSERT INTO transactions (notes) VALUES (?1)");
         for (int i = 0; i < 500; ++i) {
             st.Reset();
             st.Bind(1, QString("row %1").arg(i).repeated(20)).Execute();
         }
+        tx.Commit();
     }
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -212,6 +184,8 @@ TEST(Cli, CheckFindsDamage) {
     EXPECT_EQ(check.Code, 1);
     EXPECT_TRUE(check.Out.endsWith("status\tdamaged\n") || !check.Err.isEmpty())
         << check.Out.toStdString();
+    for (const QString& line : check.Out.split('\n', Qt::SkipEmptyParts))
+        EXPECT_EQ(line.count('\t'), 1) << line.toStdString(); // one record a line
 }
 
 } // namespace

@@ -1,0 +1,101 @@
+#include "cli/tsv.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace quillory::cli {
+
+QString TsvField(const QString& text) {
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\\':
+            escaped += QStringLiteral("\\\\");
+            break;
+        case '\t':
+            escaped += QStringLiteral("\\t");
+            break;
+        case '\n':
+            escaped += QStringLiteral("\\n");
+            break;
+        case '\r':
+            escaped += QStringLiteral("\\r");
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+void WriteRecord(QTextStream& out, const QStringList& fields) {
+    QStringList escaped;
+    escaped.reserve(fields.size());
+    for (const QString& field : fields)
+        escaped.append(TsvField(field));
+    out << escaped.join(QLatin1Char('\t')) << '\n';
+}
+
+QString FormatAmount(double amount) {
+    // Stored amounts have four decimals; round half away from zero at the cent.
+    const double cents = std::round(amount * 100.0) / 100.0;
+    return QString::number(cents == 0 ? 0.0 : cents, 'f', 2);
+}
+
+QString FormatDate(TDateTime day) {
+    return DateToFileText(day);
+}
+
+std::optional<TDateTime> ParseDate(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral(R"(^\d{4}-\d{2}-\d{2}$)"));
+    if (!pattern.match(text).hasMatch())
+        return std::nullopt;
+    const QDate date = QDate::fromString(text, Qt::ISODate);
+    if (!date.isValid())
+        return std::nullopt;
+    return DateToDayNumber(date);
+}
+
+std::optional<QDate> ParseMonth(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral(R"(^(\d{4})-(\d{2})$)"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), 1);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+std::optional<double> ParseAmount(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral(R"(^\d{1,13}(\.\d{1,4})?$)"));
+    if (!pattern.match(text).hasMatch())
+        return std::nullopt;
+    return text.toDouble();
+}
+
+std::optional<int> ParseTransactionType(const QString& text) {
+    if (text == u"expense")
+        return ttExpense;
+    if (text == u"income")
+        return ttIncome;
+    if (text == u"refund")
+        return ttRefund;
+    return std::nullopt;
+}
+
+QString TransactionTypeWord(int type) {
+    switch (type) {
+    case ttExpense:
+        return QStringLiteral("expense");
+    case ttIncome:
+        return QStringLiteral("income");
+    case ttRefund:
+        return QStringLiteral("refund");
+    default:
+        return {};
+    }
+}
+
+} // namespace quillory::cli
