@@ -2,7 +2,7 @@
 
 namespace quillory {
 
-TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent) {
+TfmMain::TfmMain(Tdm& dm, QWidget* parent) : QMainWindow(parent), FDm(dm) {
     setObjectName(QStringLiteral("fmMain"));
     setWindowTitle(QStringLiteral("Quillory"));
     resize(1000, 700);

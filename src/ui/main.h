@@ -5,10 +5,15 @@
 
 namespace quillory {
 
+class Tdm;
+
 class TfmMain : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TfmMain(QWidget* parent = nullptr);
+    explicit TfmMain(Tdm& dm, QWidget* parent = nullptr);
+
+private:
+    Tdm& FDm;
 };
 
 } // namespace quillory
