@@ -167,6 +167,8 @@ public:
 
     // The transactions the main window lists.
     TMemTable& tmTransactions() { return *FTransactions; }
+    // Fills tmTransactions with the whole days from..to; the cursor goes to the first row.
+    void RefreshTransactions(TDateTime from, TDateTime to);
     static TMemTable::TRow TransactionToRow(const TTransactionRow& row);
 
     // The password of the open file: in memory only, never stored.

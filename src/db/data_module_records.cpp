@@ -191,6 +191,13 @@ std::vector<TSchedule> Tdm::GetSchedules() {
                              : std::vector<TSchedule>{};
 }
 
+void Tdm::RefreshTransactions(TDateTime from, TDateTime to) {
+    std::vector<TMemTable::TRow> rows;
+    for (const TTransactionRow& row : GetTransactions(from, to))
+        rows.push_back(TransactionToRow(row));
+    FTransactions->Load(std::move(rows));
+}
+
 TMemTable::TRow Tdm::TransactionToRow(const TTransactionRow& row) {
     const TTransaction& t = row.Transaction;
     return {t.Id,     std::floor(t.Date), row.CategoryName,  t.Notes,     t.AmountIn,   t.AmountOut,

@@ -140,12 +140,19 @@ void TSqliteDatabase::Close() {
     }
 }
 
+namespace {
+// The cipher is chosen on every connection before a key is applied.
+void UseSqlCipher4(sqlite3* db) {
+    if (sqlite3mc_config(db, "cipher", sqlite3mc_cipher_index("sqlcipher")) < 0 ||
+        sqlite3mc_config_cipher(db, "sqlcipher", "legacy", 4) < 0)
+        throw TDBError(SQLITE_ERROR, QStringLiteral("The SQLCipher scheme is not available."));
+}
+} // namespace
+
 void TSqliteDatabase::SetKey(const QString& password) {
     if (password.isEmpty())
         return;
-    if (sqlite3mc_config(FDb, "cipher", sqlite3mc_cipher_index("sqlcipher")) < 0 ||
-        sqlite3mc_config_cipher(FDb, "sqlcipher", "legacy", 4) < 0)
-        throw TDBError(SQLITE_ERROR, QStringLiteral("The SQLCipher scheme is not available."));
+    UseSqlCipher4(FDb);
     const QByteArray key = password.toUtf8();
     const int rc = sqlite3_key_v2(FDb, "main", key.constData(), static_cast<int>(key.size()));
     if (rc != SQLITE_OK)
@@ -153,10 +160,8 @@ void TSqliteDatabase::SetKey(const QString& password) {
 }
 
 void TSqliteDatabase::Rekey(const QString& password) {
-    if (!password.isEmpty() &&
-        (sqlite3mc_config(FDb, "cipher", sqlite3mc_cipher_index("sqlcipher")) < 0 ||
-         sqlite3mc_config_cipher(FDb, "sqlcipher", "legacy", 4) < 0))
-        throw TDBError(SQLITE_ERROR, QStringLiteral("The SQLCipher scheme is not available."));
+    if (!password.isEmpty())
+        UseSqlCipher4(FDb);
     const QByteArray key = password.toUtf8();
     const int rc = sqlite3_rekey_v2(FDb, "main", key.constData(), static_cast<int>(key.size()));
     if (rc != SQLITE_OK)
