@@ -5,6 +5,8 @@
 
 #include <QDate>
 #include <array>
+#include <cstdint>
+#include <vector>
 
 namespace quillory {
 
@@ -118,6 +120,52 @@ const TMonthReplacement kMonthReplacements[] = {
     {u"Oktober", u"October"},
     {u"Dezember", u"December"},
 };
+
+// Which letters A-Z a text holds (either case), and one bit for anything beyond ASCII. A word
+// can only occur in a text whose mask covers the word's: most searches end here.
+constexpr std::uint32_t kBeyondAscii = 1u << 26;
+
+std::uint32_t LetterBit(char16_t u) {
+    if (u >= u'A' && u <= u'Z')
+        return 1u << (u - u'A');
+    if (u >= u'a' && u <= u'z')
+        return 1u << (u - u'a');
+    return u >= 0x80 ? kBeyondAscii : 0;
+}
+
+std::uint32_t LetterMask(QStringView s) {
+    std::uint32_t mask = 0;
+    for (const QChar c : s)
+        mask |= LetterBit(c.unicode());
+    return mask;
+}
+
+std::uint32_t LetterMask(QLatin1StringView s) {
+    std::uint32_t mask = 0;
+    for (const char c : s)
+        mask |= LetterBit(static_cast<unsigned char>(c));
+    return mask;
+}
+
+bool MayContain(std::uint32_t text, std::uint32_t word) {
+    return (word & ~text) == 0;
+}
+
+bool ContainsLetter(QStringView s) {
+    for (const QChar c : s) {
+        if (c.isLetter())
+            return true;
+    }
+    return false;
+}
+
+// Upper case character by character, so that positions stay those of the original.
+QString SimpleUpper(const QString& s) {
+    QString upper = s;
+    for (QChar& c : upper)
+        c = c.toUpper();
+    return upper;
+}
 
 struct TDateState {
     int CurrentYear = 0;
@@ -240,6 +288,11 @@ std::optional<int> AcceptedYear(QStringView part, int currentYear) {
 // the pieces that written-out dates separate by blanks.
 void StripNoise(QString& t) {
     using L = QLatin1StringView;
+    const std::uint32_t letters = LetterMask(t); // replacements below add no letters
+    const auto removeWord = [&](auto word, QStringView with = {}) {
+        if (MayContain(letters, LetterMask(word)))
+            ReplaceFirst(t, word, with);
+    };
 
     // A time of day right after the date (or at the start, which leaves nothing).
     if (const qsizetype colon = t.indexOf(u':'); colon >= 0) {
@@ -255,7 +308,7 @@ void StripNoise(QString& t) {
     }
 
     // "... (UTC)" as some programs print a date-time.
-    {
+    if (MayContain(letters, LetterMask(L("UTC")))) {
         const qsizetype blank = t.indexOf(u' ');
         const qsizetype bracket = t.indexOf(u'(');
         const qsizetype utc = t.indexOf(L("UTC"));
@@ -264,8 +317,9 @@ void StripNoise(QString& t) {
     }
 
     for (const QLatin1StringView day : kWeekdayNames) {
-        ReplaceFirst(t, day, {}, Qt::CaseInsensitive);
-        ReplaceFirst(t, day.first(3), {}, Qt::CaseInsensitive);
+        // The text is upper case already, so a plain search ignores case as well.
+        removeWord(day);
+        removeWord(day.first(3));
     }
     t = t.trimmed();
 
@@ -278,21 +332,22 @@ void StripNoise(QString& t) {
     }
 
     for (const QLatin1StringView zone : kTimeZones)
-        ReplaceFirst(t, zone, u" ");
+        removeWord(zone, u" ");
 
     t.remove(u'#');
     ReplaceFirst(t, u" - ", u"/");
     ReplaceFirst(t, u"-", u"/");
     ReplaceFirst(t, u"/ ", u"/");
-    ReplaceFirst(t, u"ST", {});
-    text::ReplaceAll(t, u"DE C", u"DEC");
-    ReplaceFirst(t, u"DE ", {});
-    ReplaceFirst(t, u"ND", {});
-    ReplaceFirst(t, u"RD", {}, Qt::CaseInsensitive);
-    ReplaceFirst(t, u"THURSDAY", {});
-    ReplaceFirst(t, u"THUR", {});
-    ReplaceFirst(t, u"THU", {});
-    ReplaceFirst(t, u"TH", {});
+    removeWord(L("ST"));
+    if (MayContain(letters, LetterMask(L("DEC"))))
+        text::ReplaceAll(t, u"DE C", u"DEC");
+    removeWord(L("DE "));
+    removeWord(L("ND"));
+    removeWord(L("RD"));
+    removeWord(L("THURSDAY"));
+    removeWord(L("THUR"));
+    removeWord(L("THU"));
+    removeWord(L("TH"));
     ReplaceFirst(t, u"' ", u"/");
     ReplaceFirst(t, u"'", u"/");
     ReplaceFirst(t, u"'", u"/");
@@ -435,20 +490,44 @@ TOrder OrderOf(const QString& pattern) {
 } // namespace
 
 QString TDateHelper::MonthToEnglish(QStringView s) {
-    QString t = s.toString();
-    bool hasLetter = false;
-    for (const QChar c : t) {
-        if (c.isLetter()) {
-            hasLetter = true;
-            break;
+    // The names are letters only; searching an upper-case twin of the text is the same as
+    // searching the text without regard to case, and much faster.
+    struct TPrepared {
+        QString From;
+        QString To;
+        QString UpperTo;
+        QString Unless;
+        std::uint32_t FromMask;
+        std::uint32_t ToMask;
+    };
+    static const std::vector<TPrepared> kPrepared = [] {
+        std::vector<TPrepared> prepared;
+        for (const TMonthReplacement& r : kMonthReplacements) {
+            const QString from = SimpleUpper(QString::fromUtf16(r.From));
+            const QString to = QString::fromUtf16(r.To);
+            prepared.push_back({from, to, SimpleUpper(to),
+                                r.UnlessPresent ? QString::fromUtf16(r.UnlessPresent) : QString(),
+                                LetterMask(from), LetterMask(to)});
         }
-    }
-    if (!hasLetter)
+        return prepared;
+    }();
+
+    QString t = s.toString();
+    if (!ContainsLetter(t))
         return t;
-    for (const TMonthReplacement& r : kMonthReplacements) {
-        if (r.UnlessPresent && t.contains(QStringView(r.UnlessPresent), Qt::CaseInsensitive))
+    QString upper = SimpleUpper(t);
+    std::uint32_t letters = LetterMask(upper);
+    for (const TPrepared& r : kPrepared) {
+        if (!MayContain(letters, r.FromMask))
             continue;
-        ReplaceFirst(t, QStringView(r.From), QStringView(r.To), Qt::CaseInsensitive);
+        if (!r.Unless.isEmpty() && upper.contains(r.Unless))
+            continue;
+        const qsizetype at = upper.indexOf(r.From);
+        if (at < 0)
+            continue;
+        t.replace(at, r.From.size(), r.To);
+        upper.replace(at, r.From.size(), r.UpperTo);
+        letters |= r.ToMask;
     }
     return t;
 }
