@@ -498,6 +498,9 @@ private:
     mutable bool FDateRangeStale = false;
 };
 
+// The accounts a reader created, in creation order; handed to the caller who asks for them.
+using TParsedAccounts = std::vector<std::unique_ptr<TParsedAccount>>;
+
 // A category of a QIF category list.
 struct TParsedCategory {
     QString Name;
