@@ -2,6 +2,7 @@
 #include "import/AmountHelper.h"
 #include "import/DateHelper.h"
 #include "import/ParsedTransaction.h"
+#include "import/QIFParser.h"
 
 #include <array>
 #include <benchmark/benchmark.h>
@@ -73,5 +74,29 @@ void StatementOf200000Lines(benchmark::State& state) {
     }
 }
 BENCHMARK(StatementOf200000Lines)->Unit(benchmark::kMillisecond);
+
+// A QIF statement of 200,000 lines (40,000 records of five lines), read and delivered.
+void QIFStatementOf200000Lines(benchmark::State& state) {
+    TDateHelper::InitCurrentYear(2024);
+    QStringList lines;
+    lines.append(QStringLiteral("!Type:Bank"));
+    for (int i = 0; i < 40000; ++i) {
+        lines.append(QStringLiteral("D%1/%2/2024").arg(i % 12 + 1).arg(i % 28 + 1));
+        lines.append(QStringLiteral("T-%1.%2").arg(i % 500).arg(i % 100, 2, 10, QChar(u'0')));
+        lines.append(QStringLiteral("PPayee %1").arg(i % 97));
+        lines.append(QStringLiteral("LFood:Groceries"));
+        lines.append(QStringLiteral("^"));
+    }
+    for (auto _ : state) {
+        std::vector<std::shared_ptr<TParsedTransaction>> delivered;
+        delivered.reserve(40000);
+        const int count = TQIFParser::ParseStrings(
+            lines, QStringLiteral("bench.qif"), [](int, int) { return true; },
+            [&](const auto& t) { delivered.push_back(t); });
+        benchmark::DoNotOptimize(count);
+    }
+    state.SetItemsProcessed(state.iterations() * lines.size());
+}
+BENCHMARK(QIFStatementOf200000Lines)->Unit(benchmark::kMillisecond);
 
 } // namespace
