@@ -1,0 +1,102 @@
+// Per-line costs of statement recognition: a statement of 200,000 lines pays them 200,000 times.
+#include "import/AmountHelper.h"
+#include "import/DateHelper.h"
+#include "import/ParsedTransaction.h"
+#include "import/QIFParser.h"
+
+#include <array>
+#include <benchmark/benchmark.h>
+
+using namespace quillory;
+
+namespace {
+
+const std::array<QString, 8> kDates = {
+    QStringLiteral("03/15/2024"),  QStringLiteral("15.03.2024"),
+    QStringLiteral("2024-03-15"),  QStringLiteral("20240315"),
+    QStringLiteral("Mar 5, 2024"), QStringLiteral("5 janvier 2024"),
+    QStringLiteral("3/15'24"),     QStringLiteral("10/05/2024 14:30")};
+
+const std::array<QString, 8> kAmounts = {
+    QStringLiteral("-12.50"),   QStringLiteral("1,234.56"),
+    QStringLiteral("(12.50)"),  QStringLiteral("1.234,56"),
+    QStringLiteral("45.00 DR"), QStringLiteral("USD 1,234.56"),
+    QStringLiteral("12,5"),     QStringLiteral("+00000000000007.9500")};
+
+void ConvertDate(benchmark::State& state) {
+    TDateHelper::InitCurrentYear(2024);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        TDateTime day = 0;
+        benchmark::DoNotOptimize(
+            TDateHelper::ConvertDate(kDates[i++ % kDates.size()], day, u"m/d/y"));
+        benchmark::DoNotOptimize(day);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(ConvertDate);
+
+void ParseAmount(benchmark::State& state) {
+    SetUserDecimalSeparator(u'.');
+    std::size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(quillory::ParseAmount(kAmounts[i++ % kAmounts.size()]));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(ParseAmount);
+
+void EnhanceMemo(benchmark::State& state) {
+    const QString payee = QStringLiteral("POS PURCHASE 0417");
+    const QString memo = QStringLiteral("STORE 42  MAIN ST");
+    for (auto _ : state) {
+        TParsedTransaction t;
+        t.SetPayee(payee);
+        t.SetMemo(memo);
+        t.EnhanceMemo();
+        benchmark::DoNotOptimize(t.Payee());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(EnhanceMemo);
+
+// A whole statement's worth of lines into one account, dated, then the balance pass.
+void StatementOf200000Lines(benchmark::State& state) {
+    for (auto _ : state) {
+        TParsedAccount account(QStringLiteral("bench.qif"));
+        for (int i = 0; i < 200000; ++i) {
+            const auto t = TParsedTransaction::Create(&account);
+            t->SetDate(45000 + i % 365);
+            t->SetAmount(i % 7 - 3);
+            t->SetPayee(QStringLiteral("Payee"));
+        }
+        account.ApplyBalance(true, false);
+        benchmark::DoNotOptimize(account.MaxDate());
+    }
+}
+BENCHMARK(StatementOf200000Lines)->Unit(benchmark::kMillisecond);
+
+// A QIF statement of 200,000 lines (40,000 records of five lines), read and delivered.
+void QIFStatementOf200000Lines(benchmark::State& state) {
+    TDateHelper::InitCurrentYear(2024);
+    QStringList lines;
+    lines.append(QStringLiteral("!Type:Bank"));
+    for (int i = 0; i < 40000; ++i) {
+        lines.append(QStringLiteral("D%1/%2/2024").arg(i % 12 + 1).arg(i % 28 + 1));
+        lines.append(QStringLiteral("T-%1.%2").arg(i % 500).arg(i % 100, 2, 10, QChar(u'0')));
+        lines.append(QStringLiteral("PPayee %1").arg(i % 97));
+        lines.append(QStringLiteral("LFood:Groceries"));
+        lines.append(QStringLiteral("^"));
+    }
+    for (auto _ : state) {
+        std::vector<std::shared_ptr<TParsedTransaction>> delivered;
+        delivered.reserve(40000);
+        const int count = TQIFParser::ParseStrings(
+            lines, QStringLiteral("bench.qif"), [](int, int) { return true; },
+            [&](const auto& t) { delivered.push_back(t); });
+        benchmark::DoNotOptimize(count);
+    }
+    state.SetItemsProcessed(state.iterations() * lines.size());
+}
+BENCHMARK(QIFStatementOf200000Lines)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,40 @@
+#pragma once
+// Keyword-list matching: is a text one of, or does it start with or contain, a list of keywords,
+// once punctuation, blanks and case are set aside.
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace quillory {
+
+// A keyword list in the form Match compares against. Build it once where it is used per line.
+class TMatchList {
+public:
+    TMatchList() = default;
+    // matchesAsString is comma text: items separated by commas, each in double quotes (quotes
+    // group an item; "" inside quotes is one quote). Items are upper-cased, blanks and dots
+    // removed; empty items match nothing and are dropped. extraValue, upper-cased, is one more
+    // item when it is not empty and not yet present.
+    explicit TMatchList(QStringView matchesAsString, QStringView extraValue = {});
+
+    const QStringList& Items() const { return FItems; }
+
+private:
+    QStringList FItems;
+};
+
+class TMatchHelper {
+public:
+    // True when the normalized sValue equals an item (hasToBeExact), starts with one
+    // (hastoStartWith) or contains one. Items are tried in list order.
+    static bool Match(QStringView sValue, QStringView matchesAsString, bool hasToBeExact,
+                      bool hastoStartWith, QStringView extraValue = {});
+    static bool Match(QStringView sValue, const TMatchList& matches, bool hasToBeExact,
+                      bool hastoStartWith);
+
+    // sValue as Match compares it: punctuation and blanks removed, upper case.
+    static QString NormalizeValue(QStringView sValue);
+};
+
+} // namespace quillory

@@ -1,0 +1,350 @@
+#include "import/ParsedTransaction.h"
+
+#include "import/AmountHelper.h"
+#include "import/MatchHelper.h"
+#include "import/TextHelper.h"
+
+#include <QHash>
+#include <array>
+#include <chrono>
+#include <unordered_set>
+
+namespace quillory {
+
+namespace {
+
+std::unordered_set<const TParsedAccount*>& AccountRegistry() {
+    static std::unordered_set<const TParsedAccount*> registry;
+    return registry;
+}
+
+QHash<QString, TSecurity>& SecurityList() {
+    static QHash<QString, TSecurity> securities;
+    return securities;
+}
+
+QString NameKey(QStringView name) {
+    return QStringLiteral("N:") + name.toString().toUpper();
+}
+
+QString IdKey(QStringView typeId, QStringView id) {
+    return QStringLiteral("I:") + typeId.toString() + u'\x1F' + id.toString();
+}
+
+qint64 TickCount() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+// --- TParsedTransaction
+
+TParsedTransaction::~TParsedTransaction() {
+    // The split lines go with their parent, out of the account as well.
+    ClearSplit();
+}
+
+std::shared_ptr<TParsedTransaction> TParsedTransaction::Create(TParsedAccount* anAccount) {
+    auto transaction = std::make_shared<TParsedTransaction>();
+    if (anAccount)
+        anAccount->AddTransaction(transaction);
+    return transaction;
+}
+
+QString TParsedTransaction::CleanText(const QString& value) {
+    constexpr char16_t kMiddleDot = 0x00B7;
+    constexpr char16_t kBullet = 0x2022;
+    constexpr char16_t kLeftQuote = 0x2018;
+    bool found = false;
+    for (const QChar c : value) {
+        const char16_t u = c.unicode();
+        if (u == kMiddleDot || u == kBullet || u == kLeftQuote) {
+            found = true;
+            break;
+        }
+    }
+    if (!found)
+        return value;
+    QString cleaned = value;
+    for (QChar& c : cleaned) {
+        const char16_t u = c.unicode();
+        if (u == kMiddleDot || u == kBullet)
+            c = u'-';
+        else if (u == kLeftQuote)
+            c = u'\'';
+    }
+    return cleaned;
+}
+
+void TParsedTransaction::SetDate(TDateTime value) {
+    FDate = value;
+    if (FInitiatedDate == 0)
+        FInitiatedDate = value;
+    Touch();
+    if (FAccount)
+        FAccount->WidenDateRange(value);
+}
+
+void TParsedTransaction::SetAmount(double value) {
+    FAmountIn = 0;
+    FAmountOut = 0;
+    if (value > 0)
+        FAmountIn = value;
+    else
+        FAmountOut = 0.0 - value; // never -0
+    FHasAmount = true;
+    Touch();
+}
+
+QString TParsedTransaction::RawCategory() const {
+    const QString tag = FRawTag.trimmed();
+    if (tag.isEmpty())
+        return FRawJustCategory;
+    return FRawJustCategory + QStringLiteral(" /") + tag;
+}
+
+void TParsedTransaction::SetRawCategory(const QString& value) {
+    FRawJustCategory = CleanText(value);
+    FHasCategory = true;
+    Touch();
+}
+
+void TParsedTransaction::SetPayee(const QString& value) {
+    FPayee = CleanText(value);
+    FMappedPayee = FPayee;
+    Touch();
+}
+
+QString TParsedTransaction::Currency() const {
+    if (FCurrency.isEmpty() && FAccount)
+        return FAccount->Currency;
+    return FCurrency;
+}
+
+void TParsedTransaction::AddSplit(const std::shared_ptr<TParsedTransaction>& line) {
+    if (line && line.get() != this)
+        FSplit.push_back(line);
+}
+
+void TParsedTransaction::ClearSplit() {
+    std::vector<std::shared_ptr<TParsedTransaction>> lines;
+    lines.swap(FSplit);
+    for (const auto& line : lines) {
+        if (line->FAccount)
+            line->FAccount->RemoveTransaction(line.get());
+    }
+}
+
+double TParsedTransaction::SplitAmount() const {
+    if (FSplitParent)
+        return 0;
+    if (FSplitPart)
+        return FSplitAmount;
+    return Amount();
+}
+
+QString TParsedTransaction::Notes() const {
+    return (FMemo + u' ' + FReference2).trimmed();
+}
+
+QString TParsedTransaction::NotesWithoutCategory() const {
+    if (!FPayee.isEmpty() && !FMemo.isEmpty())
+        return FPayee + QStringLiteral(": ") + FMemo;
+    return FPayee.isEmpty() ? FMemo : FPayee;
+}
+
+void TParsedTransaction::EnhanceMemo() {
+    static const TMatchList kBoilerPlate(
+        u"\"DEBIT PURCHASE\",\"DEBIT CARD PURCHASE\",\"Mobile Purchase Sign Based\","
+        u"\"DEBIT PIN PURCHASE\",\"POS PURCHASE\",\"BILL PAYMENT\",\"ACH ELECTRONIC CREDIT\","
+        u"\"OTHER DECREASE\",\"INCOMING WIRE TRANSFER\"");
+
+    if (TMatchHelper::Match(FPayee, kBoilerPlate, true, false)) {
+        SetPayee(FMemo);
+    } else if (TMatchHelper::Match(FPayee, kBoilerPlate, false, true) && !FMemo.isEmpty() &&
+               FPayee != FMemo) {
+        const QString oldPayee = FPayee;
+        SetPayee(FMemo);
+        SetMemo(FMemo + u' ' + oldPayee);
+    } else if (FPayee != FMemo && TMatchHelper::Match(FMemo, kBoilerPlate, false, true)) {
+        SetMemo(FPayee + u' ' + FMemo);
+    }
+
+    if (const QString payee = text::ShrinkBlankRuns(FPayee); payee.size() != FPayee.size())
+        SetPayee(payee);
+    if (const QString memo = text::ShrinkBlankRuns(FMemo); memo.size() != FMemo.size())
+        SetMemo(memo);
+}
+
+// --- TParsedAccount
+
+TParsedAccount::TParsedAccount(const QString& aFileName) : FileName(aFileName) {
+    auto& registry = AccountRegistry();
+    registry.insert(this);
+    FListID = u'A' + QString::number(registry.size()) + u'-' + QString::number(TickCount());
+}
+
+TParsedAccount::~TParsedAccount() {
+    for (const auto& transaction : FTransactions)
+        transaction->FAccount = nullptr;
+    while (!FTransactions.empty())
+        FTransactions.pop_back();
+    AccountRegistry().erase(this);
+}
+
+void TParsedAccount::AddTransaction(const std::shared_ptr<TParsedTransaction>& T) {
+    if (!T || T->FAccount == this)
+        return;
+    const std::shared_ptr<TParsedTransaction> keep = T; // T may be an element of the old list
+    if (keep->FAccount)
+        keep->FAccount->RemoveTransaction(keep.get());
+    FTransactions.push_back(keep);
+    keep->FAccount = this;
+    WidenDateRange(keep->FDate);
+}
+
+void TParsedAccount::RemoveTransaction(const TParsedTransaction* T) {
+    if (!T || T->FAccount != this)
+        return;
+    // Lines go mostly at the end (an empty record, the lines of a split), so look from there.
+    for (auto it = FTransactions.end(); it != FTransactions.begin();) {
+        --it;
+        if (it->get() != T)
+            continue;
+        // Released only after the list is consistent again: its split lines may leave too.
+        const std::shared_ptr<TParsedTransaction> removed = std::move(*it);
+        FTransactions.erase(it);
+        removed->FAccount = nullptr;
+        const TDateTime date = removed->FDate;
+        if (date != 0 && (date == FMinDate || date == FMaxDate))
+            FDateRangeStale = true;
+        return;
+    }
+}
+
+void TParsedAccount::WidenDateRange(TDateTime date) {
+    // A line without a date yet says nothing about the range.
+    if (date == 0)
+        return;
+    if (FMinDate == 0 || FMinDate > date)
+        FMinDate = date;
+    if (date > FMaxDate)
+        FMaxDate = date;
+}
+
+void TParsedAccount::RecomputeDateRange() const {
+    FMinDate = 0;
+    FMaxDate = 0;
+    for (const auto& transaction : FTransactions) {
+        const TDateTime date = transaction->FDate;
+        if (date == 0)
+            continue;
+        if (FMinDate == 0 || FMinDate > date)
+            FMinDate = date;
+        if (date > FMaxDate)
+            FMaxDate = date;
+    }
+    FDateRangeStale = false;
+}
+
+TDateTime TParsedAccount::MinDate() const {
+    if (FDateRangeStale)
+        RecomputeDateRange();
+    return FMinDate;
+}
+
+TDateTime TParsedAccount::MaxDate() const {
+    if (FDateRangeStale)
+        RecomputeDateRange();
+    return FMaxDate;
+}
+
+void TParsedAccount::ApplyBalance(bool FromBeginning, bool Backwards) {
+    double running = 0;
+    if (!TryStrToFloat(RawBalance, running))
+        running = Balance;
+    if (FromBeginning) {
+        for (const auto& transaction : FTransactions) {
+            transaction->SetBalance(running);
+            const double change = transaction->Amount() * transaction->Rate();
+            running += Backwards ? -change : change;
+        }
+    } else {
+        for (auto it = FTransactions.rbegin(); it != FTransactions.rend(); ++it) {
+            (*it)->SetBalance(running);
+            const double change = (*it)->AmountIn() - (*it)->AmountOut();
+            running += Backwards ? change : -change;
+        }
+    }
+}
+
+std::uint8_t TParsedAccount::GetAccountType(QStringView text) {
+    struct TWords {
+        std::initializer_list<QLatin1StringView> Words;
+        std::uint8_t Code;
+    };
+    using L = QLatin1StringView;
+    // The first hit wins: DEBIT VISA is a bank account, CASH VISA is cash.
+    static const TWords kTable[] = {
+        {{L("DEBIT"), L("BANK"), L("CREDITUNION"), L("CHECKING"), L("CHEQUING")}, atChequing},
+        {{L("CASH")}, atCash},
+        {{L("CREDITLINE")}, atCreditLine},
+        {{L("SAVING")}, atSaving},
+        {{L("INVESTMENT"), L("INVST")}, atInvestment},
+        {{L("VISA"), L("MASTER"), L("AMERICAN EXPRESS"), L("CREDITCARD"), L("CREDIT CARD"),
+          L("CCARD")},
+         atCreditCard},
+    };
+    const QString upper = text.toString().toUpper();
+    for (const TWords& entry : kTable) {
+        for (const QLatin1StringView word : entry.Words) {
+            if (upper.contains(word))
+                return entry.Code;
+        }
+    }
+    return atUnknown;
+}
+
+QString TParsedAccount::GetAccountRawType(std::uint8_t code) {
+    static const std::array<const char*, 9> kWords = {"UNKNOWN",   "CHEQUING",   "CREDITCARD",
+                                                      "CASH",      "INVESTMENT", "ASSET",
+                                                      "LIABILITY", "CREDITLINE", "SAVING"};
+    return QString::fromLatin1(kWords[code < kWords.size() ? code : 0]);
+}
+
+int TParsedAccount::RegisteredCount() {
+    return static_cast<int>(AccountRegistry().size());
+}
+
+// --- TSecurities
+
+void TSecurities::AddByName(const TSecurity& security) {
+    SecurityList().insert(NameKey(security.Name), security);
+}
+
+void TSecurities::AddById(const TSecurity& security) {
+    SecurityList().insert(IdKey(security.TypeID, security.ID), security);
+}
+
+const TSecurity* TSecurities::FindByName(QStringView name) {
+    const auto& list = SecurityList();
+    const auto it = list.constFind(NameKey(name));
+    return it == list.cend() ? nullptr : &*it;
+}
+
+const TSecurity* TSecurities::FindById(QStringView typeId, QStringView id) {
+    const auto& list = SecurityList();
+    const auto it = list.constFind(IdKey(typeId, id));
+    return it == list.cend() ? nullptr : &*it;
+}
+
+int TSecurities::Count() {
+    return static_cast<int>(SecurityList().size());
+}
+
+void TSecurities::Clear() {
+    SecurityList().clear();
+}
+
+} // namespace quillory
