@@ -220,6 +220,79 @@ TEST_F(Backups, RestoreLastTransactionFallsBackToTheLatestDay) {
     EXPECT_EQ(FRun.Storage.ReadInteger("My Finances_LastTransaction", 0), 2);
 }
 
+TEST(Startup, ShutdownBacksUpOnlyAfterAChangeAndSwitchingFilesForgetsThePassword) {
+    TTempHome home;
+    const QString backups = home.DocumentsFolder() + "/Quillory/Backup";
+    {
+        TRun run;
+        ASSERT_EQ(run.Start(), Tdm::TStartResult::Ready);
+        EXPECT_TRUE(run.Dm.GetCategoryList(0)->empty());
+        TCategory food;
+        food.Name = "Food";
+        food.CategoryType = ctExpense;
+        run.Dm.AddCategory(food, true);
+        run.Dm.DataModuleDestroy();
+    }
+    EXPECT_EQ(QDir(backups).entryList(QDir::Files).size(), 1);
+
+    TRun run;
+    ASSERT_EQ(run.Start(), Tdm::TStartResult::Ready);
+    TBudgetFileRegistry& registry = run.Dm.Registry();
+    const QString second = home.DocumentsFolder() + "/Quillory/second.qlyf";
+    ASSERT_TRUE(run.Dm.CreateDataBaseFile(second));
+    TBudgetFile* other = registry.AddBudgetFile(second, "Second");
+    TBudgetFile* first = registry.CurrentBudgetFile();
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(run.Dm.ChangeDatabaseTo(other));
+    run.Dm.InitData();
+    ASSERT_TRUE(run.Dm.SetDBPassword("pw"));
+    run.Dm.InitData(); // the full reload uses the new password
+    EXPECT_TRUE(run.Dm.CheckConnection());
+    EXPECT_EQ(run.Prompter.PasswordPrompts, 0);
+
+    run.Dm.ChangeDatabaseTo(first);
+    run.Dm.InitData();
+    EXPECT_TRUE(run.Dm.CheckConnection());
+    EXPECT_EQ(run.Dm.password, "");
+    run.Dm.ChangeDatabaseTo(other);
+    run.Prompter.PasswordAnswers = {"pw"};
+    const int promptsBefore = run.Prompter.PasswordPrompts;
+    run.Dm.InitData();
+    EXPECT_TRUE(run.Dm.CheckConnection());
+    EXPECT_EQ(run.Prompter.PasswordPrompts, promptsBefore + 1); // asked again after the switch
+    EXPECT_EQ(run.Storage.ReadString("DB", ""), home.DocumentsFolder() + "/Quillory/quillory.qlyf");
+    run.Dm.DataModuleDestroy();
+    // A successful password change clears Dirty: no copy with the new password at shutdown.
+    EXPECT_EQ(QDir(backups).entryList(QDir::Files).size(), 1);
+}
+
+struct TSetupPrompter final : TScriptedPrompter {
+    bool InitialCategorySetup(const std::function<bool(const QString&)>& exists,
+                              const std::function<int(TCategory&)>& add) override {
+        for (const char* name : {"Food", "food", "Rent"}) {
+            if (exists(name))
+                continue;
+            TCategory c;
+            c.Name = name;
+            c.CategoryType = ctExpense;
+            add(c);
+        }
+        return true;
+    }
+};
+
+TEST(Startup, InitialCategorySetupStoresTheChosenCategories) {
+    TTempHome home;
+    TSetupPrompter prompter;
+    TStorage storage;
+    Tdm dm(prompter, &storage);
+    EXPECT_FALSE(dm.CategoriesInitialSetup()); // no budget file open
+    ASSERT_EQ(dm.DataModuleCreate({{}, false, {}}), Tdm::TStartResult::Ready);
+    EXPECT_TRUE(dm.CategoriesInitialSetup());
+    EXPECT_EQ(dm.Categories().Count(), 3); // the dialog's own check sees only the stored ones
+    dm.DataModuleDestroy();
+}
+
 struct TRecordingUpdater final : IUpdater {
     bool CopyMe(const QString& path) override {
         Calls.append("copy " + path);

@@ -52,7 +52,7 @@ QByteArray ReadBytes(const QString& fileName);
 void WriteBytes(const QString& fileName, const QByteArray& bytes);
 
 // A prompter with scripted answers that records what it was shown and asked.
-class TScriptedPrompter final : public IPrompter {
+class TScriptedPrompter : public IPrompter {
 public:
     void ShowMessage(const QString& text, TMessageKind) override { Messages.append(text); }
     bool AskYesNo(const QString& text, TMessageKind) override;
