@@ -1,5 +1,6 @@
 #include "db/backup.h"
 
+#include "app/clock.h"
 #include "db/db_connection.h"
 
 #include <QDir>
@@ -88,11 +89,10 @@ TFileResult RestoreBudgetFile(const QString& backup, const QString& dbFileName) 
     if (QFileInfo::exists(bak) && !MoveFileToTrash(bak)) {
         // No trash here: keep the previous file beside under a name no later run deletes.
         const QFileInfo info(dbFileName);
-        const QString kept =
-            info.path() + QLatin1Char('/') + info.completeBaseName() +
-            QStringLiteral("_replaced_") +
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) +
-            QLatin1Char('.') + info.suffix();
+        const QString kept = info.path() + QLatin1Char('/') + info.completeBaseName() +
+                             QStringLiteral("_replaced_") +
+                             TClock::Now().toString(QStringLiteral("yyyyMMdd_HHmmss")) +
+                             QLatin1Char('.') + info.suffix();
         ReplaceFile(bak, kept);
     }
     return {true, {}};

@@ -1,5 +1,6 @@
 #include "import/DateHelper.h"
 
+#include "app/clock.h"
 #include "import/MatchHelper.h"
 #include "import/TextHelper.h"
 
@@ -231,7 +232,7 @@ void ApplyLocale(TDateState& state, const QLocale& locale) {
 TDateState& State() {
     static TDateState state = [] {
         TDateState s;
-        s.CurrentYear = s.DefaultYear = QDate::currentDate().year();
+        s.CurrentYear = s.DefaultYear = TClock::Now().date().year();
         ApplyLocale(s, QLocale());
         return s;
     }();
@@ -680,7 +681,7 @@ int TDateHelper::DefaultYear() {
 
 void TDateHelper::InitCurrentYear(int year) {
     TDateState& state = State();
-    state.CurrentYear = state.DefaultYear = year > 0 ? year : QDate::currentDate().year();
+    state.CurrentYear = state.DefaultYear = year > 0 ? year : TClock::Now().date().year();
 }
 
 void TDateHelper::InitLocale(const QLocale& locale) {

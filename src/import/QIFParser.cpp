@@ -1,5 +1,6 @@
 #include "import/QIFParser.h"
 
+#include "app/clock.h"
 #include "import/AmountHelper.h"
 #include "import/DateHelper.h"
 
@@ -307,7 +308,7 @@ void TQIFRun::TransactionLine(const TQIFParser::TagValue& tv) {
             text.remove(u' ');
             TDateTime day = 0;
             if (!TDateHelper::ConvertDate(text, day, FDateFormat, 0))
-                day = DateToDayNumber(QDate::currentDate());
+                day = TClock::Today();
             t.SetDate(day);
             break;
         }
