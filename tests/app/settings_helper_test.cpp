@@ -16,6 +16,7 @@ namespace quillory {
 namespace {
 
 using test::ReadBytes;
+using test::RunAsUnprivileged;
 using test::TTempDir;
 using test::WriteBytes;
 
@@ -188,14 +189,20 @@ TEST_F(SettingsStore, AFileThatCannotBeReadIsNeverOverwritten) {
     EXPECT_FALSE(folder.WriteInteger("launches", 1));
     EXPECT_TRUE(QFileInfo(FHome.Path("folder.ini")).isDir());
 
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
     WriteBytes(FileName(), "[main]\nlaunches=12\n");
-    QFile::setPermissions(FileName(), QFile::WriteOwner);
-    TStorage storage;
-    EXPECT_FALSE(storage.AssignFile(FileName()));
-    EXPECT_EQ(storage.ReadInteger("launches", 0), 0);
-    EXPECT_FALSE(storage.WriteInteger("launches", 1));
+    // Writable by everyone, readable by no one: only the check keeps it from being replaced.
+    QFile::setPermissions(FileName(), QFile::WriteOwner | QFile::WriteOther);
+    QFile::setPermissions(QFileInfo(FileName()).path(),
+                          QFile::permissions(QFileInfo(FileName()).path()) | QFile::WriteOther |
+                              QFile::ExeOther);
+    const int code = RunAsUnprivileged({FHome.Path()}, [&] {
+        TStorage storage;
+        const bool refused = !storage.AssignFile(FileName()) &&
+                             storage.ReadInteger("launches", 0) == 0 &&
+                             !storage.WriteInteger("launches", 1);
+        return refused ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
     QFile::setPermissions(FileName(), QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_EQ(ReadBytes(FileName()), "[main]\nlaunches=12\n");
 }

@@ -5,11 +5,10 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace quillory;
 using quillory::test::ReadBytes;
+using quillory::test::RunAsUnprivileged;
 using quillory::test::TScriptedPrompter;
 using quillory::test::TTempDir;
 using quillory::test::WriteBytes;
@@ -81,26 +80,16 @@ TEST(OpenBudgetFile, TellsEachKindOfFileApart) {
 TEST(OpenBudgetFile, UnreadableFileIsNotAskedForAPassword) {
     TTempDir dir;
     const QString file = MakeBudgetFile(dir, "b.qlyf", "pw");
-    QFile::setPermissions(dir.Path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                          QFileDevice::ExeOwner | QFileDevice::ExeOther);
     QFile::setPermissions(file, QFileDevice::WriteOwner);
-    // Root reads every file: the open runs as an unprivileged user in a child process.
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(2);
+    const int code = RunAsUnprivileged({dir.Path()}, [&] {
         TDBConnection connection;
         const TOpenResult result = connection.Open(file, "pw");
-        ::_exit(result.Status == TOpenStatus::Unreadable && !connection.IsPasswordFailed() &&
-                        result.Message.contains("permission")
-                    ? 0
-                    : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return result.Status == TOpenStatus::Unreadable && !connection.IsPasswordFailed() &&
+                       result.Message.contains("permission")
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(code, 0);
 }
 
 TEST(LoadDatabase, PromptsOncePerWrongPasswordAndKeepsTheRightOne) {

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace quillory::test {
 
@@ -35,6 +37,23 @@ TTempHome::~TTempHome() {
         else
             qunsetenv(name.constData());
     }
+}
+
+int RunAsUnprivileged(const QStringList& folders, const std::function<int()>& body) {
+    for (const QString& folder : folders)
+        QFile::setPermissions(folder, QFile::permissions(folder) | QFileDevice::ExeOther);
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(125);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 QByteArray ReadBytes(const QString& fileName) {

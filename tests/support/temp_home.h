@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <utility>
@@ -47,6 +48,10 @@ private:
     TTempDir FDir;
     std::vector<std::pair<QByteArray, std::optional<QByteArray>>> FSaved;
 };
+
+// Runs body in a child process as an unprivileged user (root reads every file, so permission
+// checks need one); folders are opened for traversal first. The child's exit code, or -1.
+int RunAsUnprivileged(const QStringList& folders, const std::function<int()>& body);
 
 QByteArray ReadBytes(const QString& fileName);
 void WriteBytes(const QString& fileName, const QByteArray& bytes);
