@@ -3,7 +3,9 @@
 #include "budget/schedule_calendar.h"
 #include "db/sqlite_db.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace quillory {
 
@@ -27,6 +29,18 @@ TMoney MoneyColumn(const TSqliteStatement& st, int column) {
 
 TDateTime WholeDay(TDateTime d) {
     return std::floor(d);
+}
+
+// The part of the transactions' time span that lies before day, as an estimate of the part
+// of the rows: 0 when none does, 1 when all do. Two index look-ups.
+double PartBefore(TSqliteDatabase& db, TDateTime day) {
+    TSqliteStatement st = db.Prepare(QStringLiteral(
+        "SELECT (SELECT min(tdate) FROM transactions), (SELECT max(tdate) FROM transactions)"));
+    if (!st.Step() || st.IsNull(0) || st.IsNull(1))
+        return 0;
+    const TDateTime first = WholeDay(FileTextToDateTime(st.Text(0)).value_or(0));
+    const TDateTime last = WholeDay(FileTextToDateTime(st.Text(1)).value_or(0));
+    return std::clamp((day - first) / (last - first + 1), 0.0, 1.0);
 }
 
 } // namespace
@@ -58,24 +72,36 @@ void TBudgetTotals::RefreshActualTotals(TSqliteDatabase& db, const TCategoryLook
         "SELECT CAST(substr(tdate, 9, 2) AS INTEGER) AS day, catid, sum(inflow), sum(outflow) "
         "FROM transactions WHERE tdate >= ?1 AND tdate < ?2 GROUP BY day, catid ORDER BY day"));
     st.Bind(1, Day(range.From)).Bind(2, Day(range.To));
+    // Summed in ten-thousandths, so that a day's amounts are as exact as the month's.
+    struct TDayMoney {
+        int Day;
+        TMoney Income = 0, Expense = 0, Refund = 0;
+    };
+    std::vector<TDayMoney> days;
     TMoney in = 0;
     TMoney out = 0;
     while (st.Step()) {
         const int day = static_cast<int>(st.Int(0));
         const TMoney inflow = MoneyColumn(st, 2);
         const TMoney outflow = MoneyColumn(st, 3);
-        TDailyTotal* item = DailyTotals.GetTotal(day);
-        if (!item)
-            item = &DailyTotals.Add(day);
+        if (days.empty() || days.back().Day != day)
+            days.push_back(TDayMoney{day});
+        TDayMoney& item = days.back();
         const TCategory* category = findCategory(static_cast<int>(st.Int(1)));
         if (category && category->CategoryType == ctIncome) {
-            item->INCOME += MoneyToAmount(inflow);
+            item.Income += inflow;
         } else {
-            item->EXPENSE += MoneyToAmount(outflow);
-            item->REFUND += MoneyToAmount(inflow);
+            item.Expense += outflow;
+            item.Refund += inflow;
         }
         in += inflow;
         out += outflow;
+    }
+    for (const TDayMoney& d : days) {
+        TDailyTotal& item = DailyTotals.Add(d.Day);
+        item.INCOME = MoneyToAmount(d.Income);
+        item.EXPENSE = MoneyToAmount(d.Expense);
+        item.REFUND = MoneyToAmount(d.Refund);
     }
     TotalIn = MoneyToAmount(in);
     TotalOut = MoneyToAmount(out);
@@ -128,8 +154,13 @@ void GetExpectedTotals(TSqliteDatabase& db, TDateTime aDate, double& ExpectedInR
 
 double GetInitialRunningTotal(TSqliteDatabase& db, TDateTime fromDate) {
     // Two sums rather than sum(inflow - outflow): a row missing one amount still counts.
-    TSqliteStatement st = db.Prepare(
-        QStringLiteral("SELECT sum(inflow), sum(outflow) FROM transactions WHERE tdate < ?1"));
+    const QString sql =
+        QStringLiteral("SELECT sum(inflow), sum(outflow) FROM transactions %1 WHERE tdate < ?1");
+    // Each row the date index finds costs a lookup in the table, scattered when transactions
+    // were not entered in date order; for more than a small part of the table one pass over
+    // it is many times faster.
+    const bool fewRows = PartBefore(db, fromDate) < 0.05;
+    TSqliteStatement st = db.Prepare(sql.arg(fewRows ? QString() : QStringLiteral("NOT INDEXED")));
     st.Bind(1, Day(fromDate));
     if (!st.Step())
         return 0;
