@@ -1,7 +1,6 @@
 #include "cli/tsv.h"
 
 #include <QRegularExpression>
-#include <cmath>
 
 namespace quillory::cli {
 
@@ -38,13 +37,18 @@ void WriteRecord(QTextStream& out, const QStringList& fields) {
 }
 
 QString FormatAmount(double amount) {
-    // Stored amounts have four decimals; round half away from zero at the cent.
-    const double cents = std::round(amount * 100.0) / 100.0;
-    return QString::number(cents == 0 ? 0.0 : cents, 'f', 2);
+    // Rounded half away from zero at the cent, from the exact ten-thousandths.
+    const TMoney money = AmountToMoney(amount);
+    const TMoney cents = money >= 0 ? (money + 50) / 100 : -((-money + 50) / 100);
+    const TMoney whole = cents >= 0 ? cents : -cents;
+    return QStringLiteral("%1%2.%3")
+        .arg(cents < 0 ? QStringLiteral("-") : QString())
+        .arg(whole / 100)
+        .arg(whole % 100, 2, 10, QLatin1Char('0'));
 }
 
 QString FormatDate(TDateTime day) {
-    return DateToFileText(day);
+    return day > 0 ? DateToFileText(day) : QString();
 }
 
 std::optional<TDateTime> ParseDate(const QString& text) {

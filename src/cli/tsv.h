@@ -16,7 +16,7 @@ void WriteRecord(QTextStream& out, const QStringList& fields);
 
 // 12.5 gives "12.50": a dot and two decimals, whatever the locale.
 QString FormatAmount(double amount);
-// "YYYY-MM-DD".
+// "YYYY-MM-DD"; empty for no date (0).
 QString FormatDate(TDateTime day);
 
 // "YYYY-MM-DD" only; nothing for any other text.
