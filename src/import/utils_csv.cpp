@@ -358,6 +358,8 @@ bool TCSVDataSet::Open(QByteArrayView bytes, QChar separator) {
 bool TCSVDataSet::Open(QIODevice& device, QChar separator) {
     Clear(separator);
     TByteLines lines([this](QByteArrayView line, int number) { return AddLine(line, number); });
+    if (!device.isSequential()) // decoded text takes at most one character per byte
+        FText.reserve(std::max<qint64>(0, device.size() - device.pos()));
     std::array<char, 65536> buffer;
     bool ok = true;
     for (;;) {
@@ -463,6 +465,8 @@ QStringList FieldSeparatorChoices() {
 }
 
 double CSVAmount(QStringView text) {
+    if (text.trimmed().isEmpty())
+        return 0;
     const QChar decimal = UserDecimalSeparator();
     double value = 0;
     bool read;
