@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -358,8 +359,9 @@ bool TCSVDataSet::Open(QByteArrayView bytes, QChar separator) {
 bool TCSVDataSet::Open(QIODevice& device, QChar separator) {
     Clear(separator);
     TByteLines lines([this](QByteArrayView line, int number) { return AddLine(line, number); });
-    if (!device.isSequential()) // decoded text takes at most one character per byte
-        FText.reserve(std::max<qint64>(0, device.size() - device.pos()));
+    // Decoded text takes at most one character per byte; a huge file grows as it is read.
+    if (!device.isSequential())
+        FText.reserve(std::clamp<qint64>(device.size() - device.pos(), 0, qint64(1) << 24));
     std::array<char, 65536> buffer;
     bool ok = true;
     for (;;) {

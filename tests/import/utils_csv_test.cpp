@@ -561,30 +561,43 @@ TEST_F(CSV, FilesThatCannotBeOpenedGiveTheReason) {
     EXPECT_EQ(loads, 0);
 }
 
-// Inputs that once broke the reader; each must open or fail cleanly and read without a fault.
-TEST_F(CSV, RegressionInputsReadCleanly) {
-    const QDir data(QFileInfo(QString::fromUtf8(__FILE__))
-                        .dir()
-                        .filePath(QStringLiteral("../data/import/csv")));
-    const QStringList files = data.entryList(QDir::Files);
+// The fuzz target's seeds and the inputs it found faults with (tests/data/import/csv), read as
+// it reads them: the first byte is the separator, the rest the file.
+TEST_F(CSV, FuzzInputsReadCleanly) {
+    const QDir here = QFileInfo(QString::fromUtf8(__FILE__)).dir();
+    QStringList files;
+    for (const QString& folder :
+         {QStringLiteral("../data/import/csv"), QStringLiteral("../../fuzz/corpus/csv")}) {
+        const QDir dir(here.filePath(folder));
+        for (const QString& name : dir.entryList(QDir::Files))
+            files.append(dir.filePath(name));
+    }
     if (files.isEmpty())
-        GTEST_SKIP() << "no regression inputs in " << data.path().toStdString();
-    for (const QString& name : files) {
-        SCOPED_TRACE(name.toStdString());
-        for (const QChar separator : {QChar(u','), QChar(u';'), QChar(u'\t'), QChar(u'"')}) {
-            const TCSVOpenResult opened = OpenCSVDataSet(data.filePath(name), separator);
-            if (!opened.DataSet) {
-                EXPECT_FALSE(opened.Error.isEmpty());
-                continue;
-            }
-            TCSVConfig config = GuessCSVConfig(opened.DataSet->ColumnNames());
-            config.DateField = 0;
-            config.AmountInField = 0;
-            config.TwoAmountFields = true;
-            config.AmountOutField = 1;
-            const TCSVReadResult r = ReadCSVRows(*opened.DataSet, config, name, {}, {}, kToday);
-            EXPECT_EQ(r.Count, opened.DataSet->RowCount());
+        GTEST_SKIP() << "no fuzz inputs next to " << here.path().toStdString();
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const QByteArray bytes = test::ReadBytes(file);
+        if (bytes.isEmpty())
+            continue;
+        TCSVDataSet dataSet;
+        if (!dataSet.Open(QByteArrayView(bytes).sliced(1), QChar(uchar(bytes[0])))) {
+            EXPECT_FALSE(dataSet.Error().isEmpty());
+            continue;
         }
+        TCSVConfig config = GuessCSVConfig(dataSet.ColumnNames());
+        const TCSVReadResult guessed = ReadCSVRows(dataSet, config, file, {}, {}, kToday);
+        EXPECT_EQ(guessed.Count, dataSet.RowCount());
+        const int columns = dataSet.ColumnCount();
+        const auto column = [&](int k) { return columns > 0 ? k % columns : -1; };
+        config.DateField = column(0);
+        config.AmountInField = column(1);
+        config.TwoAmountFields = true;
+        config.AmountOutField = column(2);
+        config.CategoryField = column(3);
+        const TCSVReadResult all = ReadCSVRows(dataSet, config, file, {}, {}, kToday);
+        EXPECT_EQ(all.Count, dataSet.RowCount());
+        for (const auto& T : all.Account->Transactions())
+            EXPECT_TRUE(T->AmountIn() >= 0 && T->AmountOut() >= 0);
     }
 }
 
