@@ -12,11 +12,6 @@
 #include <utility>
 #include <vector>
 
-// Readable failure messages.
-static void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace quillory {
 namespace {
 
