@@ -43,7 +43,8 @@ public:
     // The same for a whole text, split at CR, LF and CR LF.
     int ParseText(QStringView text, const QString& filename, const TLoadCallback& LoadCallback,
                   const TImportItemCallback& ViewCallback);
-    // The same for the bytes of a file, decoded by DecodeStatementBytes.
+    // The same for the bytes of a file, decoded as DecodeStatementBytes does. More than
+    // 256 MiB end the run as TooLarge.
     int ParseBytes(const QByteArray& bytes, const QString& filename,
                    const TLoadCallback& LoadCallback, const TImportItemCallback& ViewCallback);
     // Reads the device to its end, then as ParseBytes.
@@ -58,6 +59,7 @@ public:
     void SetMaxTransactions(int limit) { FMaxTransactions = limit; }
     static constexpr int kDefaultMaxTransactions = 500'000;
     // The accounts of the last run that received transactions, in the order they were opened.
+    // The next run releases them; lines kept by a receiver then lose their account link.
     const std::vector<std::unique_ptr<TParsedAccount>>& Accounts() const { return FAccounts; }
 
     // An OFX date-time (yyyymmddhhmmss.xxx[tz], any tail missing) as a local day number; the
