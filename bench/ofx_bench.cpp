@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -129,9 +130,12 @@ void ReadStatement(benchmark::State& state, EForm form, bool scanOnly) {
         if (count != expected || delivered != expected)
             state.SkipWithError("the statement was not read whole");
         benchmark::DoNotOptimize(count);
-        // Freeing the records is their owner's business, later.
+        // Freeing the records is their owner's business, later. The heap goes back to the
+        // system, so that every run starts as cold as a real import: otherwise small runs
+        // reuse the pages of the last one while large ones are trimmed and fault them in anew.
         state.PauseTiming();
         parser.reset();
+        malloc_trim(0);
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
