@@ -1,5 +1,6 @@
 #include "cli/command.h"
 
+#include "cli/budget_commands.h"
 #include "cli/commands.h"
 
 namespace quillory::cli {
@@ -41,6 +42,10 @@ std::vector<std::unique_ptr<TCommand>> AllCommands() {
     commands.push_back(std::make_unique<TFilesCommand>());
     commands.push_back(std::make_unique<TBackupCommand>());
     commands.push_back(std::make_unique<TRestoreCommand>());
+    commands.push_back(std::make_unique<TRecurringCommand>());
+    commands.push_back(std::make_unique<TDueCommand>());
+    commands.push_back(std::make_unique<TApproveCommand>());
+    commands.push_back(std::make_unique<TTotalsCommand>());
     return commands;
 }
 

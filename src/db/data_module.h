@@ -6,7 +6,10 @@
 #include "app/form_storage.h"
 #include "app/prompter.h"
 #include "app/single_instance.h"
+#include "budget/approver.h"
 #include "budget/schedule_calendar.h"
+#include "budget/schedule_list.h"
+#include "budget/totals.h"
 #include "db/application_schema.h"
 #include "db/backup.h"
 #include "db/business_model.h"
@@ -175,6 +178,41 @@ public:
     QString password;
     // The budget file changed since the last backup copy.
     bool Dirty = false;
+
+    // --- recurring transactions and totals ---
+    // The recurring transactions the Recurring tab lists.
+    TMemTable& tmSchedule() { return ScheduleList.Table(); }
+    void LoadrecurringToMemoryTable(int atid);
+    void RefreshRecurring(int atid = 0);
+    // Held recurring transactions that are due: the count on the Recurring tab.
+    int getDueScheduleCount();
+    void FillTransactionFromSchedule(const TSchedule& s, TTransaction& t) const;
+    void FillScheduleFromTransaction(const TTransaction& t, TSchedule& s) const;
+    void AssignSchedule(TSchedule& t, TDateTime aDate, TDateTime anEndDate, int aType,
+                        int aScheduleType, int aCategoryIndex, double anAmount,
+                        const QString& aNotes, bool aHold) const;
+    // Hands the due occurrences of atid (0: of all) to ViewCallback; how many.
+    int TryProcessSchedule(const TScheduleItemCallback& ViewCallback, int atid);
+    // Stores approved occurrences, all in one transaction, moving next dates forward; the
+    // last new tid.
+    int AddScheduledTransaction(TTransaction& t);
+    int AddScheduledTransactions(std::vector<TTransaction>& ts);
+    // The approval of the due occurrences of atid (0: of all); the last new tid, 0 for none.
+    int ShowForApprove(IApprover& approver, int atid);
+    // "Process", "Process as Today" (asks first) and "Save && Process": the last new tid.
+    int ProcessSchedule(int atid, IApprover& approver);
+    int ProcessScheduleAsToday(int atid, IApprover& approver);
+    int SaveAndProcessSchedule(TSchedule& s, IApprover& approver);
+    // The selected period and its totals (Totals holds them for the side bar).
+    void UpdateMonth(TDateTime aDate);
+    void UpdateDays(TDateTime aDate, TDateTime aDateEnd);
+    void RefreshActualTotals();
+    void RefreshExpectedTotals();
+    bool GetExpectedTotals(TDateTime aDate, double& ExpectedInResult, double& ExpectedOutResult);
+    double GetInitialRunningTotal(TDateTime fromDate);
+    TBudgetTotals Totals;
+    TScheduleList ScheduleList;
+    // --- end of recurring transactions and totals ---
 
 private:
     // For the writes that reopen a closed connection with the last file and password.

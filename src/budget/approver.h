@@ -1,0 +1,28 @@
+#pragma once
+// The approval list of due occurrences ("Approve Scheduled Transactions"): the GUI shows a
+// dialog, the CLI approves what it is told to, tests script the answer.
+
+#include "db/business_model.h"
+
+#include <optional>
+#include <vector>
+
+namespace quillory {
+
+class IApprover {
+public:
+    virtual ~IApprover() = default;
+    // Shows the offered occurrences, all checked. On "Proceed" returns the checked ones in list
+    // order, as the user left them (an edited date or amount included); nothing on "Cancel".
+    virtual std::optional<std::vector<TTransaction>> Approve(std::vector<TTransaction> offered) = 0;
+};
+
+// "Proceed" with every item checked.
+class TApproveAll final : public IApprover {
+public:
+    std::optional<std::vector<TTransaction>> Approve(std::vector<TTransaction> offered) override {
+        return offered;
+    }
+};
+
+} // namespace quillory
