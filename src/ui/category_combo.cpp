@@ -15,7 +15,7 @@ void TCategoryItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     if (!back.isValid())
         return;
     ui::DrawSwatch(*painter, option.rect.adjusted(0, 0, -1, 0), back.value<QColor>(),
-               index.data(TCategoryCombo::ColorRole).value<QColor>());
+                   index.data(TCategoryCombo::ColorRole).value<QColor>());
 }
 
 TCategoryCombo::TCategoryCombo(Tdm& dm, QWidget* parent) : QComboBox(parent), FDm(dm) {

@@ -31,6 +31,11 @@
 #include <QToolButton>
 #include <QWindow>
 
+// Q_INIT_RESOURCE must stand outside any namespace; the library is static.
+static void InitIconResources() {
+    Q_INIT_RESOURCE(icons);
+}
+
 namespace quillory {
 
 namespace {
@@ -56,6 +61,7 @@ QWidget* EmptyPage(const char* name, QWidget* parent) {
 
 TfmMain::TfmMain(Tdm& dm, QWidget* parent) : QMainWindow(parent), FDm(dm) {
     setObjectName(QStringLiteral("fmMain"));
+    InitIconResources();
     setWindowIcon(QIcon(QStringLiteral(":/icons/quillory.svg")));
     auto* central = new QWidget(this);
     auto* layout = new QHBoxLayout(central);
