@@ -62,7 +62,10 @@ QWidget* EmptyPage(const char* name, QWidget* parent) {
 TfmMain::TfmMain(Tdm& dm, QWidget* parent) : QMainWindow(parent), FDm(dm) {
     setObjectName(QStringLiteral("fmMain"));
     InitIconResources();
-    setWindowIcon(QIcon(QStringLiteral(":/icons/quillory.svg")));
+    QIcon icon;
+    for (int size : {16, 32, 48, 256})
+        icon.addFile(QStringLiteral(":/icons/quillory-%1.png").arg(size), QSize(size, size));
+    setWindowIcon(icon);
     auto* central = new QWidget(this);
     auto* layout = new QHBoxLayout(central);
     layout->setContentsMargins(2, 2, 2, 2);
