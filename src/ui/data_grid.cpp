@@ -76,6 +76,9 @@ TDataGrid::TDataGrid(const QString& name, TMemTableModel& model, QWidget* parent
 }
 
 void TDataGrid::ApplyPalette() {
+    if (FApplyingPalette)
+        return;
+    FApplyingPalette = true;
     QPalette p = palette();
     QColor alternate = FAlternateRowColor;
     const QColor base = p.color(QPalette::Base);
@@ -88,11 +91,13 @@ void TDataGrid::ApplyPalette() {
     }
     p.setColor(QPalette::AlternateBase, alternate);
     setPalette(p);
+    FApplyingPalette = false;
 }
 
 void TDataGrid::changeEvent(QEvent* event) {
     QTableView::changeEvent(event);
-    if (event->type() == QEvent::ApplicationPaletteChange)
+    // A theme switch (light to dark or back) re-derives the row colour.
+    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange)
         ApplyPalette();
 }
 

@@ -68,6 +68,7 @@ private:
     TMemTableModel& FModel;
     QColor FAlternateRowColor;
     bool FSyncing = false;
+    bool FApplyingPalette = false;
 };
 
 } // namespace quillory

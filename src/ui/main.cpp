@@ -115,6 +115,18 @@ TfmMain::TfmMain(Tdm& dm, QWidget* parent) : QMainWindow(parent), FDm(dm) {
         if (CurrentTab() == tabTransactions)
             FTransactions->Model->Repaint();
     });
+    // Editing and deleting categories come with the category dialogs; adding works now.
+    side.cbAddCategory->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(side.cbAddCategory, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) {
+                QMenu menu(this);
+                menu.addAction(MainText(29025, "Edit"))->setEnabled(false);
+                menu.addAction(MainText(29020, "Delete"))->setEnabled(false);
+                menu.addSeparator();
+                connect(menu.addAction(MainText(29005, "Add New...")), &QAction::triggered, this,
+                        &TfmMain::QuickAddCategoryAddNew);
+                menu.exec(FSideBar->cbAddCategory->mapToGlobal(pos));
+            });
     connect(side.btOnlineHelp, &QPushButton::clicked, this, &TfmMain::OpenOnlineHelp);
     connect(side.btCloseHelp, &QToolButton::clicked, this, [this] {
         FSideBar->paHelp->hide();

@@ -142,10 +142,9 @@ TEST_F(TGuiTest, ChangeCategoryMenuListsTheRowsTypeAndSetsIt) {
     // Only the coloured category carries an icon.
     EXPECT_FALSE(menu->findChild<QAction*>(QString("mnCategory%1").arg(food)) == nullptr);
     for (QAction* action : menu->actions()) {
-        if (action->text() == "Food")
-            EXPECT_FALSE(action->icon().isNull());
-        else if (action->text() == "Car")
-            EXPECT_TRUE(action->icon().isNull());
+        if (action->text() == "Food" || action->text() == "Car") {
+            EXPECT_EQ(action->icon().isNull(), action->text() == "Car") << action->text();
+        }
     }
 
     for (QAction* action : menu->actions())

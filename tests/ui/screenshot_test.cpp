@@ -58,6 +58,24 @@ TEST_F(TGuiTest, ScreenshotOfTheMainWindowWithAMonthOfData) {
     const QPixmap shot = w.grab();
     ASSERT_TRUE(shot.save(file));
     EXPECT_TRUE(QFileInfo(file).size() > 10000);
+
+    // The same under a dark palette: every text must stay readable.
+    const QPalette light = QApplication::palette();
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(45, 45, 48));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(30, 30, 32));
+    dark.setColor(QPalette::AlternateBase, QColor(50, 50, 55));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::Button, QColor(55, 55, 60));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    dark.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
+    QApplication::setPalette(dark);
+    QApplication::processEvents();
+    ASSERT_TRUE(w.grab().save(folder + "/main-window-dark.png"));
+    QApplication::setPalette(light);
 }
 
 } // namespace
