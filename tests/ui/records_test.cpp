@@ -143,7 +143,8 @@ TEST_F(TGuiTest, ChangeCategoryMenuListsTheRowsTypeAndSetsIt) {
     EXPECT_FALSE(menu->findChild<QAction*>(QString("mnCategory%1").arg(food)) == nullptr);
     for (QAction* action : menu->actions()) {
         if (action->text() == "Food" || action->text() == "Car") {
-            EXPECT_EQ(action->icon().isNull(), action->text() == "Car") << action->text();
+            EXPECT_EQ(action->icon().isNull(), action->text() == "Car")
+                << action->text().toStdString();
         }
     }
 
