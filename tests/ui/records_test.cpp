@@ -10,12 +10,15 @@
 #include "ui_fixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace quillory::test {
 namespace {
@@ -175,6 +178,45 @@ TEST_F(TGuiTest, GridShowsItalicsHighlightAndSwatches) {
     w.SideBar()->cbAddCategory->SelectId(food);
     EXPECT_TRUE(model.index(0, 1).data(TMemTableModel::HighlightRole).toBool());
     EXPECT_FALSE(model.index(0, 2).data(TMemTableModel::HighlightRole).toBool());
+}
+
+} // namespace
+} // namespace quillory::test
+
+namespace quillory::test {
+namespace {
+
+TEST_F(TGuiTest, WheelWalksRowsAndATitleDoubleClickFitsAColumnWithoutEditing) {
+    TRunningApp app;
+    TfmMain& w = app.Window();
+    app.AddTransaction({2024, 6, 1}, ttExpense, 0, 1, "short");
+    app.AddTransaction({2024, 6, 2}, ttExpense, 0, 2,
+                       "a rather long note that does not fit the designed width");
+    w.MarkDirty(TfmMain::dvAll, true);
+    TDataGrid& grid = *w.grTransactions();
+    grid.Table().First();
+
+    QWheelEvent down(QPointF(20, 20), grid.mapToGlobal(QPointF(20, 20)), {}, {0, -120},
+                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid.viewport(), &down);
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+    QApplication::sendEvent(grid.viewport(), &down);
+    EXPECT_EQ(grid.currentIndex().row(), 1); // stays on the last row
+
+    // At the right edge of the notes title: that column fits its widest text.
+    QHeaderView* header = grid.horizontalHeader();
+    const int before = grid.columnWidth(2);
+    const int edge = header->sectionViewportPosition(2) + header->sectionSize(2) - 2;
+    ui::hooks::PushDialog([](QDialog&) {
+        ADD_FAILURE() << "a title double-click opened the editor";
+        return 0;
+    });
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, QPoint(edge, 5));
+    EXPECT_GT(grid.columnWidth(2), before);
+    EXPECT_GE(grid.columnWidth(2), grid.fontMetrics().horizontalAdvance(
+                                       "a rather long note that does not fit the designed width"));
+    EXPECT_EQ(ui::hooks::PendingDialogs(), 1);
+    ui::hooks::Reset();
 }
 
 } // namespace
