@@ -103,6 +103,7 @@ void BM_RefreshPassMonth(benchmark::State& state) {
         RefreshPass(dm, DateToDayNumber(i++ % 2 ? month : month.addMonths(-1)));
         benchmark::DoNotOptimize(dm.tmTransactions().RecordCount());
     }
+    RefreshPass(dm, DateToDayNumber(month));
     state.counters["rows"] = dm.tmTransactions().RecordCount();
 }
 BENCHMARK(BM_RefreshPassMonth)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
