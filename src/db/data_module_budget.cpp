@@ -8,6 +8,8 @@
 namespace quillory {
 
 void Tdm::LoadrecurringToMemoryTable(int atid) {
+    if (!CheckConnection())
+        return;
     ScheduleList.LoadrecurringToMemoryTable(FConnection.Database(), FCategories, TClock::Today(),
                                             atid);
 }
