@@ -1,0 +1,17 @@
+#pragma once
+// The search rule of the transaction and recurring lists. It belongs in the data module
+// (TestFilter); it lives here until the core offers it.
+
+#include <QString>
+
+namespace quillory::ui {
+
+// A search as stored: trimmed and lower-cased.
+QString NormalizeSearch(const QString& text);
+// "0.##" in the user's locale: at most two decimals, no group separator.
+QString FormatSearchAmount(double amount);
+// search (normalized) matches the category name or notes, or begins a non-zero amount.
+bool TestFilter(const QString& search, const QString& name, const QString& notes, double inflow,
+                double outflow);
+
+} // namespace quillory::ui
