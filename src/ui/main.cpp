@@ -9,7 +9,7 @@
 #include "ui/amount_edit.h"
 #include "ui/data_grid.h"
 #include "ui/dialog_hooks.h"
-#include "ui/search_filter.h"
+#include "db/search_filter.h"
 #include "ui/side_bar.h"
 #include "ui/transactions_tab.h"
 #include "ui/ui_common.h"
@@ -519,7 +519,7 @@ void TfmMain::ShowDaySummary() {
 
 void TfmMain::ChangeViewForTransaction(const TTransaction& t) {
     ShowMonthOf(t.Date);
-    if (!FSearch.isEmpty() && !ui::TestFilter(FSearch, FDm.GetCategoryNameById(0, t.Category),
+    if (!FSearch.isEmpty() && !TestFilter(FSearch, FDm.GetCategoryNameById(0, t.Category),
                                               t.Notes, t.AmountIn, t.AmountOut))
         ClearSearchTransactionsTextBox();
     MarkDirty(dvAll & ~dvRecurring, true);
@@ -529,7 +529,7 @@ void TfmMain::ChangeViewForTransaction(const TTransaction& t) {
 }
 
 void TfmMain::SetViewFilter(const QString& text) {
-    FSearch = ui::NormalizeSearch(text);
+    FSearch = NormalizeSearch(text);
     TMemTable& table = FDm.tmTransactions();
     if (FSearch.isEmpty()) {
         table.SetFilter(nullptr);
@@ -541,7 +541,7 @@ void TfmMain::SetViewFilter(const QString& text) {
         table.SetFilter([search = FSearch, name, notes, inflow,
                          outflow](const TMemTable&, const TMemTable::TRow& row) {
             const auto at = [&row](int field) { return row[static_cast<std::size_t>(field)]; };
-            return ui::TestFilter(search, at(name).toString(), at(notes).toString(),
+            return TestFilter(search, at(name).toString(), at(notes).toString(),
                                   at(inflow).toDouble(), at(outflow).toDouble());
         });
     }

@@ -1,9 +1,9 @@
-#include "ui/search_filter.h"
+#include "db/search_filter.h"
 
 #include <QLocale>
 #include <cmath>
 
-namespace quillory::ui {
+namespace quillory {
 
 QString NormalizeSearch(const QString& text) {
     return text.trimmed().toLower();
@@ -38,4 +38,4 @@ bool TestFilter(const QString& search, const QString& name, const QString& notes
            (outflow != 0 && FormatSearchAmount(outflow).startsWith(prefix));
 }
 
-} // namespace quillory::ui
+} // namespace quillory

@@ -1,10 +1,9 @@
 #pragma once
-// The search rule of the transaction and recurring lists. It belongs in the data module
-// (TestFilter); it lives here until the core offers it.
+// The search rule of the transaction and recurring lists.
 
 #include <QString>
 
-namespace quillory::ui {
+namespace quillory {
 
 // A search as stored: trimmed and lower-cased.
 QString NormalizeSearch(const QString& text);
@@ -14,4 +13,4 @@ QString FormatSearchAmount(double amount);
 bool TestFilter(const QString& search, const QString& name, const QString& notes, double inflow,
                 double outflow);
 
-} // namespace quillory::ui
+} // namespace quillory

@@ -1,8 +1,8 @@
-#include "ui/search_filter.h"
+#include "db/search_filter.h"
 
 #include <gtest/gtest.h>
 
-namespace quillory::ui {
+namespace quillory {
 namespace {
 
 TEST(SearchRule, TextAndAmountCases) {
@@ -42,4 +42,4 @@ TEST(SearchRule, AmountsAreWrittenWithAtMostTwoDecimalsAndNoGroups) {
 }
 
 } // namespace
-} // namespace quillory::ui
+} // namespace quillory
