@@ -52,7 +52,8 @@ void TImportSession::AdaptParsedTransaction(const std::shared_ptr<TParsedTransac
     T.AmountOut = PT->AmountOut();
     T.ImportedCategory = PT->RawJustCategory();
     T.Notes = PT->Notes();
-    T.Reference = PT->Reference();
+    // Trimmed as the duplicate test compares it, so that what is stored is found again.
+    T.Reference = PT->Reference().trimmed();
     if (const TParsedAccount* account = PT->Account()) {
         T.AccountName = account->AccountName;
         T.AccountType = account->AccountType;
@@ -68,8 +69,12 @@ void TImportSession::TryImportCallback(const std::shared_ptr<TParsedTransaction>
     TImportLine& line = FLines.emplace_back();
     TTransaction& T = line.Transaction;
     AdaptParsedTransaction(PT, T);
-    if (FindOrAddCategory(T))
+    if (FindOrAddCategory(T)) {
         T.Notes = PT->NotesWithoutCategory();
+        // The type follows the category found, whatever the reader guessed from the sign.
+        T.TransactionType = 0;
+        FixType(T);
+    }
     // New until MarkImportedLines has looked at the references.
     T.AlreadyAdded = 2;
     line.Checked = true;
