@@ -6,18 +6,19 @@
 
 #include <QFileInfo>
 
-// Each reader plugs in as soon as its files are part of the build.
-#if __has_include("import/OFXParser.h")
-#include "import/OFXParser.h"
-#define QUILLORY_HAVE_OFX 1
-#else
+// Each reader plugs in as soon as its files are part of the build (src/import/CMakeLists.txt
+// defines these).
+#ifndef QUILLORY_HAVE_OFX
 #define QUILLORY_HAVE_OFX 0
 #endif
-#if __has_include("import/utils_csv.h")
-#include "import/utils_csv.h"
-#define QUILLORY_HAVE_CSV 1
-#else
+#ifndef QUILLORY_HAVE_CSV
 #define QUILLORY_HAVE_CSV 0
+#endif
+#if QUILLORY_HAVE_OFX
+#include "import/OFXParser.h"
+#endif
+#if QUILLORY_HAVE_CSV
+#include "import/utils_csv.h"
 #endif
 
 namespace quillory {
