@@ -1,0 +1,69 @@
+// The CSV reader over generated statements: opening (lines, encoding, header) and reading every
+// row with the guessed mapping. Time per row should not grow with the file.
+
+#include "import/AmountHelper.h"
+#include "import/utils_csv.h"
+
+#include <QByteArray>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace quillory;
+
+QByteArray Statement(int lines) {
+    QByteArray csv = "Date,Description,Memo,Debit,Credit,Reference,Category\r\n";
+    csv.reserve(lines * 96);
+    for (int i = 1; i < lines; ++i) {
+        const int day = 1 + i % 28;
+        const int month = 1 + (i / 28) % 12;
+        csv += QByteArray::number(month) + '/' + QByteArray::number(day) + "/2024,";
+        csv += "\"CARD PURCHASE " + QByteArray::number(i % 997) + ", MAIN ST\",";
+        csv += (i % 5 == 0) ? "\"refund \"\"partial\"\"\"," : "groceries,";
+        if (i % 3 == 0)
+            csv += "," + QByteArray::number(i % 1000) + ".25,";
+        else
+            csv += QByteArray::number(i % 500) + ".99,,";
+        csv += "REF" + QByteArray::number(100000 + i) + ",Food\r\n";
+    }
+    return csv;
+}
+
+void BM_OpenCSV(benchmark::State& state) {
+    SetUserDecimalSeparator(u'.');
+    const QByteArray csv = Statement(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        TCSVDataSet dataSet;
+        benchmark::DoNotOptimize(dataSet.Open(csv, u','));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() * csv.size());
+}
+
+void BM_ReadCSVStatement(benchmark::State& state) {
+    SetUserDecimalSeparator(u'.');
+    const QByteArray csv = Statement(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        TCSVDataSet dataSet;
+        dataSet.Open(csv, u',');
+        TCSVConfig config = GuessCSVConfig(dataSet.ColumnNames());
+        config.complete = true;
+        int delivered = 0;
+        const TCSVReadResult result = ReadCSVRows(
+            dataSet, config, QStringLiteral("bench.csv"), [](int, int) { return true; },
+            [&](const std::shared_ptr<TParsedTransaction>&) { ++delivered; });
+        benchmark::DoNotOptimize(result.Count);
+        if (delivered != state.range(0) - 1)
+            state.SkipWithError("rows lost");
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(BM_OpenCSV)->Arg(10'000)->Arg(40'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadCSVStatement)
+    ->Arg(10'000)
+    ->Arg(40'000)
+    ->Arg(200'000)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
