@@ -53,10 +53,9 @@ const bool kRegistered = [] {
     QStringList files;
     if (folder && *folder) {
         const QDir dir(QString::fromLocal8Bit(folder));
-        for (const QFileInfo& info : dir.entryInfoList({QStringLiteral("stmt_*")}, QDir::Files,
-                                                       QDir::Name)) {
-            const TStatementKind kind = StatementKindOf(info.fileName());
-            if (kind != TStatementKind::None && StatementReaderAvailable(kind))
+        for (const QFileInfo& info :
+             dir.entryInfoList({QStringLiteral("stmt_*")}, QDir::Files, QDir::Name)) {
+            if (StatementKindOf(info.fileName()) != TStatementKind::None)
                 files.append(info.filePath());
         }
     } else {

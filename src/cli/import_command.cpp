@@ -75,9 +75,6 @@ QString ReadFailure(const TStatementResult& read, const QString& fileName) {
         return QStringLiteral("\"%1\" is not a statement file: the import reads OFX, QFX, QBO, "
                               "OFC, ASO, QIF and CSV files.")
             .arg(name);
-    case TStatementStatus::NoReader:
-        return QStringLiteral("This version cannot read statements of the kind of \"%1\" yet.")
-            .arg(name);
     case TStatementStatus::Unreadable:
         return QStringLiteral("The statement \"%1\" cannot be read.").arg(name);
     case TStatementStatus::NotStatement:

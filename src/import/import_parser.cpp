@@ -2,24 +2,11 @@
 
 #include "app/clock.h"
 #include "import/DateHelper.h"
+#include "import/OFXParser.h"
 #include "import/QIFParser.h"
+#include "import/utils_csv.h"
 
 #include <QFileInfo>
-
-// Each reader plugs in as soon as its files are part of the build (src/import/CMakeLists.txt
-// defines these).
-#ifndef QUILLORY_HAVE_OFX
-#define QUILLORY_HAVE_OFX 0
-#endif
-#ifndef QUILLORY_HAVE_CSV
-#define QUILLORY_HAVE_CSV 0
-#endif
-#if QUILLORY_HAVE_OFX
-#include "import/OFXParser.h"
-#endif
-#if QUILLORY_HAVE_CSV
-#include "import/utils_csv.h"
-#endif
 
 namespace quillory {
 
@@ -50,7 +37,6 @@ TStatementResult Finish(TStatementResult result, const TStopWatch& watch) {
     return result;
 }
 
-#if QUILLORY_HAVE_OFX
 TStatementResult ReadOFX(const QString& fileName, const TLoadCallback& LoadCallback,
                          const TImportItemCallback& ViewCallback) {
     TStopWatch watch(LoadCallback);
@@ -78,7 +64,6 @@ TStatementResult ReadOFX(const QString& fileName, const TLoadCallback& LoadCallb
     }
     return Finish(result, watch);
 }
-#endif
 
 TStatementResult ReadQIF(const QString& fileName, const TStatementOptions& options,
                          const TLoadCallback& LoadCallback,
@@ -98,7 +83,6 @@ TStatementResult ReadQIF(const QString& fileName, const TStatementOptions& optio
     return Finish(result, watch);
 }
 
-#if QUILLORY_HAVE_CSV
 TCSVConfig ConfigOf(const TCSVMapping& mapping) {
     TCSVConfig config;
     config.DateField = mapping.DateField;
@@ -185,7 +169,6 @@ TStatementResult ReadCSV(const QString& fileName, const TStatementOptions& optio
     }
     return Finish(result, watch);
 }
-#endif
 
 } // namespace
 
@@ -203,32 +186,13 @@ TStatementKind StatementKindOf(const QString& fileName) {
     return TStatementKind::None;
 }
 
-bool StatementReaderAvailable(TStatementKind kind) {
-    switch (kind) {
-    case TStatementKind::OFX:
-        return QUILLORY_HAVE_OFX;
-    case TStatementKind::QIF:
-        return true;
-    case TStatementKind::CSV:
-        return QUILLORY_HAVE_CSV;
-    case TStatementKind::None:
-        break;
-    }
-    return false;
-}
-
 int ParseStatement(const QStringList& list, const QString& filename, const QString& aDateFormat,
                    const TLoadCallback& LoadCallback, const TImportItemCallback& ViewCallback) {
     switch (StatementKindOf(filename)) {
-    case TStatementKind::OFX:
-#if QUILLORY_HAVE_OFX
-    {
+    case TStatementKind::OFX: {
         TOFXParser parser;
         return parser.ParseStrings(list, filename, LoadCallback, ViewCallback);
     }
-#else
-        return 0;
-#endif
     case TStatementKind::QIF:
         return TQIFParser::ParseStrings(list, filename, LoadCallback, ViewCallback, {}, {}, {},
                                         aDateFormat, QString());
@@ -242,33 +206,17 @@ int ParseStatement(const QStringList& list, const QString& filename, const QStri
 TStatementResult ParseStatementFile(const QString& fileName, const TStatementOptions& options,
                                     const TLoadCallback& LoadCallback,
                                     const TImportItemCallback& ViewCallback) {
-    TStatementResult result;
-    result.Kind = StatementKindOf(fileName);
-    if (result.Kind == TStatementKind::None)
-        return result;
-    if (!StatementReaderAvailable(result.Kind)) {
-        result.Status = TStatementStatus::NoReader;
-        return result;
-    }
-    switch (result.Kind) {
+    switch (StatementKindOf(fileName)) {
     case TStatementKind::OFX:
-#if QUILLORY_HAVE_OFX
         return ReadOFX(fileName, LoadCallback, ViewCallback);
-#else
-        break;
-#endif
     case TStatementKind::QIF:
         return ReadQIF(fileName, options, LoadCallback, ViewCallback);
     case TStatementKind::CSV:
-#if QUILLORY_HAVE_CSV
         return ReadCSV(fileName, options, LoadCallback, ViewCallback);
-#else
-        break;
-#endif
     case TStatementKind::None:
         break;
     }
-    return result;
+    return {};
 }
 
 } // namespace quillory

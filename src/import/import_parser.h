@@ -1,6 +1,6 @@
 #pragma once
 // The front of statement reading: picks the reader by the file's extension and hands every
-// parsed line on. A reader that is not built in reads nothing and says so.
+// parsed line on.
 
 #include "import/ParsedTransaction.h"
 
@@ -17,8 +17,6 @@ enum class TStatementKind { None, OFX, QIF, CSV };
 // OFX, QFX, OFC, QBO and ASO are OFX; QIF and QMTF are QIF; CSV is CSV; anything else (no
 // extension included) is None. Case does not matter.
 TStatementKind StatementKindOf(const QString& fileName);
-// Whether this build has the reader of that kind.
-bool StatementReaderAvailable(TStatementKind kind);
 
 // The reader in front of a statement loaded as lines: OFX and QIF by extension (aDateFormat,
 // "m/d/y" or "d/m/y", is the QIF day/month order); any other extension reads nothing. The
@@ -58,7 +56,6 @@ enum class TStatementStatus {
     Read,         // read to the end (possibly no lines)
     Cancelled,    // the load callback stopped it; the lines read so far were delivered
     Unsupported,  // not a statement extension
-    NoReader,     // a statement kind this build cannot read yet
     Unreadable,   // the file could not be opened or read
     NotStatement, // the content is not a statement of the kind its extension names
     TooLarge,     // beyond any real statement; nothing was delivered

@@ -1,11 +1,9 @@
 #include "cli/cli_runner.h"
 #include "db/sqlite_db.h"
-#include "import/import_parser.h"
 
 #include <gtest/gtest.h>
 
 using namespace quillory::test;
-using quillory::TStatementKind;
 
 namespace {
 
@@ -58,8 +56,6 @@ TEST_F(CliImport, DryRunPrintsTheLinesAndStoresNothing) {
 }
 
 TEST_F(CliImport, CSVColumnsComeFromTheOption) {
-    if (!quillory::StatementReaderAvailable(TStatementKind::CSV))
-        GTEST_SKIP() << "this build has no CSV reader yet";
     // No header row: the first line is data.
     const QString csv = Statement("bank.csv", "04/05/2024;Coffee;-3.50;R-1;food\n"
                                               "05/05/2024;Rent;-700;R-2;\n"
@@ -101,8 +97,6 @@ TEST_F(CliImport, CSVColumnsComeFromTheOption) {
 }
 
 TEST_F(CliImport, TheSameOFXTwiceIsImportedOnce) {
-    if (!quillory::StatementReaderAvailable(TStatementKind::OFX))
-        GTEST_SKIP() << "this build has no OFX reader yet";
     const QString ofx = Statement(
         "bank.ofx", "OFXHEADER:100\nDATA:OFXSGML\n\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS>"
                     "<CURDEF>USD<BANKACCTFROM><ACCTID>42<ACCTTYPE>CHECKING</BANKACCTFROM>"
@@ -155,13 +149,11 @@ TEST_F(CliImport, BadStatementsAndOptionsAreRefused) {
     EXPECT_EQ(binary.Code, 1);
     EXPECT_FALSE(binary.Err.isEmpty());
 
-    if (quillory::StatementReaderAvailable(TStatementKind::CSV)) {
-        const TRun wide = Import({Statement("wide.csv", "Date,Amount\n" + QByteArray(100000, 'x') +
-                                                            "\n01/02/2024,1\n")});
-        EXPECT_EQ(wide.Code, 1);
-        EXPECT_FALSE(wide.Err.isEmpty());
-        EXPECT_TRUE(wide.Out.isEmpty());
-    }
+    const TRun wide = Import(
+        {Statement("wide.csv", "Date,Amount\n" + QByteArray(100000, 'x') + "\n01/02/2024,1\n")});
+    EXPECT_EQ(wide.Code, 1);
+    EXPECT_FALSE(wide.Err.isEmpty());
+    EXPECT_TRUE(wide.Out.isEmpty());
     EXPECT_EQ(Rows("SELECT count(*) FROM transactions"), QStringList{"0"});
 }
 

@@ -129,9 +129,13 @@ TEST(StatementDispatch, LinesGoToTheReaderOfTheExtension) {
     int delivered = 0;
     const TImportItemCallback count = [&](const auto&) { ++delivered; };
     EXPECT_EQ(ParseStatement(qif, "x.qmtf", "m/d/y", {}, count), 1);
+    const QStringList ofx = {"<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKTRANLIST>",
+                             "<STMTTRN><DTPOSTED>20240301<TRNAMT>-1<FITID>F1</STMTTRN>",
+                             "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>"};
+    EXPECT_EQ(ParseStatement(ofx, "x.aso", "m/d/y", {}, count), 1);
     EXPECT_EQ(ParseStatement(qif, "x.txt", "m/d/y", {}, count), 0);
     EXPECT_EQ(ParseStatement(qif, "x.csv", "m/d/y", {}, count), 0);
-    EXPECT_EQ(delivered, 1);
+    EXPECT_EQ(delivered, 2);
 }
 
 TEST_F(ImportSession, FilesThatAreNoStatementsReadNothing) {
@@ -144,10 +148,7 @@ TEST_F(ImportSession, FilesThatAreNoStatementsReadNothing) {
 
     const TStatementResult binary =
         session.ShowFile(File("binary.ofx", QByteArray("\0\x01\xff<", 4)));
-    if (StatementReaderAvailable(TStatementKind::OFX))
-        EXPECT_EQ(binary.Status, TStatementStatus::NotStatement);
-    else
-        EXPECT_EQ(binary.Status, TStatementStatus::NoReader);
+    EXPECT_EQ(binary.Status, TStatementStatus::NotStatement);
     EXPECT_EQ(session.Count(), 0);
 }
 
@@ -382,7 +383,7 @@ TEST_F(ImportSession, RealStatementsImportOnceOnly) {
         const QDir dir(samples + "/" + folder);
         for (const QFileInfo& info : dir.entryInfoList(QDir::Files, QDir::Name)) {
             const TStatementKind kind = StatementKindOf(info.fileName());
-            if (kind == TStatementKind::None || !StatementReaderAvailable(kind))
+            if (kind == TStatementKind::None)
                 continue;
             ++files;
             SCOPED_TRACE(info.fileName().toStdString());
