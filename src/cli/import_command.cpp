@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace quillory::cli {
@@ -171,11 +173,19 @@ int TImportCommand::RunOnFile(Tdm& dm, const QCommandLineParser& parser, TCliCon
         return ecFailure;
     }
 
+    // A statement repeats its days and has one empty side per line: format each once.
+    QHash<qint64, QString> days;
+    const QString zero = FormatAmount(0);
+    const auto amount = [&](double value) { return value == 0 ? zero : FormatAmount(value); };
     for (const TImportLine& line : session.Lines()) {
         const TTransaction& T = line.Transaction;
-        WriteRecord(context.Out, {StateWord(TImportSession::State(line)), T.AccountName,
-                                  FormatDate(T.Date), session.CategoryName(T),
-                                  FormatAmount(T.AmountIn), FormatAmount(T.AmountOut), T.Notes});
+        const qint64 day = T.Date > 0 ? static_cast<qint64>(std::floor(T.Date)) : -1;
+        auto date = days.constFind(day);
+        if (date == days.cend())
+            date = days.insert(day, FormatDate(T.Date));
+        WriteRecord(context.Out,
+                    {StateWord(TImportSession::State(line)), T.AccountName, *date,
+                     session.CategoryName(T), amount(T.AmountIn), amount(T.AmountOut), T.Notes});
     }
     int stored = 0;
     if (!parser.isSet(kDryRun)) {

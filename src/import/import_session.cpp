@@ -4,9 +4,7 @@
 #include "db/sqlite_db.h"
 #include "import/ParsedTransaction.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QSet>
+#include <algorithm>
 
 namespace quillory {
 
@@ -18,6 +16,27 @@ constexpr int kReferenceSize = 63;
 
 QString ReferenceKey(const QString& r) {
     return CutText(r.trimmed(), kReferenceSize);
+}
+
+// Appends text as a JSON string and a comma.
+void AppendJsonString(QString& json, const QString& text) {
+    json += u'"';
+    const auto plain = [](QChar c) { return c.unicode() >= 0x20 && c != u'"' && c != u'\\'; };
+    if (std::all_of(text.cbegin(), text.cend(), plain)) {
+        json += text;
+    } else {
+        for (const QChar c : text) {
+            if (plain(c)) {
+                json += c;
+            } else if (c == u'"' || c == u'\\') {
+                json += u'\\';
+                json += c;
+            } else {
+                json += QStringLiteral("\\u%1").arg(int{c.unicode()}, 4, 16, QLatin1Char('0'));
+            }
+        }
+    }
+    json += QLatin1String("\",");
 }
 
 } // namespace
@@ -119,43 +138,46 @@ int TImportSession::SearchTransactionReference(const QString& r) {
 }
 
 void TImportSession::MarkImportedLines(int from) {
-    from = std::max(from, 0);
-    QSet<QString> wanted;
-    for (auto i = static_cast<std::size_t>(from); i < FLines.size(); ++i) {
-        const QString reference = ReferenceKey(FLines[i].Transaction.Reference);
-        if (!reference.isEmpty())
-            wanted.insert(reference);
+    from = std::clamp(from, 0, Count());
+    const auto first = FLines.begin() + from;
+    // One entry per line, so that the query answers with the positions of the stored ones.
+    QString references = QStringLiteral("[");
+    bool anyReference = false;
+    for (auto line = first; line != FLines.end(); ++line) {
+        const QString key = ReferenceKey(line->Transaction.Reference);
+        anyReference = anyReference || !key.isEmpty();
+        AppendJsonString(references, key);
+        line->Transaction.AlreadyAdded = 2;
     }
 
     // One query for the whole statement, its references bound as one JSON array.
-    QSet<QString> stored;
-    if (!wanted.isEmpty() && FDm.CheckConnection()) {
-        QJsonArray references;
-        for (const QString& reference : std::as_const(wanted))
-            references.append(reference);
+    if (anyReference && FDm.CheckConnection()) {
+        references.back() = u']';
         try {
-            TSqliteStatement st = FDm.Database().Prepare(
-                QStringLiteral("SELECT DISTINCT reference FROM transactions "
-                               "WHERE reference IN (SELECT value FROM json_each(?1))"));
-            st.Bind(1, QString::fromUtf8(QJsonDocument(references).toJson(QJsonDocument::Compact)));
-            while (st.Step())
-                stored.insert(st.Text(0));
+            TSqliteStatement st = FDm.Database().Prepare(QStringLiteral(
+                "SELECT e.key FROM json_each(?1) AS e WHERE e.value <> '' AND EXISTS "
+                "(SELECT 1 FROM transactions AS t WHERE t.reference = e.value)"));
+            st.Bind(1, references);
+            while (st.Step()) {
+                const std::int64_t i = st.Int(0);
+                if (i >= 0 && i < FLines.end() - first)
+                    first[static_cast<std::ptrdiff_t>(i)].Transaction.AlreadyAdded = 1;
+            }
         } catch (const TDBError&) {
-            stored.clear(); // a failing query finds nothing
+            // a failing query finds nothing
+            for (auto line = first; line != FLines.end(); ++line)
+                line->Transaction.AlreadyAdded = 2;
         }
     }
 
-    for (auto i = static_cast<std::size_t>(from); i < FLines.size(); ++i) {
-        TImportLine& line = FLines[i];
-        TTransaction& T = line.Transaction;
-        const QString reference = ReferenceKey(T.Reference);
-        line.Checked = reference.isEmpty() || !stored.contains(reference);
-        T.AlreadyAdded = line.Checked ? 2 : 1;
+    for (auto line = first; line != FLines.end(); ++line) {
+        TTransaction& T = line->Transaction;
+        line->Checked = T.AlreadyAdded == 2;
         // A card statement's payment is the transfer from the bank account, which is usually
         // imported from that account's statement already.
-        if (line.Checked && T.AccountType == atCreditCard &&
-            T.Notes.toUpper().contains(QLatin1String("PAYMENT")))
-            line.Checked = false;
+        if (line->Checked && T.AccountType == atCreditCard &&
+            T.Notes.contains(QLatin1String("PAYMENT"), Qt::CaseInsensitive))
+            line->Checked = false;
     }
 }
 
