@@ -198,17 +198,20 @@ TEST_F(ImportSession, LinesWhoseReferenceIsStoredAreImported) {
         Deliver(session, account, -30, "THREE", longReference);
         Deliver(session, account, -40, "FOUR");
         Deliver(session, account, -50, "FIVE", "a\"b\\c\td");
+        Deliver(session, account, -60, "SIX",
+                QStringView(u"x\u0000y\U0001F600\xD800", 6).toString());
         Finish(session);
     };
     TImportSession first(FDm);
     load(first);
-    EXPECT_EQ(States(first), QStringList({"new", "new", "new", "new", "new"}));
+    EXPECT_EQ(States(first), QStringList({"new", "new", "new", "new", "new", "new"}));
     first.SetChecked(0, false); // FIT-1 is left out
     ASSERT_TRUE(first.AddImportedTransactions().Ok());
 
     TImportSession second(FDm);
     load(second);
-    EXPECT_EQ(States(second), QStringList({"new", "imported", "imported", "new", "imported"}));
+    EXPECT_EQ(States(second),
+              QStringList({"new", "imported", "imported", "new", "imported", "imported"}));
     EXPECT_EQ(second.Lines()[1].Transaction.AlreadyAdded, 1);
     EXPECT_EQ(second.Lines()[0].Transaction.AlreadyAdded, 2);
     EXPECT_GT(second.SearchTransactionReference("O'Brien; DROP TABLE transactions"), 0);
@@ -219,7 +222,8 @@ TEST_F(ImportSession, LinesWhoseReferenceIsStoredAreImported) {
     // "Select All" leaves the imported lines alone.
     second.SelectAll(false);
     second.SelectAll(true);
-    EXPECT_EQ(States(second), QStringList({"new", "imported", "imported", "new", "imported"}));
+    EXPECT_EQ(States(second),
+              QStringList({"new", "imported", "imported", "new", "imported", "imported"}));
 }
 
 TEST_F(ImportSession, CardPaymentsAreUntickedButNotImported) {
