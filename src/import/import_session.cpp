@@ -103,8 +103,11 @@ void TImportSession::BuildCategoryIndex() {
     FCategoryByName.clear();
     if (const auto* categories = FDm.GetCategoryList(clsAll)) {
         for (const TCategory* c : *categories) {
-            if (c && c->Id > 0)
-                FCategoryByName.insert(c->Name.toUpper(), c->Id); // keeps the first
+            if (!c || c->Id <= 0)
+                continue;
+            const QString name = c->Name.toUpper();
+            if (!FCategoryByName.contains(name)) // the first of a name wins
+                FCategoryByName.insert(name, c->Id);
         }
     }
     FCategoryIndexBuilt = true;
