@@ -88,9 +88,8 @@ QString TMatchHelper::NormalizeValue(QStringView sValue) {
     return value.toUpper();
 }
 
-bool TMatchHelper::Match(QStringView sValue, const TMatchList& matches, bool hasToBeExact,
-                         bool hastoStartWith) {
-    const QString value = NormalizeValue(sValue);
+bool TMatchHelper::MatchNormalized(const QString& value, const TMatchList& matches,
+                                   bool hasToBeExact, bool hastoStartWith) {
     for (const QString& item : matches.Items()) {
         if (hasToBeExact) {
             if (value == item)
@@ -100,6 +99,11 @@ bool TMatchHelper::Match(QStringView sValue, const TMatchList& matches, bool has
         }
     }
     return false;
+}
+
+bool TMatchHelper::Match(QStringView sValue, const TMatchList& matches, bool hasToBeExact,
+                         bool hastoStartWith) {
+    return MatchNormalized(NormalizeValue(sValue), matches, hasToBeExact, hastoStartWith);
 }
 
 bool TMatchHelper::Match(QStringView sValue, QStringView matchesAsString, bool hasToBeExact,

@@ -35,6 +35,9 @@ public:
 
     // sValue as Match compares it: punctuation and blanks removed, upper case.
     static QString NormalizeValue(QStringView sValue);
+    // Match on a value already normalized, for callers that test one value several times.
+    static bool MatchNormalized(const QString& value, const TMatchList& matches, bool hasToBeExact,
+                                bool hastoStartWith);
 };
 
 } // namespace quillory

@@ -160,10 +160,11 @@ void TParsedTransaction::EnhanceMemo() {
         u"\"DEBIT PIN PURCHASE\",\"POS PURCHASE\",\"BILL PAYMENT\",\"ACH ELECTRONIC CREDIT\","
         u"\"OTHER DECREASE\",\"INCOMING WIRE TRANSFER\"");
 
-    if (TMatchHelper::Match(FPayee, kBoilerPlate, true, false)) {
+    const QString payeeKey = TMatchHelper::NormalizeValue(FPayee);
+    if (TMatchHelper::MatchNormalized(payeeKey, kBoilerPlate, true, false)) {
         SetPayee(FMemo);
-    } else if (TMatchHelper::Match(FPayee, kBoilerPlate, false, true) && !FMemo.isEmpty() &&
-               FPayee != FMemo) {
+    } else if (TMatchHelper::MatchNormalized(payeeKey, kBoilerPlate, false, true) &&
+               !FMemo.isEmpty() && FPayee != FMemo) {
         const QString oldPayee = FPayee;
         SetPayee(FMemo);
         SetMemo(FMemo + u' ' + oldPayee);

@@ -1,15 +1,13 @@
 #include "ui/gui_prompter.h"
 
+#include "ui/db_password.h"
+#include "ui/dialog_hooks.h"
+
 #include <QApplication>
-#include <QDir>
-#include <QInputDialog>
-#include <QMessageBox>
 
 namespace quillory {
 
 namespace {
-const QString kTitle = QStringLiteral("Quillory");
-
 QMessageBox::Icon IconOf(TMessageKind kind) {
     switch (kind) {
     case TMessageKind::Warning:
@@ -24,25 +22,15 @@ QMessageBox::Icon IconOf(TMessageKind kind) {
 } // namespace
 
 void TGuiPrompter::ShowMessage(const QString& text, TMessageKind kind) {
-    QMessageBox box(IconOf(kind), kTitle, text, QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
+    ui::ShowMessage(QApplication::activeWindow(), text, IconOf(kind));
 }
 
 bool TGuiPrompter::AskYesNo(const QString& text, TMessageKind kind) {
-    QMessageBox box(IconOf(kind), kTitle, text, QMessageBox::Yes | QMessageBox::No,
-                    QApplication::activeWindow());
-    return box.exec() == QMessageBox::Yes;
+    return ui::AskYesNo(QApplication::activeWindow(), text, IconOf(kind));
 }
 
-bool TGuiPrompter::AskPassword(const QString& fileName, QString& password) {
-    bool ok = false;
-    const QString entered = QInputDialog::getText(
-        QApplication::activeWindow(), kTitle,
-        QStringLiteral("Password for %1:").arg(QDir::toNativeSeparators(fileName)),
-        QLineEdit::Password, {}, &ok);
-    if (ok)
-        password = entered;
-    return ok;
+bool TGuiPrompter::AskPassword(const QString&, QString& password) {
+    return TfmDBPassword::GetPassword(password, QApplication::activeWindow());
 }
 
 } // namespace quillory

@@ -33,7 +33,7 @@ const TBlock kBlocks[] = {
     {"TfmBudgetFileManager", {{13001, 13012}}},
     {"TfmBulkDelete", {{14001, 14006}}},
     {"TfmCategory", {{15001, 15015}}},
-    {"TfmCSVConfig", {{16001, 16011}}},
+    {"TfmCSVConfig", {{16001, 16011}, {16013, 16015}}},
     {"TfmDBPassword", {{17001, 17004}}},
     {"TfmReplaceDeletingCategory", {{18001, 18008}}},
     {"TfmImportLoading", {{20001, 20003}}},
@@ -86,7 +86,7 @@ TEST(EnglishFile, HoldsEverySectionOnceInOrderWithTheIdsOfItsBlock) {
     // Blocks with gaps: the data module's has none of these, nor the CSV mapping a debit label.
     for (int absent : {30009, 30013, 30014, 16012, 32004, 32006})
         EXPECT_FALSE(seen.contains(absent)) << absent;
-    EXPECT_EQ(seen.size(), 390);
+    EXPECT_EQ(seen.size(), 393);
 }
 
 TEST(EnglishFile, TellingRowsGiveTheirTrimmedTexts) {

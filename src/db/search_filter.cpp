@@ -1,0 +1,41 @@
+#include "db/search_filter.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace quillory {
+
+QString NormalizeSearch(const QString& text) {
+    return text.trimmed().toLower();
+}
+
+QString FormatSearchAmount(double amount) {
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    QString text = locale.toString(std::round(amount * 100) / 100, 'f', 2);
+    const QString point = locale.decimalPoint();
+    while (text.endsWith(QLatin1Char('0')) && text.contains(point))
+        text.chop(1);
+    if (text.endsWith(point))
+        text.chop(point.size());
+    return text;
+}
+
+bool TestFilter(const QString& search, const QString& name, const QString& notes, double inflow,
+                double outflow) {
+    if (search.isEmpty())
+        return true;
+    static const QString separator = QStringLiteral("_@_");
+    const QString text = name.toLower() + separator + notes.toLower() + separator;
+    if (text.contains(search))
+        return true;
+    bool isNumber = false;
+    const double number = QLocale().toDouble(search, &isNumber);
+    if (!isNumber)
+        return false;
+    const QString prefix = FormatSearchAmount(number);
+    return (inflow != 0 && FormatSearchAmount(inflow).startsWith(prefix)) ||
+           (outflow != 0 && FormatSearchAmount(outflow).startsWith(prefix));
+}
+
+} // namespace quillory

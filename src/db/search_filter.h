@@ -1,0 +1,16 @@
+#pragma once
+// The search rule of the transaction and recurring lists.
+
+#include <QString>
+
+namespace quillory {
+
+// A search as stored: trimmed and lower-cased.
+QString NormalizeSearch(const QString& text);
+// "0.##" in the user's locale: at most two decimals, no group separator.
+QString FormatSearchAmount(double amount);
+// search (normalized) matches the category name or notes, or begins a non-zero amount.
+bool TestFilter(const QString& search, const QString& name, const QString& notes, double inflow,
+                double outflow);
+
+} // namespace quillory
