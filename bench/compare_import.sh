@@ -9,6 +9,7 @@
 #
 # Usage: bench/compare_import.sh [BUILD_DIR]   (default: build-release, the release preset)
 #   cmake --preset release && cmake --build --preset release --target quillory-cli import_bench
+#   (and ofx_bench, whose full read and tag scan are then set against wc -l as well)
 # Environment: SIZES="10000 40000 200000", RUNS=3 (best of), KEEP=1 keeps the work folder.
 set -euo pipefail
 
@@ -213,6 +214,31 @@ for n in $SIZES; do
     row "$f" "$(secs "$t")" "$(secs "$w")" "$(times "$r")" "$goal"
   done
 done
+
+# The OFX reader's own benchmark, when built: its full read and its tag scan (the reader without
+# making records) against wc -l on the very files it generates.
+OFX_BENCH="$BUILD/bench/ofx_bench"
+if [[ -x "$OFX_BENCH" ]]; then
+  echo "   ofx_bench (the OFX reader's own, in memory; Scan: tags only, no records):"
+  mkdir -p "$WORK/ofx_bench"
+  QUILLORY_BENCH_DUMP="$WORK/ofx_bench" "$OFX_BENCH" --benchmark_format=csv \
+    >"$WORK/ofx_bench.csv" 2>/dev/null
+  for n in 10000 40000 200000; do
+    for form in sgml xml; do
+      f="$WORK/ofx_bench/${form}_$n.ofx"
+      [[ -f "$f" ]] || continue
+      w=$(best_of "$RUNS" wc -l "$f")
+      Form=$([[ $form == sgml ]] && echo Sgml || echo Xml)
+      for variant in "" Scan; do
+        t=$(awk -F, -v name="\"BM_Ofx$Form$variant/$n\"" '$1 == name { printf "%.4f", $3 / 1000 }' \
+          "$WORK/ofx_bench.csv")
+        r=$(ratio "$t" "$w")
+        row "   BM_Ofx$Form$variant/$n" "$(secs "$t")" "$(secs "$w")" "$(times "$r")" \
+          "≤ 20× wc -l: $(verdict "$r" "<=" 20)"
+      done
+    done
+  done
+fi
 
 echo
 echo "3. A full import into a fresh budget file against sqlite3 inserting the same rows"
