@@ -2,6 +2,7 @@
 
 #include "cli/budget_commands.h"
 #include "cli/commands.h"
+#include "cli/import_command.h"
 
 namespace quillory::cli {
 
@@ -46,6 +47,7 @@ std::vector<std::unique_ptr<TCommand>> AllCommands() {
     commands.push_back(std::make_unique<TDueCommand>());
     commands.push_back(std::make_unique<TApproveCommand>());
     commands.push_back(std::make_unique<TTotalsCommand>());
+    commands.push_back(std::make_unique<TImportCommand>());
     return commands;
 }
 

@@ -1,0 +1,23 @@
+#pragma once
+// quillory-cli import: reads a bank statement as the import dialog does and stores its new lines.
+
+#include "cli/budget_file_command.h"
+
+namespace quillory::cli {
+
+class TImportCommand final : public TBudgetFileCommand {
+public:
+    QString Name() const override { return QStringLiteral("import"); }
+    QString Summary() const override {
+        return QStringLiteral(
+            "Imports a bank statement (OFX, QFX, QBO, OFC, ASO, QIF or CSV). Prints each line "
+            "(state, account, date, category, in, out, notes; state new, imported or unticked), "
+            "stores the new ones unless --dry-run, and prints how many it stored (stored, N).");
+    }
+
+protected:
+    void AddFileOptions(QCommandLineParser& parser) override;
+    int RunOnFile(Tdm& dm, const QCommandLineParser& parser, TCliContext& context) override;
+};
+
+} // namespace quillory::cli
