@@ -68,11 +68,9 @@ void BindBase(TSqliteStatement& st, const TBaseTransaction& t) {
         .Bind(6, CutText(t.Notes, kNotesSize));
 }
 
-void BindTransaction(TSqliteStatement& st, const TTransaction& t, TDateTime now) {
+void BindTransaction(TSqliteStatement& st, const TTransaction& t, const QString& stamp) {
     BindBase(st, t);
-    st.Bind(7, t.AutoId)
-        .Bind(8, CutText(t.Reference, kReferenceSize))
-        .Bind(9, DateTimeToFileText(now));
+    st.Bind(7, t.AutoId).Bind(8, CutText(t.Reference, kReferenceSize)).Bind(9, stamp);
 }
 
 void BindSchedule(TSqliteStatement& st, const TSchedule& s) {
@@ -156,7 +154,7 @@ bool CheckExistingRecurringTransactions(TSqliteDatabase& db, int catid) {
 
 int AddTransaction(TSqliteDatabase& db, TTransaction& t, TDateTime now) {
     TSqliteStatement st = db.Prepare(kInsertTransaction);
-    BindTransaction(st, t, now);
+    BindTransaction(st, t, DateTimeToFileText(now));
     st.Execute();
     t.Id = LastId(db);
     return t.Id;
@@ -165,9 +163,10 @@ int AddTransaction(TSqliteDatabase& db, TTransaction& t, TDateTime now) {
 void AddTransactions(TSqliteDatabase& db, std::vector<TTransaction>& ts, TDateTime now) {
     TSqliteTransaction transaction(db);
     TSqliteStatement st = db.Prepare(kInsertTransaction);
+    const QString stamp = DateTimeToFileText(now);
     for (TTransaction& t : ts) {
         st.Reset();
-        BindTransaction(st, t, now);
+        BindTransaction(st, t, stamp);
         st.Execute();
         t.Id = LastId(db);
     }
@@ -180,7 +179,7 @@ bool UpdateTransaction(TSqliteDatabase& db, const TTransaction& t, TDateTime now
     TSqliteStatement st = db.Prepare(QStringLiteral(
         "UPDATE transactions SET tdate = ?1, typeid = ?2, inflow = ?3, outflow = ?4, catid = ?5, "
         "notes = ?6, atid = ?7, reference = ?8, stamp = ?9 WHERE tid = ?10"));
-    BindTransaction(st, t, now);
+    BindTransaction(st, t, DateTimeToFileText(now));
     st.Bind(10, t.Id);
     return st.Execute() > 0;
 }

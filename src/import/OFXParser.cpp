@@ -7,6 +7,7 @@
 #include <QIODevice>
 #include <QStringDecoder>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -1173,8 +1174,18 @@ int TOFXParser::ParseStream(QIODevice& device, const QString& filename,
                             const TImportItemCallback& ViewCallback) {
     if (!device.isReadable())
         return Fail(TOFXStatus::Unreadable, LoadCallback);
-    // One byte more than allowed tells a statement at the limit from one beyond it.
-    const QByteArray bytes = device.read(kMaxStatementBytes + 1);
+    // One byte more than allowed tells a statement at the limit from one beyond it. Read in
+    // chunks: read(n) would reserve n bytes up front for every statement, however small.
+    QByteArray bytes;
+    if (!device.isSequential())
+        bytes.reserve(std::min<qint64>(device.size(), kMaxStatementBytes + 1));
+    while (bytes.size() <= kMaxStatementBytes) {
+        const QByteArray chunk =
+            device.read(std::min<qint64>(1 << 20, kMaxStatementBytes + 1 - bytes.size()));
+        if (chunk.isEmpty())
+            break;
+        bytes.append(chunk);
+    }
     if (auto* file = qobject_cast<QFileDevice*>(&device); file && file->error() != QFile::NoError)
         return Fail(TOFXStatus::Unreadable, LoadCallback);
     return ParseBytes(bytes, filename, LoadCallback, ViewCallback);
