@@ -23,7 +23,9 @@ void Tdm::ReadBackupSettings(bool forceRead) {
     if (FStorage.ValueStored(locationKey)) {
         BackupSettings.Location = FStorage.ReadString(locationKey, {});
         BackupSettingsSet = !BackupSettings.Location.isEmpty();
-    } else {
+    }
+    if (BackupSettings.Location.isEmpty() || !FStorage.ValueStored(locationKey)) {
+        // An empty location would put copies into whatever folder the program runs in.
         BackupSettings.Location = DataFolder() + QStringLiteral("Backup") + QDir::separator();
         EnsureFolder(BackupSettings.Location);
     }

@@ -151,6 +151,17 @@ TEST_F(Backups, NamesWithinOneSecondAndTheBoundedHistory) {
     EXPECT_TRUE(QFileInfo::exists(five.last()));
 }
 
+TEST_F(Backups, AnEmptyStoredLocationAsksAgainButCopiesIntoTheDefaultFolder) {
+    Tdm& dm = FRun.Dm;
+    FRun.Storage.WriteString("Backup\\Location", "");
+    dm.ReadBackupSettings(true);
+    EXPECT_FALSE(dm.BackupSettingsSet);
+    Change();
+    ASSERT_TRUE(dm.DoBackup(false));
+    EXPECT_TRUE(dm.LastBackupFileName.startsWith(FHome.DocumentsFolder() + "/Quillory/Backup/"))
+        << dm.LastBackupFileName.toStdString();
+}
+
 TEST_F(Backups, AFailedCopyChangesNothing) {
     Tdm& dm = FRun.Dm;
     Change();
