@@ -9,15 +9,6 @@
 
 namespace quillory::cli {
 
-namespace {
-QString TdmText(int id, const char* english) {
-    return i18n::Text(QStringLiteral("TDM"), id, english);
-}
-QString MainText(int id, const char* english) {
-    return i18n::Text(QStringLiteral("TfmMain"), id, english);
-}
-} // namespace
-
 // --- create ---
 
 void TCreateCommand::AddOptions(QCommandLineParser& parser) {

@@ -8,12 +8,6 @@
 
 namespace quillory {
 
-namespace {
-QString TdmText(int id, const char* english) {
-    return i18n::Text(QStringLiteral("TDM"), id, english);
-}
-} // namespace
-
 Tdm::Tdm(IPrompter& prompter, TStorage* storage)
     : FPrompter(prompter), FStorage(storage ? *storage : AppStorage()) {
     FRegistry =

@@ -8,9 +8,6 @@
 namespace quillory {
 
 namespace {
-QString TdmText(int id, const char* english) {
-    return i18n::Text(QStringLiteral("TDM"), id, english);
-}
 
 TOpenResult Fail(TOpenStatus status, QString message) {
     return {status, std::move(message)};

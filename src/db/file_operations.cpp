@@ -21,10 +21,6 @@ TFileResult Failure(const QString& message) {
     return {false, message};
 }
 
-QString TdmText(int id, const char* english) {
-    return i18n::Text(QStringLiteral("TDM"), id, english);
-}
-
 QString SystemError() {
     return QString::fromLocal8Bit(std::strerror(errno));
 }

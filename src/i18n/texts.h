@@ -29,3 +29,15 @@ namespace quillory::i18n {
 QString FormatText(QString text, std::initializer_list<QString> args);
 
 } // namespace quillory::i18n
+
+namespace quillory {
+
+// Texts of the two sections most code shows: the data module's and the main window's.
+inline QString TdmText(int id, const char* english) {
+    return i18n::Text(QStringLiteral("TDM"), id, english);
+}
+inline QString MainText(int id, const char* english) {
+    return i18n::Text(QStringLiteral("TfmMain"), id, english);
+}
+
+} // namespace quillory

@@ -5,11 +5,11 @@
 #include "app/settings_keys.h"
 #include "db/data_module.h"
 #include "db/db_connection.h"
+#include "db/search_filter.h"
 #include "i18n/texts.h"
 #include "ui/amount_edit.h"
 #include "ui/data_grid.h"
 #include "ui/dialog_hooks.h"
-#include "db/search_filter.h"
 #include "ui/side_bar.h"
 #include "ui/transactions_tab.h"
 #include "ui/ui_common.h"
@@ -40,10 +40,6 @@ namespace quillory {
 
 namespace {
 const QString kProductName = QStringLiteral("Quillory");
-
-QString MainText(int id, const char* english) {
-    return i18n::Text(QStringLiteral("TfmMain"), id, english);
-}
 
 TDateTime FirstDay(const QDate& d) {
     return DateToDayNumber(QDate(d.year(), d.month(), 1));
@@ -519,8 +515,8 @@ void TfmMain::ShowDaySummary() {
 
 void TfmMain::ChangeViewForTransaction(const TTransaction& t) {
     ShowMonthOf(t.Date);
-    if (!FSearch.isEmpty() && !TestFilter(FSearch, FDm.GetCategoryNameById(0, t.Category),
-                                              t.Notes, t.AmountIn, t.AmountOut))
+    if (!FSearch.isEmpty() && !TestFilter(FSearch, FDm.GetCategoryNameById(0, t.Category), t.Notes,
+                                          t.AmountIn, t.AmountOut))
         ClearSearchTransactionsTextBox();
     MarkDirty(dvAll & ~dvRecurring, true);
     TMemTable& table = FDm.tmTransactions();
@@ -542,7 +538,7 @@ void TfmMain::SetViewFilter(const QString& text) {
                          outflow](const TMemTable&, const TMemTable::TRow& row) {
             const auto at = [&row](int field) { return row[static_cast<std::size_t>(field)]; };
             return TestFilter(search, at(name).toString(), at(notes).toString(),
-                                  at(inflow).toDouble(), at(outflow).toDouble());
+                              at(inflow).toDouble(), at(outflow).toDouble());
         });
     }
     grTransactions()->FollowTable();

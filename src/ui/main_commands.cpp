@@ -25,9 +25,6 @@
 namespace quillory {
 
 namespace {
-QString MainText(int id, const char* english) {
-    return i18n::Text(QStringLiteral("TfmMain"), id, english);
-}
 QString CategoryText(int id, const char* english) {
     return i18n::Text(QStringLiteral("TfmCategory"), id, english);
 }

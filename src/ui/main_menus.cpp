@@ -19,9 +19,6 @@
 namespace quillory {
 
 namespace {
-QString MainText(int id, const char* english) {
-    return i18n::Text(QStringLiteral("TfmMain"), id, english);
-}
 
 QAction* Item(QMenu* menu, const char* name, const QKeySequence& shortcut = {}) {
     QAction* action = menu->addAction(QString());

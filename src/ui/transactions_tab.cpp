@@ -18,9 +18,6 @@
 namespace quillory {
 
 namespace {
-QString MainText(int id, const char* english) {
-    return i18n::Text(QStringLiteral("TfmMain"), id, english);
-}
 
 QAction* NamedAction(QObject* parent, const char* name, const QIcon& icon = {}) {
     auto* action = new QAction(icon, QString(), parent);
