@@ -62,12 +62,6 @@ std::vector<const TCategory*> FindCategories(const Tdm& dm, const QString& name,
     return found;
 }
 
-int Failure(TCliContext& context, const QString& message) {
-    context.Err << message << "\n";
-    context.Err.flush();
-    return ecFailure;
-}
-
 int Done(TCliContext& context) {
     context.Out.flush();
     return ecSuccess;

@@ -31,6 +31,16 @@ int TCommand::UsageError(TCliContext& context, const QString& message) const {
     return ecUsage;
 }
 
+void TCommand::Message(TCliContext& context, const QString& text) {
+    context.Err << text << '\n';
+    context.Err.flush();
+}
+
+int TCommand::Failure(TCliContext& context, const QString& text) {
+    Message(context, text);
+    return ecFailure;
+}
+
 std::vector<std::unique_ptr<TCommand>> AllCommands() {
     std::vector<std::unique_ptr<TCommand>> commands;
     commands.push_back(std::make_unique<TCreateCommand>());

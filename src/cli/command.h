@@ -23,6 +23,10 @@ protected:
     virtual int Execute(const QCommandLineParser& parser, TCliContext& context) = 0;
     // Prints a usage error with the command's help hint; ecUsage.
     int UsageError(TCliContext& context, const QString& message) const;
+    // A message on standard error.
+    static void Message(TCliContext& context, const QString& text);
+    // A message on standard error; ecFailure.
+    static int Failure(TCliContext& context, const QString& text);
 };
 
 std::vector<std::unique_ptr<TCommand>> AllCommands();

@@ -20,11 +20,6 @@ const QString kSeparator = QStringLiteral("separator");
 const QString kColumns = QStringLiteral("columns");
 const QString kDryRun = QStringLiteral("dry-run");
 
-void Message(TCliContext& context, const QString& text) {
-    context.Err << text << '\n';
-    context.Err.flush();
-}
-
 // "date=1,amount=4,debit=5": columns counted from 1; the error text on failure.
 std::optional<TCSVMapping> ParseColumns(const QString& text, QString& error) {
     TCSVMapping mapping;

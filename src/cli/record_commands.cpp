@@ -8,11 +8,6 @@
 namespace quillory::cli {
 
 namespace {
-void Message(TCliContext& context, const QString& text) {
-    context.Err << text << '\n';
-    context.Err.flush();
-}
-
 // The category of that name among those a transaction of type may take.
 const TCategory* FindCategory(const Tdm& dm, int type, const QString& name) {
     const auto* list = dm.GetCategoryList(type);
