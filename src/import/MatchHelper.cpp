@@ -1,10 +1,15 @@
 #include "import/MatchHelper.h"
 
+#include "import/TextHelper.h"
+
+#include <array>
+#include <iterator>
+
 namespace quillory {
 
 namespace {
 
-bool IsStrippedPunctuation(char16_t c) {
+bool IsStrippedPunctuationSlow(char16_t c) {
     switch (c) {
     case u'(':
     case u')':
@@ -31,6 +36,17 @@ bool IsStrippedPunctuation(char16_t c) {
     default:
         return false;
     }
+}
+
+// Every line of a statement passes through here: ASCII is a table lookup.
+bool IsStrippedPunctuation(char16_t c) {
+    static const auto kAscii = [] {
+        std::array<bool, 128> table{};
+        for (char16_t u = 0; u < 128; ++u)
+            table[u] = IsStrippedPunctuationSlow(u);
+        return table;
+    }();
+    return c < 128 ? kAscii[c] : IsStrippedPunctuationSlow(c);
 }
 
 } // namespace
@@ -74,22 +90,55 @@ TMatchList::TMatchList(QStringView matchesAsString, QStringView extraValue) {
     }
 }
 
-QString TMatchHelper::NormalizeValue(QStringView sValue) {
-    QString value;
-    value.reserve(sValue.size());
+TNormalizedValue::TNormalizedValue(QStringView sValue) {
+    FText.resize(sValue.size());
+    char16_t* out = FText.data();
     for (const QChar c : sValue) {
         if (!IsStrippedPunctuation(c.unicode()))
-            value.append(c);
+            *out++ = c.unicode();
     }
-    if (value.size() > 5)
-        value.replace(QLatin1StringView("payment s"), QLatin1StringView("payment_s"),
-                      Qt::CaseInsensitive);
-    value.remove(u' ');
-    return value.toUpper();
+    FText.resize(out - FText.data());
+    if (!text::AllUnitsBelow(View(), 0x80)) {
+        // Case folding beyond ASCII is Qt's business.
+        QString value = View().toString();
+        if (value.size() > 5)
+            value.replace(QLatin1StringView("payment s"), QLatin1StringView("payment_s"),
+                          Qt::CaseInsensitive);
+        value.remove(u' ');
+        value = std::move(value).toUpper();
+        FText.clear();
+        for (const QChar c : value)
+            FText.append(c.unicode());
+        return;
+    }
+    static constexpr char16_t kPayments[] = u"PAYMENT S";
+    constexpr qsizetype kLength = std::size(kPayments) - 1;
+    const auto upper = [](char16_t u) -> char16_t { return u >= u'a' && u <= u'z' ? u - 32 : u; };
+    if (FText.size() > 5) {
+        for (qsizetype i = 0; i + kLength <= FText.size(); ++i) {
+            qsizetype k = 0;
+            while (k < kLength && upper(FText[i + k]) == kPayments[k])
+                ++k;
+            if (k == kLength) {
+                FText[i + 7] = u'_';
+                i += kLength - 1;
+            }
+        }
+    }
+    qsizetype kept = 0;
+    for (const char16_t u : FText) {
+        if (u != u' ')
+            FText[kept++] = upper(u);
+    }
+    FText.resize(kept);
 }
 
-bool TMatchHelper::MatchNormalized(const QString& value, const TMatchList& matches,
-                                   bool hasToBeExact, bool hastoStartWith) {
+QString TMatchHelper::NormalizeValue(QStringView sValue) {
+    return TNormalizedValue(sValue).View().toString();
+}
+
+bool TMatchHelper::MatchNormalized(QStringView value, const TMatchList& matches, bool hasToBeExact,
+                                   bool hastoStartWith) {
     for (const QString& item : matches.Items()) {
         if (hasToBeExact) {
             if (value == item)
@@ -103,7 +152,7 @@ bool TMatchHelper::MatchNormalized(const QString& value, const TMatchList& match
 
 bool TMatchHelper::Match(QStringView sValue, const TMatchList& matches, bool hasToBeExact,
                          bool hastoStartWith) {
-    return MatchNormalized(NormalizeValue(sValue), matches, hasToBeExact, hastoStartWith);
+    return MatchNormalized(TNormalizedValue(sValue).View(), matches, hasToBeExact, hastoStartWith);
 }
 
 bool TMatchHelper::Match(QStringView sValue, QStringView matchesAsString, bool hasToBeExact,

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QVarLengthArray>
 
 namespace quillory {
 
@@ -24,6 +25,17 @@ private:
     QStringList FItems;
 };
 
+// A value as Match compares it: punctuation and blanks removed, upper case. Ordinary lengths
+// stay off the heap, as this runs for every line of a statement.
+class TNormalizedValue {
+public:
+    explicit TNormalizedValue(QStringView sValue);
+    QStringView View() const { return QStringView(FText.constData(), FText.size()); }
+
+private:
+    QVarLengthArray<char16_t, 256> FText;
+};
+
 class TMatchHelper {
 public:
     // True when the normalized sValue equals an item (hasToBeExact), starts with one
@@ -36,7 +48,7 @@ public:
     // sValue as Match compares it: punctuation and blanks removed, upper case.
     static QString NormalizeValue(QStringView sValue);
     // Match on a value already normalized, for callers that test one value several times.
-    static bool MatchNormalized(const QString& value, const TMatchList& matches, bool hasToBeExact,
+    static bool MatchNormalized(QStringView value, const TMatchList& matches, bool hasToBeExact,
                                 bool hastoStartWith);
 };
 

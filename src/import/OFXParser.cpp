@@ -153,10 +153,15 @@ public:
 
 private:
     static constexpr std::size_t kSlots = 256; // well above the number of tags: short probes
+    // Length and five letters tell the known tags apart nearly as well as a hash of every
+    // letter, at a fraction of the cost; the equality test settles the rest.
     static std::size_t Hash(std::string_view name) {
-        std::uint32_t hash = 2166136261u;
-        for (const char c : name)
-            hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        const std::size_t n = name.size();
+        if (n == 0)
+            return 0;
+        const auto at = [name](std::size_t i) { return static_cast<unsigned char>(name[i]); };
+        const std::size_t hash = (n * 37) ^ (at(0) * 11) ^ (at(n / 2) * 3) ^ (at(n - 1) * 7) ^
+                                 (n > 1 ? at(1) * 101 ^ at(n - 2) * 59 : 0);
         return hash % kSlots;
     }
     struct TSlot {
@@ -420,7 +425,7 @@ template <typename Char> TTagInfo ClassifyTag(TView<Char> tag, bool utf8) {
     if (name.size() > kMaxTagName)
         return info;
 
-    std::array<char, kMaxTagName> upper{};
+    std::array<char, kMaxTagName> upper; // only the first length units are read
     std::size_t length = 0;
     bool ascii = true;
     for (const Char c : name) {
@@ -522,15 +527,18 @@ template <typename Char> TDateTime DateOf(TView<Char> s) {
         s = s.substr(0, bracket);
     double msec = 0;
     if (const auto dot = s.find(Char('.')); dot != TView<Char>::npos) {
-        // The fraction of a second, read in the user's number format.
         const TView<Char> tail = s.substr(dot);
-        QVarLengthArray<char16_t, 32> units;
-        for (const Char c : tail)
-            units.append(Unit(c) < 0x80 ? char16_t(Unit(c)) : char16_t(0xFFFD));
-        double fraction = 0;
-        if (TryStrToFloat(QStringView(units.data(), units.size()), fraction))
-            msec = std::trunc(fraction * 1000);
         s = s.substr(0, dot);
+        // The fraction of a second, read in the user's number format; the usual ".000" is no
+        // time in any format, so it skips the recognition.
+        if (tail.find_first_not_of(Char('0'), 1) != TView<Char>::npos) {
+            QVarLengthArray<char16_t, 32> units;
+            for (const Char c : tail)
+                units.append(Unit(c) < 0x80 ? char16_t(Unit(c)) : char16_t(0xFFFD));
+            double fraction = 0;
+            if (TryStrToFloat(QStringView(units.data(), units.size()), fraction))
+                msec = std::trunc(fraction * 1000);
+        }
     }
     const auto piece = [s](std::size_t from, std::size_t length) {
         return from < s.size() ? PieceToInt(s.substr(from, length)) : 0;
@@ -604,6 +612,18 @@ private:
 
     bool Progress(int mode, int value) const { return !FLoad || FLoad(mode, value); }
     QString String(TView<Char> s) const { return ToQString(s, FUtf8); }
+    // For fields of a few recurring values (type, currency): one shared string per value.
+    QString SharedString(TView<Char> s) {
+        for (const auto& [key, text] : FShared) {
+            if (key == s)
+                return text;
+        }
+        QString text = String(s);
+        if (FShared.size() < kMaxShared)
+            FShared.emplace_back(std::basic_string<Char>(s), text);
+        return text;
+    }
+    static constexpr std::size_t kMaxShared = 32;
 
     bool FindStart();
     qsizetype Find(Char c, qsizetype from) const {
@@ -634,6 +654,7 @@ private:
     const TImportItemCallback& FView;
 
     qsizetype FPos = 0;
+    std::vector<std::pair<std::basic_string<Char>, QString>> FShared;
     std::basic_string<Char> FTagJoin;
     std::basic_string<Char> FValueJoin;
 
@@ -1030,7 +1051,7 @@ template <typename Char> void TOFXParser::TRun<Char>::RecordTransaction() {
     if (has(fAmount))
         t->SetAmount(AmountOf(text(fAmount), FUtf8));
     if (has(fCurSym))
-        t->SetCurrency(String(text(fCurSym)));
+        t->SetCurrency(SharedString(text(fCurSym)));
     if (has(fCurRate)) {
         if (const double rate = AmountOf(text(fCurRate), FUtf8); rate > 0)
             t->SetRate(rate);
@@ -1056,7 +1077,7 @@ template <typename Char> void TOFXParser::TRun<Char>::RecordTransaction() {
     if (!FAction.isEmpty())
         t->SetInvestmentAction(FAction);
     if (has(fTrnType))
-        t->SetTransType(String(text(fTrnType)));
+        t->SetTransType(SharedString(text(fTrnType)));
 
     if (has(fUniqueId)) {
         t->SetSecurityID(String(text(fUniqueId)));

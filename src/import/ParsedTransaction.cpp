@@ -5,6 +5,7 @@
 #include "import/TextHelper.h"
 
 #include <QHash>
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <unordered_set>
@@ -52,19 +53,22 @@ std::shared_ptr<TParsedTransaction> TParsedTransaction::Create(TParsedAccount* a
     return transaction;
 }
 
+const QString& TParsedTransaction::EmptyText() {
+    static const QString empty;
+    return empty;
+}
+
 QString TParsedTransaction::CleanText(const QString& value) {
     constexpr char16_t kMiddleDot = 0x00B7;
     constexpr char16_t kBullet = 0x2022;
     constexpr char16_t kLeftQuote = 0x2018;
-    bool found = false;
-    for (const QChar c : value) {
+    if (text::AllUnitsBelow(value, kMiddleDot))
+        return value;
+    const auto special = [](QChar c) {
         const char16_t u = c.unicode();
-        if (u == kMiddleDot || u == kBullet || u == kLeftQuote) {
-            found = true;
-            break;
-        }
-    }
-    if (!found)
+        return u == kMiddleDot || u == kBullet || u == kLeftQuote;
+    };
+    if (std::none_of(value.begin(), value.end(), special))
         return value;
     QString cleaned = value;
     for (QChar& c : cleaned) {
@@ -98,7 +102,7 @@ void TParsedTransaction::SetAmount(double value) {
 }
 
 QString TParsedTransaction::RawCategory() const {
-    const QString tag = FRawTag.trimmed();
+    const QString tag = RawTag().trimmed();
     if (tag.isEmpty())
         return FRawJustCategory;
     return FRawJustCategory + QStringLiteral(" /") + tag;
@@ -122,14 +126,21 @@ QString TParsedTransaction::Currency() const {
     return FCurrency;
 }
 
+const std::vector<std::shared_ptr<TParsedTransaction>>& TParsedTransaction::Split() const {
+    static const std::vector<std::shared_ptr<TParsedTransaction>> none;
+    return FDetails ? FDetails->Split : none;
+}
+
 void TParsedTransaction::AddSplit(const std::shared_ptr<TParsedTransaction>& line) {
     if (line && line.get() != this)
-        FSplit.push_back(line);
+        Details().Split.push_back(line);
 }
 
 void TParsedTransaction::ClearSplit() {
+    if (!FDetails)
+        return;
     std::vector<std::shared_ptr<TParsedTransaction>> lines;
-    lines.swap(FSplit);
+    lines.swap(FDetails->Split);
     for (const auto& line : lines) {
         if (line->FAccount)
             line->FAccount->RemoveTransaction(line.get());
@@ -140,7 +151,7 @@ double TParsedTransaction::SplitAmount() const {
     if (FSplitParent)
         return 0;
     if (FSplitPart)
-        return FSplitAmount;
+        return FDetails ? FDetails->SplitAmount : 0;
     return Amount();
 }
 
@@ -160,7 +171,8 @@ void TParsedTransaction::EnhanceMemo() {
         u"\"DEBIT PIN PURCHASE\",\"POS PURCHASE\",\"BILL PAYMENT\",\"ACH ELECTRONIC CREDIT\","
         u"\"OTHER DECREASE\",\"INCOMING WIRE TRANSFER\"");
 
-    const QString payeeKey = TMatchHelper::NormalizeValue(FPayee);
+    const TNormalizedValue normalized(FPayee);
+    const QStringView payeeKey = normalized.View();
     if (TMatchHelper::MatchNormalized(payeeKey, kBoilerPlate, true, false)) {
         SetPayee(FMemo);
     } else if (TMatchHelper::MatchNormalized(payeeKey, kBoilerPlate, false, true) &&

@@ -107,9 +107,9 @@ public:
     // The category text, with " /" and the tag when there is a tag.
     QString RawCategory() const;
     void SetRawCategory(const QString& value);
-    const QString& RawTag() const { return FRawTag; }
+    const QString& RawTag() const { return FDetails ? FDetails->RawTag : EmptyText(); }
     void SetRawTag(const QString& value) {
-        FRawTag = CleanText(value);
+        Details().RawTag = CleanText(value);
         Touch();
     }
     const QString& RawMemo() const { return FRawMemo; }
@@ -165,7 +165,7 @@ public:
 
     // Split lines of a split transaction. A split line is in the parent's list and in the
     // account; dropping the list takes the lines out of their account too.
-    const std::vector<std::shared_ptr<TParsedTransaction>>& Split() const { return FSplit; }
+    const std::vector<std::shared_ptr<TParsedTransaction>>& Split() const;
     void AddSplit(const std::shared_ptr<TParsedTransaction>& line);
     void ClearSplit();
     bool SplitPart() const { return FSplitPart; }
@@ -181,7 +181,7 @@ public:
     // 0 for a split parent, the split amount for a split line, the amount otherwise.
     double SplitAmount() const;
     void SetSplitAmount(double value) {
-        FSplitAmount = value;
+        Details().SplitAmount = value;
         Touch();
     }
 
@@ -205,24 +205,24 @@ public:
 
     // Filled by the readers for investment statements and other outputs; the import does not
     // read them.
-    const QString& RawClass() const { return FRawClass; }
+    const QString& RawClass() const { return FDetails ? FDetails->RawClass : EmptyText(); }
     void SetRawClass(const QString& value) {
-        FRawClass = value;
+        Details().RawClass = value;
         Touch();
     }
-    const QString& ParentClass() const { return FParentClass; }
+    const QString& ParentClass() const { return FDetails ? FDetails->ParentClass : EmptyText(); }
     void SetParentClass(const QString& value) {
-        FParentClass = value;
+        Details().ParentClass = value;
         Touch();
     }
-    const QString& IIFType() const { return FIIFType; }
+    const QString& IIFType() const { return FDetails ? FDetails->IIFType : EmptyText(); }
     void SetIIFType(const QString& value) {
-        FIIFType = value;
+        Details().IIFType = value;
         Touch();
     }
-    const QString& NameType() const { return FNameType; }
+    const QString& NameType() const { return FDetails ? FDetails->NameType : EmptyText(); }
     void SetNameType(const QString& value) {
-        FNameType = CleanText(value);
+        Details().NameType = CleanText(value);
         Touch();
     }
     int AlreadyAdded() const { return FAlreadyAdded; }
@@ -230,109 +230,117 @@ public:
         FAlreadyAdded = value;
         Touch();
     }
-    const QString& Address() const { return FAddress; }
+    const QString& Address() const { return FDetails ? FDetails->Address : EmptyText(); }
     void SetAddress(const QString& value) {
-        FAddress = CleanText(value);
+        Details().Address = CleanText(value);
         Touch();
     }
-    const QString& Address2() const { return FAddress2; }
+    const QString& Address2() const { return FDetails ? FDetails->Address2 : EmptyText(); }
     void SetAddress2(const QString& value) {
-        FAddress2 = CleanText(value);
+        Details().Address2 = CleanText(value);
         Touch();
     }
-    const QString& Cleared() const { return FCleared; }
+    const QString& Cleared() const { return FDetails ? FDetails->Cleared : EmptyText(); }
     void SetCleared(const QString& value) {
-        FCleared = value;
+        Details().Cleared = value;
         Touch();
     }
-    bool Reimbursed() const { return FReimbursed; }
+    bool Reimbursed() const { return FDetails && FDetails->Reimbursed; }
     void SetReimbursed(bool value) {
-        FReimbursed = value;
+        Details().Reimbursed = value;
         Touch();
     }
-    const QString& InvestmentAction() const { return FInvestmentAction; }
+    const QString& InvestmentAction() const {
+        return FDetails ? FDetails->InvestmentAction : EmptyText();
+    }
     void SetInvestmentAction(const QString& value) {
-        FInvestmentAction = value;
+        Details().InvestmentAction = value;
         Touch();
     }
-    const QString& RawInvestmentAction() const { return FRawInvestmentAction; }
+    const QString& RawInvestmentAction() const {
+        return FDetails ? FDetails->RawInvestmentAction : EmptyText();
+    }
     void SetRawInvestmentAction(const QString& value) {
-        FRawInvestmentAction = value;
+        Details().RawInvestmentAction = value;
         Touch();
     }
-    const QString& SecurityName() const { return FSecurityName; }
+    const QString& SecurityName() const { return FDetails ? FDetails->SecurityName : EmptyText(); }
     void SetSecurityName(const QString& value) {
-        FSecurityName = value;
+        Details().SecurityName = value;
         Touch();
     }
-    const QString& SecurityID() const { return FSecurityID; }
+    const QString& SecurityID() const { return FDetails ? FDetails->SecurityID : EmptyText(); }
     void SetSecurityID(const QString& value) {
-        FSecurityID = value;
+        Details().SecurityID = value;
         Touch();
     }
-    const QString& Ticker() const { return FTicker; }
+    const QString& Ticker() const { return FDetails ? FDetails->Ticker : EmptyText(); }
     void SetTicker(const QString& value) {
-        FTicker = value;
+        Details().Ticker = value;
         Touch();
     }
-    const QString& SecurityType() const { return FSecurityType; }
+    const QString& SecurityType() const { return FDetails ? FDetails->SecurityType : EmptyText(); }
     void SetSecurityType(const QString& value) {
-        FSecurityType = value;
+        Details().SecurityType = value;
         Touch();
     }
-    double Price() const { return FPrice; }
+    double Price() const { return FDetails ? FDetails->Price : 0; }
     void SetPrice(double value) {
-        FPrice = value;
+        Details().Price = value;
         Touch();
     }
-    double Quantity() const { return FQuantity; }
+    double Quantity() const { return FDetails ? FDetails->Quantity : 0; }
     void SetQuantity(double value) {
-        FQuantity = value;
+        Details().Quantity = value;
         Touch();
     }
-    double Commission() const { return FCommission; }
+    double Commission() const { return FDetails ? FDetails->Commission : 0; }
     void SetCommission(double value) {
-        FCommission = value;
+        Details().Commission = value;
         Touch();
     }
-    double AmountTransferred() const { return FAmountTransferred; }
+    double AmountTransferred() const { return FDetails ? FDetails->AmountTransferred : 0; }
     void SetAmountTransferred(double value) {
-        FAmountTransferred = value;
+        Details().AmountTransferred = value;
         Touch();
     }
-    double Fees() const { return FFees; }
+    double Fees() const { return FDetails ? FDetails->Fees : 0; }
     void SetFees(double value) {
-        FFees = value;
+        Details().Fees = value;
         Touch();
     }
-    double Markup() const { return FMarkup; }
+    double Markup() const { return FDetails ? FDetails->Markup : 0; }
     void SetMarkup(double value) {
-        FMarkup = value;
+        Details().Markup = value;
         Touch();
     }
-    const QString& OptionSellType() const { return FOptionSellType; }
+    const QString& OptionSellType() const {
+        return FDetails ? FDetails->OptionSellType : EmptyText();
+    }
     void SetOptionSellType(const QString& value) {
-        FOptionSellType = value;
+        Details().OptionSellType = value;
         Touch();
     }
-    const QString& OptionBuyType() const { return FOptionBuyType; }
+    const QString& OptionBuyType() const {
+        return FDetails ? FDetails->OptionBuyType : EmptyText();
+    }
     void SetOptionBuyType(const QString& value) {
-        FOptionBuyType = value;
+        Details().OptionBuyType = value;
         Touch();
     }
-    bool IsAdjustment() const { return FIsAdjustment; }
+    bool IsAdjustment() const { return FDetails && FDetails->IsAdjustment; }
     void SetIsAdjustment(bool value) {
-        FIsAdjustment = value;
+        Details().IsAdjustment = value;
         Touch();
     }
-    const QString& Entry() const { return FEntry; }
+    const QString& Entry() const { return FDetails ? FDetails->Entry : EmptyText(); }
     void SetEntry(const QString& value) {
-        FEntry = value;
+        Details().Entry = value;
         Touch();
     }
-    bool Billable() const { return FBillable; }
+    bool Billable() const { return FDetails && FDetails->Billable; }
     void SetBillable(bool value) {
-        FBillable = value;
+        Details().Billable = value;
         Touch();
     }
     const QString& MappedPayee() const { return FMappedPayee; }
@@ -340,14 +348,16 @@ public:
         FMappedPayee = CleanText(value);
         Touch();
     }
-    const QString& InvItem() const { return FInvItem; }
+    const QString& InvItem() const { return FDetails ? FDetails->InvItem : EmptyText(); }
     void SetInvItem(const QString& value) {
-        FInvItem = value;
+        Details().InvItem = value;
         Touch();
     }
-    const QString& MappedCategory() const { return FMappedCategory; }
+    const QString& MappedCategory() const {
+        return FDetails ? FDetails->MappedCategory : EmptyText();
+    }
     void SetMappedCategory(const QString& value) {
-        FMappedCategory = value;
+        Details().MappedCategory = value;
         Touch();
     }
     int Category() const { return FCategory; }
@@ -363,69 +373,81 @@ private:
     friend class TParsedAccount;
     void Touch() { FTouched = true; }
 
+    // What only investment, QIF (tags, cleared marks, splits) and other rarer statements fill,
+    // kept apart so that a plain bank line stays small: a large statement holds hundreds of
+    // thousands of them.
+    struct TDetails {
+        std::vector<std::shared_ptr<TParsedTransaction>> Split;
+        double SplitAmount = 0;
+        QString RawTag;
+        QString Cleared;
+        QString RawClass;
+        QString ParentClass;
+        QString IIFType;
+        QString NameType;
+        QString Address;
+        QString Address2;
+        QString InvestmentAction;
+        QString RawInvestmentAction;
+        QString SecurityName;
+        QString SecurityID;
+        QString Ticker;
+        QString SecurityType;
+        QString OptionSellType;
+        QString OptionBuyType;
+        QString Entry;
+        QString InvItem;
+        QString MappedCategory;
+        double Price = 0;
+        double Quantity = 0;
+        double Commission = 0;
+        double AmountTransferred = 0;
+        double Fees = 0;
+        double Markup = 0;
+        bool Reimbursed = false;
+        bool IsAdjustment = false;
+        bool Billable = false;
+    };
+    TDetails& Details() {
+        if (!FDetails)
+            FDetails = std::make_unique<TDetails>();
+        return *FDetails;
+    }
+    static const QString& EmptyText();
+
     TParsedAccount* FAccount = nullptr;
     int FRow = 0;
     int FId = 0;
-    QString FRawDate;
     TDateTime FDate = 0;
     TDateTime FSettleDate = 0;
     TDateTime FTradeDate = 0;
     TDateTime FInitiatedDate = 0;
-    int FTransactionType = 0;
     double FAmountIn = 0;
     double FAmountOut = 0;
     double FRate = 1.0;
+    double FBalance = 0;
+    int FTransactionType = 0;
+    int FAlreadyAdded = 0;
+    int FCategory = 0;
+    bool FTouched = false;
+    bool FSplitPart = false;
+    bool FSplitParent = false;
+    bool FHasCategory = false;
+    bool FHasMemo = false;
+    bool FHasAmount = false;
+    QString FRawDate;
     QString FRawJustCategory;
-    QString FRawTag;
     QString FRawMemo;
     QString FMemo;
     QString FPayee;
+    QString FMappedPayee;
     QString FRawName;
     QString FReference;
     QString FReference2;
     QString FCheckNum;
     QString FTransType;
-    double FBalance = 0;
-    bool FTouched = false;
-    std::vector<std::shared_ptr<TParsedTransaction>> FSplit;
-    bool FSplitPart = false;
-    bool FSplitParent = false;
-    double FSplitAmount = 0;
-    bool FHasCategory = false;
-    bool FHasMemo = false;
-    bool FHasAmount = false;
     QString FCurrency;
-
-    QString FRawClass;
-    QString FParentClass;
-    QString FIIFType;
-    QString FNameType;
-    int FAlreadyAdded = 0;
-    QString FAddress;
-    QString FAddress2;
-    QString FCleared;
-    bool FReimbursed = false;
-    QString FInvestmentAction;
-    QString FRawInvestmentAction;
-    QString FSecurityName;
-    QString FSecurityID;
-    QString FTicker;
-    QString FSecurityType;
-    double FPrice = 0;
-    double FQuantity = 0;
-    double FCommission = 0;
-    double FAmountTransferred = 0;
-    double FFees = 0;
-    double FMarkup = 0;
-    QString FOptionSellType;
-    QString FOptionBuyType;
-    bool FIsAdjustment = false;
-    QString FEntry;
-    bool FBillable = false;
-    QString FMappedPayee;
-    QString FInvItem;
-    QString FMappedCategory;
-    int FCategory = 0;
+    std::unique_ptr<TDetails> FDetails;
 };
 
 // One account block of a statement. It owns its lines (shared, see TParsedTransaction) and is

@@ -1,5 +1,7 @@
 #include "import/TextHelper.h"
 
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace quillory::text {
@@ -64,6 +66,28 @@ void ReplaceAll(QString& s, QStringView what, QStringView with) {
     }
     out.append(QStringView(s).mid(from));
     s = std::move(out);
+}
+
+bool AllUnitsBelow(QStringView s, char16_t bound) {
+    Q_ASSERT(bound > 0 && bound <= 0x100);
+    // Adding 0x100 - bound to a lane reaches its high byte exactly when the lane is at or above
+    // bound; a lane with a high byte of its own is caught by or-ing the word itself. A carry
+    // out of a lane only comes from such a lane, so it cannot hide or fake a result.
+    const std::uint64_t add = 0x0001000100010001ULL * (0x100u - bound);
+    constexpr std::uint64_t kHigh = 0xFF00FF00FF00FF00ULL;
+    const char16_t* p = s.utf16();
+    const char16_t* const end = p + s.size();
+    for (; end - p >= 4; p += 4) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        if (((word + add) | word) & kHigh)
+            return false;
+    }
+    for (; p < end; ++p) {
+        if (*p >= bound)
+            return false;
+    }
+    return true;
 }
 
 QString ShrinkBlankRuns(const QString& s) {

@@ -29,6 +29,10 @@ inline void RemoveAll(QString& s, QStringView what) {
     ReplaceAll(s, what, {});
 }
 
+// True when no unit of s is at or above bound (at most 0x100), tested four units at a time:
+// the readers ask this of nearly every field they read.
+bool AllUnitsBelow(QStringView s, char16_t bound);
+
 // Every run of blanks becomes a single blank.
 QString ShrinkBlankRuns(const QString& s);
 

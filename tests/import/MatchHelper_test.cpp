@@ -52,6 +52,8 @@ TEST(Match, CommaTextItemsAndExtraValue) {
 
 TEST(Match, PaymentSKeepsItsBlankAsUnderscore) {
     EXPECT_EQ(TMatchHelper::NormalizeValue(u"Bill Payment s 12"), u"BILLPAYMENT_S12");
+    EXPECT_EQ(TMatchHelper::NormalizeValue(u"payment spayment s"), u"PAYMENT_SPAYMENT_S");
+    EXPECT_EQ(TMatchHelper::NormalizeValue(u"Caf\u00e9 payment s \u20ac"), u"CAF\u00c9PAYMENT_S");
     EXPECT_EQ(TMatchHelper::NormalizeValue(u"a(b)c: d/e$f|g=h#i'j`k*l&m\\n"), u"ABCDEFGHIJKLMN");
 }
 
