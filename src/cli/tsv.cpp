@@ -1,10 +1,17 @@
 #include "cli/tsv.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace quillory::cli {
 
 QString TsvField(const QString& text) {
+    const auto plain = [](QChar c) {
+        return c.unicode() != '\\' && c.unicode() != '\t' && c.unicode() != '\n' &&
+               c.unicode() != '\r';
+    };
+    if (std::all_of(text.cbegin(), text.cend(), plain))
+        return text;
     QString escaped;
     escaped.reserve(text.size());
     for (const QChar c : text) {
@@ -29,11 +36,14 @@ QString TsvField(const QString& text) {
 }
 
 void WriteRecord(QTextStream& out, const QStringList& fields) {
-    QStringList escaped;
-    escaped.reserve(fields.size());
-    for (const QString& field : fields)
-        escaped.append(TsvField(field));
-    out << escaped.join(QLatin1Char('\t')) << '\n';
+    bool first = true;
+    for (const QString& field : fields) {
+        if (!first)
+            out << '\t';
+        out << TsvField(field);
+        first = false;
+    }
+    out << '\n';
 }
 
 QString FormatAmount(double amount) {

@@ -156,6 +156,11 @@ double TParsedTransaction::SplitAmount() const {
 }
 
 QString TParsedTransaction::Notes() const {
+    if (FReference2.isEmpty()) {
+        // Never null: stored notes are an empty text, not NULL.
+        QString notes = FMemo.trimmed();
+        return notes.isNull() ? QStringLiteral("") : notes;
+    }
     return (FMemo + u' ' + FReference2).trimmed();
 }
 

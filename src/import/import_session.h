@@ -9,8 +9,8 @@
 
 #include <QHash>
 #include <QString>
+#include <deque>
 #include <memory>
-#include <vector>
 
 namespace quillory {
 
@@ -27,6 +27,9 @@ enum class TImportLineState {
     Imported, // its reference is already in the budget file
     Unticked, // new, but unticked (the payment rule or the user)
 };
+
+// A deque: a large statement's lines are appended without moving the ones already there.
+using TImportLines = std::deque<TImportLine>;
 
 struct TImportStoreResult {
     enum class TStatus { Done, NotConnected, Failed };
@@ -90,8 +93,8 @@ public:
     TImportStoreResult AddImportedTransactions();
     void ClearListView();
 
-    const std::vector<TImportLine>& Lines() const { return FLines; }
-    std::vector<TImportLine>& Lines() { return FLines; }
+    const TImportLines& Lines() const { return FLines; }
+    TImportLines& Lines() { return FLines; }
     int Count() const { return static_cast<int>(FLines.size()); }
     static TImportLineState State(const TImportLine& line);
     // The category's name, empty for none.
@@ -103,7 +106,7 @@ private:
 
     Tdm& FDm;
     TCategoryImportPatternList FPatterns;
-    std::vector<TImportLine> FLines;
+    TImportLines FLines;
     // Upper-case category name to id, the first of each name in list order.
     QHash<QString, int> FCategoryByName;
     bool FCategoryIndexBuilt = false;
