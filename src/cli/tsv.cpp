@@ -51,10 +51,14 @@ QString FormatAmount(double amount) {
     const TMoney money = AmountToMoney(amount);
     const TMoney cents = money >= 0 ? (money + 50) / 100 : -((-money + 50) / 100);
     const TMoney whole = cents >= 0 ? cents : -cents;
-    return QStringLiteral("%1%2.%3")
-        .arg(cents < 0 ? QStringLiteral("-") : QString())
-        .arg(whole / 100)
-        .arg(whole % 100, 2, 10, QLatin1Char('0'));
+    QString text = QString::number(whole / 100);
+    if (cents < 0)
+        text.prepend(u'-');
+    const int rest = static_cast<int>(whole % 100);
+    text += u'.';
+    text += QChar(u'0' + rest / 10);
+    text += QChar(u'0' + rest % 10);
+    return text;
 }
 
 QString FormatDate(TDateTime day) {

@@ -1195,11 +1195,16 @@ int TOFXParser::ParseStream(QIODevice& device, const QString& filename,
                             const TImportItemCallback& ViewCallback) {
     if (!device.isReadable())
         return Fail(TOFXStatus::Unreadable, LoadCallback);
-    // One byte more than allowed tells a statement at the limit from one beyond it. Read in
-    // chunks: read(n) would reserve n bytes up front for every statement, however small.
+    // One byte more than allowed tells a statement at the limit from one beyond it. A file of
+    // known size is read straight into one buffer; the chunks after it catch what a
+    // size does not tell (a growing file, a pipe). A chunk is read with read(n), never one
+    // read of the whole limit: that would reserve it up front for every statement.
     QByteArray bytes;
-    if (!device.isSequential())
-        bytes.reserve(std::min<qint64>(device.size(), kMaxStatementBytes + 1));
+    if (!device.isSequential()) {
+        const qint64 size = std::min<qint64>(device.size(), kMaxStatementBytes + 1);
+        bytes.resize(size);
+        bytes.resize(std::max<qint64>(device.read(bytes.data(), size), 0));
+    }
     while (bytes.size() <= kMaxStatementBytes) {
         const QByteArray chunk =
             device.read(std::min<qint64>(1 << 20, kMaxStatementBytes + 1 - bytes.size()));
