@@ -11,6 +11,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <optional>
@@ -296,9 +297,30 @@ template <typename Char> TView<Char> Trim(TView<Char> s) {
     return TrimRight(TrimLeft(s));
 }
 
+// Eight bytes at a time: every tag and value of a statement is asked this.
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+inline std::uint64_t Load8(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+inline bool HasByte(std::uint64_t word, unsigned char byte) {
+    const std::uint64_t x = word ^ (kEveryByte * byte);
+    return ((x - kEveryByte) & ~x & kHighBits) != 0;
+}
+
 template <typename Char> bool HasLineBreak(TView<Char> s) {
-    for (const Char c : s) {
-        if (IsLineBreak(c))
+    std::size_t i = 0;
+    if constexpr (sizeof(Char) == 1) {
+        for (; i + 8 <= s.size(); i += 8) {
+            const std::uint64_t word = Load8(s.data() + i);
+            if (HasByte(word, '\n') || HasByte(word, '\r'))
+                return true;
+        }
+    }
+    for (; i < s.size(); ++i) {
+        if (IsLineBreak(s[i]))
             return true;
     }
     return false;
@@ -428,7 +450,19 @@ template <typename Char> TTagInfo ClassifyTag(TView<Char> tag, bool utf8) {
     std::array<char, kMaxTagName> upper; // only the first length units are read
     std::size_t length = 0;
     bool ascii = true;
-    for (const Char c : name) {
+    if constexpr (sizeof(Char) == 1) {
+        // Plain ASCII eight letters at a time: a lane in a..z gets its 0x20 taken away.
+        for (; length + 8 <= name.size(); length += 8) {
+            std::uint64_t word = Load8(name.data() + length);
+            if (word & kHighBits)
+                break;
+            const std::uint64_t fromA = word + kEveryByte * (0x80 - 'a');
+            const std::uint64_t beyondZ = word + kEveryByte * (0x80 - 'z' - 1);
+            word -= ((fromA & ~beyondZ) & kHighBits) >> 2;
+            std::memcpy(upper.data() + length, &word, sizeof word);
+        }
+    }
+    for (const Char c : name.substr(length)) {
         const unsigned u = Unit(c);
         if (u >= 0x80) {
             ascii = false;

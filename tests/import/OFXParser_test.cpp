@@ -227,12 +227,14 @@ TEST(OFXParser, TagsAndValuesAcrossLinesReadAsIfTheLinesWereJoined) {
     TOFXParser parser;
     const TRunResult r = Parse(parser, Bank("<STMTTRN><TRN\n  AMT>-5.25\n<NAME>  ACME   \n"
                                             "  HARDWARE  <MEMO>\n\nnote\n</STMTTRN>\n"
-                                            "<stmttrn><trnamt>7</STMTTRN>"));
-    ASSERT_EQ(r.Lines.size(), 2u);
+                                            "<stmttrn><trnamt>7</STMTTRN>"
+                                            "<StmtTrn><TrnAmt>8<dtPosted>20240105</StmtTrn>"));
+    ASSERT_EQ(r.Lines.size(), 3u);
     EXPECT_EQ(r.Lines[0]->AmountOut(), 5.25);
     EXPECT_EQ(r.Lines[0]->Payee(), u"ACMEHARDWARE");
     EXPECT_EQ(r.Lines[0]->Memo(), u"note");
     EXPECT_EQ(r.Lines[1]->AmountIn(), 7) << "tags are upper-cased";
+    EXPECT_EQ(When(r.Lines[2]->Date()), QDateTime(QDate(2024, 1, 5), QTime(0, 0)));
 }
 
 TEST(OFXParser, DatesFallBackInOrder) {
