@@ -1064,7 +1064,7 @@ template <typename Char> void TOFXParser::TRun<Char>::RecordTransaction() {
     }
     const auto has = [this](EField field) { return !FFields[field].View.empty(); };
     const auto text = [this](EField field) { return FFields[field].View; };
-    const auto t = TParsedTransaction::Create();
+    auto t = TParsedTransaction::Create();
 
     std::optional<EField> dateField;
     for (const EField field : {fDtPosted, fDtUser, fDtSettle, fDtTrade}) {
@@ -1135,7 +1135,7 @@ template <typename Char> void TOFXParser::TRun<Char>::RecordTransaction() {
     t->SetRow(FCount);
     if (!FCurrent)
         OpenStatement(ETag::Stmtrs);
-    FCurrent->AddTransaction(t);
+    FCurrent->AddTransaction(std::move(t));
 }
 
 template <typename Char> void TOFXParser::TRun<Char>::Deliver() {

@@ -211,15 +211,15 @@ TParsedAccount::~TParsedAccount() {
     AccountRegistry().erase(this);
 }
 
-void TParsedAccount::AddTransaction(const std::shared_ptr<TParsedTransaction>& T) {
+void TParsedAccount::AddTransaction(std::shared_ptr<TParsedTransaction> T) {
+    // T is a share of its own: the caller's may be an element of the old account's list.
     if (!T || T->FAccount == this)
         return;
-    const std::shared_ptr<TParsedTransaction> keep = T; // T may be an element of the old list
-    if (keep->FAccount)
-        keep->FAccount->RemoveTransaction(keep.get());
-    FTransactions.push_back(keep);
-    keep->FAccount = this;
-    WidenDateRange(keep->FDate);
+    if (T->FAccount)
+        T->FAccount->RemoveTransaction(T.get());
+    T->FAccount = this;
+    WidenDateRange(T->FDate);
+    FTransactions.push_back(std::move(T));
 }
 
 void TParsedAccount::RemoveTransaction(const TParsedTransaction* T) {

@@ -461,7 +461,7 @@ public:
     TParsedAccount& operator=(const TParsedAccount&) = delete;
 
     // Appends T unless it is already here; a line in another account moves here.
-    void AddTransaction(const std::shared_ptr<TParsedTransaction>& T);
+    void AddTransaction(std::shared_ptr<TParsedTransaction> T);
     // Takes T out of the list; it lives on while it is shared elsewhere.
     void RemoveTransaction(const TParsedTransaction* T);
     bool HasTransactions() const { return !FTransactions.empty(); }

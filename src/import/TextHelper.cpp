@@ -1,5 +1,6 @@
 #include "import/TextHelper.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -91,7 +92,10 @@ bool AllUnitsBelow(QStringView s, char16_t bound) {
 }
 
 QString ShrinkBlankRuns(const QString& s) {
-    if (!s.contains(QLatin1StringView("  ")))
+    // A plain walk: a substring search costs more than the short texts it is asked about.
+    const auto pair = std::adjacent_find(s.cbegin(), s.cend(),
+                                         [](QChar a, QChar b) { return a == u' ' && b == u' '; });
+    if (pair == s.cend())
         return s;
     QString out;
     out.reserve(s.size());
