@@ -88,6 +88,20 @@ TMatchList::TMatchList(QStringView matchesAsString, QStringView extraValue) {
         if (!FItems.contains(extra))
             FItems.append(extra);
     }
+    for (const QString& item : std::as_const(FItems)) {
+        const char16_t first = item.front().unicode();
+        if (first < FFirstAscii.size())
+            FFirstAscii.set(first);
+        else
+            FFirstOther = true;
+    }
+}
+
+bool TMatchList::CouldStart(QStringView value) const {
+    if (value.isEmpty())
+        return false;
+    const char16_t first = value.front().unicode();
+    return first < FFirstAscii.size() ? FFirstAscii.test(first) : FFirstOther;
 }
 
 TNormalizedValue::TNormalizedValue(QStringView sValue) {
@@ -139,6 +153,8 @@ QString TMatchHelper::NormalizeValue(QStringView sValue) {
 
 bool TMatchHelper::MatchNormalized(QStringView value, const TMatchList& matches, bool hasToBeExact,
                                    bool hastoStartWith) {
+    if ((hasToBeExact || hastoStartWith) && !matches.CouldStart(value))
+        return false;
     for (const QString& item : matches.Items()) {
         if (hasToBeExact) {
             if (value == item)

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <QVarLengthArray>
+#include <bitset>
 
 namespace quillory {
 
@@ -20,9 +21,13 @@ public:
     explicit TMatchList(QStringView matchesAsString, QStringView extraValue = {});
 
     const QStringList& Items() const { return FItems; }
+    // False when no item can equal or start the normalized value: its first letter begins none.
+    bool CouldStart(QStringView value) const;
 
 private:
     QStringList FItems;
+    std::bitset<128> FFirstAscii;
+    bool FFirstOther = false;
 };
 
 // A value as Match compares it: punctuation and blanks removed, upper case. Ordinary lengths

@@ -178,10 +178,13 @@ void TParsedTransaction::EnhanceMemo() {
 
     const TNormalizedValue normalized(FPayee);
     const QStringView payeeKey = normalized.View();
-    if (TMatchHelper::MatchNormalized(payeeKey, kBoilerPlate, true, false)) {
+    // An equal item also starts the payee: most payees start none and are done at once.
+    const bool startsWithBoilerPlate =
+        TMatchHelper::MatchNormalized(payeeKey, kBoilerPlate, false, true);
+    if (startsWithBoilerPlate &&
+        TMatchHelper::MatchNormalized(payeeKey, kBoilerPlate, true, false)) {
         SetPayee(FMemo);
-    } else if (TMatchHelper::MatchNormalized(payeeKey, kBoilerPlate, false, true) &&
-               !FMemo.isEmpty() && FPayee != FMemo) {
+    } else if (startsWithBoilerPlate && !FMemo.isEmpty() && FPayee != FMemo) {
         const QString oldPayee = FPayee;
         SetPayee(FMemo);
         SetMemo(FMemo + u' ' + oldPayee);

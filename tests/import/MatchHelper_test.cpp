@@ -48,6 +48,11 @@ TEST(Match, CommaTextItemsAndExtraValue) {
                                          QStringLiteral("D\"E"), QStringLiteral("EXTRA")}));
     EXPECT_TRUE(TMatchHelper::Match(u"foo", u"\"BAR\"", true, false, u"Foo"));
     EXPECT_EQ(TMatchList(u"\"FOO\"", u"foo").Items().size(), 1);
+    // The first letter decides which items are tried, also beyond ASCII.
+    EXPECT_TRUE(TMatchHelper::Match(u"\u00c9lan vital", u"\"X\",\"\u00c9LAN\"", false, true));
+    EXPECT_TRUE(TMatchHelper::Match(u"\u00e9lan", u"\"X\",\"\u00c9LAN\"", true, false));
+    EXPECT_FALSE(TMatchHelper::Match(u"vital \u00e9lan", u"\"\u00c9LAN\"", false, true));
+    EXPECT_TRUE(TMatchHelper::Match(u"vital \u00e9lan", u"\"\u00c9LAN\"", false, false));
 }
 
 TEST(Match, PaymentSKeepsItsBlankAsUnderscore) {
