@@ -25,7 +25,7 @@ namespace quillory {
 namespace {
 
 // Far beyond any real statement; with the cap on transactions it keeps hostile input from
-// exhausting memory, since a record costs about a kilobyte while "<STMTTRN>" makes one from
+// exhausting memory, since a record costs some 700 bytes while "<STMTTRN>" makes one from
 // nine bytes.
 constexpr qsizetype kMaxStatementBytes = qsizetype(256) * 1024 * 1024;
 
