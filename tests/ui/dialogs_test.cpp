@@ -22,12 +22,6 @@
 namespace quillory::test {
 namespace {
 
-template <typename T> T* Child(QWidget& parent, const char* name) {
-    T* widget = parent.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-}
-
 TEST_F(TGuiTest, EditorTypeSwitchingRemembersEachListsChoice) {
     TRunningApp app;
     const int food = app.AddCategory("Food", ctExpense);

@@ -23,12 +23,6 @@
 namespace quillory::test {
 namespace {
 
-template <typename T> T* Child(QDialog& dialog, const char* name) {
-    T* widget = dialog.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-}
-
 TEST_F(TGuiTest, EditingThroughTheEditorChangesTheRowAndFollowsItsMonth) {
     TRunningApp app;
     TfmMain& w = app.Window();

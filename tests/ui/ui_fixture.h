@@ -53,4 +53,11 @@ QStringList ColumnTexts(TfmMain& window, int column);
 void ClickDay(TfmMain& window, const QDate& date);
 void DoubleClickDay(TfmMain& window, const QDate& date);
 
+// The named child widget of parent; a failed expectation when there is none.
+template <typename T> T* Child(QWidget& parent, const char* name) {
+    T* widget = parent.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+}
+
 } // namespace quillory::test
