@@ -4,12 +4,11 @@
 
 #include "app/prompter.h"
 #include "app/settings_helper.h"
-#include "db/application_schema.h"
 #include "db/data_module.h"
 #include "db/db_connection.h"
-#include "db/db_schema.h"
 #include "db/file_operations.h"
 #include "db/sqlite_db.h"
+#include "large_budget_file.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -21,36 +20,12 @@ using namespace quillory;
 
 namespace {
 
-constexpr int kTransactions = 1000000;
-
-// Rows in date order, about 274 a day from 2015-01-01, a few dozen recurring transactions.
+// Rows in date order, with notes, as the grid shows them.
 void FillBudgetFile(const QString& fileName) {
     TDBConnection connection;
     if (!CreateBudgetFile(fileName).Ok || !connection.Open(fileName, {}).Ok())
         throw std::runtime_error("no budget file");
-    TSqliteDatabase& db = connection.Database();
-    TSqliteDBSchema(db).PerformCheck(TApplicationSchema());
-    db.Execute(QStringLiteral("INSERT INTO categories (name, typeid) VALUES ('Salary', 2), "
-                              "('Rent', 1), ('Food', 1), ('Fun', 1)"));
-    TSqliteTransaction transaction(db);
-    TSqliteStatement insert = db.Prepare(
-        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < "
-                       "?1) INSERT INTO transactions (tdate, inflow, outflow, catid, typeid, "
-                       "notes) SELECT date('2015-01-01', '+' || (i * 3653 / ?2) || ' days'), "
-                       "CASE WHEN i % 10 = 0 THEN 1234500 ELSE 0 END, "
-                       "CASE WHEN i % 10 = 0 THEN 0 ELSE 1000 + i % 997 END, 1 + i % 4, "
-                       "CASE WHEN i % 10 = 0 THEN 2 ELSE 1 END, 'note ' || i FROM n"));
-    insert.Bind(1, kTransactions - 1).Bind(2, kTransactions).Execute();
-    TSqliteStatement schedule = db.Prepare(
-        QStringLiteral("INSERT INTO schedule (tnext, stype, inflow, outflow, catid, typeid, "
-                       "hold) VALUES (?1, ?2, 0, 500000, 2, 1, 0)"));
-    for (int i = 0; i < 40; ++i) {
-        schedule.Reset();
-        schedule.Bind(1, QStringLiteral("2024-0%1-1%2").arg(1 + i % 6).arg(i % 10))
-            .Bind(2, i % 15)
-            .Execute();
-    }
-    transaction.Commit();
+    bench::FillLargeBudgetFile(connection.Database(), false, true);
 }
 
 // The data module on that file, as the program holds it, in a home of its own.

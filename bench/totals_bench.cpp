@@ -2,11 +2,10 @@
 // ten years, with a few dozen recurring transactions.
 
 #include "budget/totals.h"
-#include "db/application_schema.h"
 #include "db/db_connection.h"
-#include "db/db_schema.h"
 #include "db/file_operations.h"
 #include "db/sqlite_db.h"
+#include "large_budget_file.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -17,8 +16,6 @@ using namespace quillory;
 
 namespace {
 
-constexpr int kTransactions = 1000000;
-
 // One file per order of entry: by date (as typed in) or scattered (old statements imported
 // late), built once.
 class TBenchFile {
@@ -27,34 +24,7 @@ public:
         const QString fileName = FDir.filePath(QStringLiteral("bench.qlyf"));
         if (!CreateBudgetFile(fileName).Ok || !FConnection.Open(fileName, {}).Ok())
             throw std::runtime_error("no budget file");
-        TSqliteDatabase& db = FConnection.Database();
-        TSqliteDBSchema(db).PerformCheck(TApplicationSchema());
-        db.Execute(QStringLiteral("INSERT INTO categories (name, typeid) VALUES ('Salary', 2), "
-                                  "('Rent', 1), ('Food', 1), ('Fun', 1)"));
-        TSqliteTransaction transaction(db);
-        // 3,653 days from 2015-01-01; about 274 transactions a day.
-        const QString day = scattered ? QStringLiteral("(i * 7919) % 3653")
-                                      : QStringLiteral("i * 3653 / %1").arg(kTransactions);
-        TSqliteStatement insert = db.Prepare(
-            QStringLiteral(
-                "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ?1) "
-                "INSERT INTO transactions (tdate, inflow, outflow, catid, typeid) "
-                "SELECT date('2015-01-01', '+' || (%1) || ' days'), "
-                "CASE WHEN i % 10 = 0 THEN 1234500 ELSE 0 END, "
-                "CASE WHEN i % 10 = 0 THEN 0 ELSE 1000 + i % 997 END, "
-                "1 + i % 4, CASE WHEN i % 10 = 0 THEN 2 ELSE 1 END FROM n")
-                .arg(day));
-        insert.Bind(1, kTransactions - 1).Execute();
-        TSqliteStatement schedule = db.Prepare(
-            QStringLiteral("INSERT INTO schedule (tnext, stype, inflow, outflow, catid, typeid, "
-                           "hold) VALUES (?1, ?2, 0, 500000, 2, 1, 0)"));
-        for (int i = 0; i < 40; ++i) {
-            schedule.Reset();
-            schedule.Bind(1, QStringLiteral("2024-0%1-1%2").arg(1 + i % 6).arg(i % 10))
-                .Bind(2, i % 15)
-                .Execute();
-        }
-        transaction.Commit();
+        bench::FillLargeBudgetFile(FConnection.Database(), scattered, false);
     }
     TSqliteDatabase& Database() { return FConnection.Database(); }
 
