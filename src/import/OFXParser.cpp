@@ -394,9 +394,7 @@ bool IsValidUtf8(const char* data, qsizetype size) {
     const auto* end = p + size;
     while (p < end) {
         if (end - p >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, 8);
-            if ((word & 0x8080808080808080ULL) == 0) {
+            if ((Load8(reinterpret_cast<const char*>(p)) & kHighBits) == 0) {
                 p += 8;
                 continue;
             }
