@@ -11,7 +11,7 @@ namespace {
 
 using namespace quillory;
 
-QByteArray Statement(int lines) {
+QByteArray statement(int lines) {
     QByteArray csv = "Date,Description,Memo,Debit,Credit,Reference,Category\r\n";
     csv.reserve(lines * 96);
     for (int i = 1; i < lines; ++i) {
@@ -29,38 +29,38 @@ QByteArray Statement(int lines) {
     return csv;
 }
 
-void BM_OpenCSV(benchmark::State& state) {
-    SetUserDecimalSeparator(u'.');
-    const QByteArray csv = Statement(static_cast<int>(state.range(0)));
+void bm_OpenCsv(benchmark::State& state) {
+    setUserDecimalSeparator(u'.');
+    const QByteArray csv = statement(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        TCSVDataSet dataSet;
-        benchmark::DoNotOptimize(dataSet.Open(csv, u','));
+        CsvDataSet dataSet;
+        benchmark::DoNotOptimize(dataSet.open(csv, u','));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetBytesProcessed(state.iterations() * csv.size());
 }
 
-void BM_ReadCSVStatement(benchmark::State& state) {
-    SetUserDecimalSeparator(u'.');
-    const QByteArray csv = Statement(static_cast<int>(state.range(0)));
+void bm_ReadCsvStatement(benchmark::State& state) {
+    setUserDecimalSeparator(u'.');
+    const QByteArray csv = statement(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        TCSVDataSet dataSet;
-        dataSet.Open(csv, u',');
-        TCSVConfig config = GuessCSVConfig(dataSet.ColumnNames());
+        CsvDataSet dataSet;
+        dataSet.open(csv, u',');
+        CsvConfig config = guessCsvConfig(dataSet.columnNames());
         config.complete = true;
         int delivered = 0;
-        const TCSVReadResult result = ReadCSVRows(
+        const CsvReadResult result = readCsvRows(
             dataSet, config, QStringLiteral("bench.csv"), [](int, int) { return true; },
-            [&](const std::shared_ptr<TParsedTransaction>&) { ++delivered; });
-        benchmark::DoNotOptimize(result.Count);
+            [&](const std::shared_ptr<StatementLine>&) { ++delivered; });
+        benchmark::DoNotOptimize(result.count);
         if (delivered != state.range(0) - 1)
             state.SkipWithError("rows lost");
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(BM_OpenCSV)->Arg(10'000)->Arg(40'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadCSVStatement)
+BENCHMARK(bm_OpenCsv)->Arg(10'000)->Arg(40'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_ReadCsvStatement)
     ->Arg(10'000)
     ->Arg(40'000)
     ->Arg(200'000)

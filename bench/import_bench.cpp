@@ -20,14 +20,14 @@ using namespace quillory;
 
 namespace {
 
-void ReadStatement(benchmark::State& state, const QString& fileName) {
-    TStatementOptions options;
-    std::vector<std::shared_ptr<TParsedTransaction>> lines;
+void readStatement(benchmark::State& state, const QString& fileName) {
+    StatementOptions options;
+    std::vector<std::shared_ptr<StatementLine>> lines;
     for (auto _ : state) {
-        const TStatementResult read = ParseStatementFile(
+        const StatementResult read = parseStatementFile(
             fileName, options, {},
-            [&](const std::shared_ptr<TParsedTransaction>& line) { lines.push_back(line); });
-        if (!read.Ok()) {
+            [&](const std::shared_ptr<StatementLine>& line) { lines.push_back(line); });
+        if (!read.ok()) {
             state.SkipWithError("the statement was not read");
             return;
         }
@@ -42,7 +42,7 @@ void ReadStatement(benchmark::State& state, const QString& fileName) {
     state.SetBytesProcessed(state.iterations() * QFileInfo(fileName).size());
 }
 
-QString GeneratedQIF(const QTemporaryDir& dir) {
+QString generatedQif(const QTemporaryDir& dir) {
     QByteArray qif = "!Type:Bank\n";
     for (int i = 0; i < 40000; ++i)
         qif += "D" + QByteArray::number(i % 12 + 1) + "/" + QByteArray::number(i % 28 + 1) +
@@ -63,15 +63,15 @@ const bool kRegistered = [] {
         const QDir dir(QString::fromLocal8Bit(folder));
         for (const QFileInfo& info :
              dir.entryInfoList({QStringLiteral("stmt_*")}, QDir::Files, QDir::Name)) {
-            if (StatementKindOf(info.fileName()) != TStatementKind::None)
+            if (statementKindOf(info.fileName()) != StatementKind::None)
                 files.append(info.filePath());
         }
     } else {
-        files.append(GeneratedQIF(generated));
+        files.append(generatedQif(generated));
     }
     for (const QString& file : files) {
         const std::string name = "Reader/" + QFileInfo(file).fileName().toStdString();
-        benchmark::RegisterBenchmark(name.c_str(), ReadStatement, file)
+        benchmark::RegisterBenchmark(name.c_str(), readStatement, file)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }

@@ -23,11 +23,11 @@
 
 namespace {
 
-using quillory::TOFXParser;
+using quillory::OfxReader;
 
 enum class EForm { Sgml, Xml };
 
-QByteArray Element(EForm form, const char* name, const QByteArray& value, int indent) {
+QByteArray element(EForm form, const char* name, const QByteArray& value, int indent) {
     QByteArray line(form == EForm::Xml ? indent * 2 : 0, ' ');
     line += '<';
     line += name;
@@ -42,7 +42,7 @@ QByteArray Element(EForm form, const char* name, const QByteArray& value, int in
     return line;
 }
 
-QByteArray Statement(EForm form, int transactions) {
+QByteArray statement(EForm form, int transactions) {
     static const char* const kPayees[] = {"POS PURCHASE GROCERY MART 0417", "ACME UTILITIES",
                                           "TRANSFER TO SAVINGS", "COFFEE & BAGELS #12",
                                           "PAYROLL DEPOSIT"};
@@ -57,14 +57,14 @@ QByteArray Statement(EForm form, int transactions) {
                "<?OFX OFXHEADER=\"200\" VERSION=\"220\" SECURITY=\"NONE\" OLDFILEUID=\"NONE\" "
                "NEWFILEUID=\"NONE\"?>\n";
     out += "<OFX>\n<BANKMSGSRSV1>\n<STMTTRNRS>\n<TRNUID>1\n<STMTRS>\n";
-    out += Element(form, "CURDEF", "USD", 3);
+    out += element(form, "CURDEF", "USD", 3);
     out += "<BANKACCTFROM>\n";
-    out += Element(form, "BANKID", "121000358", 4);
-    out += Element(form, "ACCTID", "0123456789", 4);
-    out += Element(form, "ACCTTYPE", "CHECKING", 4);
+    out += element(form, "BANKID", "121000358", 4);
+    out += element(form, "ACCTID", "0123456789", 4);
+    out += element(form, "ACCTTYPE", "CHECKING", 4);
     out += "</BANKACCTFROM>\n<BANKTRANLIST>\n";
-    out += Element(form, "DTSTART", "20200101", 4);
-    out += Element(form, "DTEND", "20241231", 4);
+    out += element(form, "DTSTART", "20200101", 4);
+    out += element(form, "DTEND", "20241231", 4);
     for (int i = 0; i < transactions; ++i) {
         const int kind = i % 5;
         const int day = i % 28 + 1;
@@ -76,29 +76,29 @@ QByteArray Statement(EForm form, int transactions) {
         const QByteArray amount = (kind == 4 ? "" : "-") + QByteArray::number(i % 9973) + '.' +
                                   QByteArray::number(i % 100).rightJustified(2, '0');
         out += "<STMTTRN>\n";
-        out += Element(form, "TRNTYPE", kTypes[kind], 5);
-        out += Element(form, "DTPOSTED", date, 5);
-        out += Element(form, "TRNAMT", amount, 5);
-        out += Element(form, "FITID", "20240315" + QByteArray::number(100000 + i), 5);
-        out += Element(form, "NAME",
+        out += element(form, "TRNTYPE", kTypes[kind], 5);
+        out += element(form, "DTPOSTED", date, 5);
+        out += element(form, "TRNAMT", amount, 5);
+        out += element(form, "FITID", "20240315" + QByteArray::number(100000 + i), 5);
+        out += element(form, "NAME",
                        form == EForm::Xml && kind == 3 ? QByteArray("COFFEE &amp; BAGELS #12")
                                                        : QByteArray(kPayees[kind]),
                        5);
-        out += Element(form, "MEMO", "STORE " + QByteArray::number(i % 97) + " SPRINGFIELD", 5);
+        out += element(form, "MEMO", "STORE " + QByteArray::number(i % 97) + " SPRINGFIELD", 5);
         out += "</STMTTRN>\n";
     }
     out += "</BANKTRANLIST>\n<LEDGERBAL>\n";
-    out += Element(form, "BALAMT", "1234.56", 4);
-    out += Element(form, "DTASOF", "20241231", 4);
+    out += element(form, "BALAMT", "1234.56", 4);
+    out += element(form, "DTASOF", "20241231", 4);
     out += "</LEDGERBAL>\n</STMTRS>\n</STMTTRNRS>\n</BANKMSGSRSV1>\n</OFX>\n";
     return out;
 }
 
-const QByteArray& CachedStatement(EForm form, int transactions, bool scanOnly) {
+const QByteArray& cachedStatement(EForm form, int transactions, bool scanOnly) {
     static std::map<std::tuple<EForm, int, bool>, QByteArray> cache;
     auto [it, added] = cache.try_emplace({form, transactions, scanOnly});
     if (added) {
-        it->second = Statement(form, transactions);
+        it->second = statement(form, transactions);
         if (scanOnly) {
             it->second.replace("STMTRS>", "XSTMTRS>");
             it->second.replace("BANKTRANLIST>", "XBANKTRANLIST>");
@@ -116,15 +116,15 @@ const QByteArray& CachedStatement(EForm form, int transactions, bool scanOnly) {
     return it->second;
 }
 
-void ReadStatement(benchmark::State& state, EForm form, bool scanOnly) {
+void readStatement(benchmark::State& state, EForm form, bool scanOnly) {
     const int transactions = static_cast<int>(state.range(0));
     const int expected = scanOnly ? 0 : transactions;
-    const QByteArray& bytes = CachedStatement(form, transactions, scanOnly);
+    const QByteArray& bytes = cachedStatement(form, transactions, scanOnly);
     const QString fileName = QStringLiteral("statement.ofx");
     for (auto _ : state) {
-        auto parser = std::make_unique<TOFXParser>();
+        auto parser = std::make_unique<OfxReader>();
         int delivered = 0;
-        const int count = parser->ParseBytes(
+        const int count = parser->parseBytes(
             bytes, fileName, [](int, int) { return true; },
             [&delivered](const auto&) { ++delivered; });
         if (count != expected || delivered != expected)
@@ -143,22 +143,22 @@ void ReadStatement(benchmark::State& state, EForm form, bool scanOnly) {
     state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 
-void BM_OfxSgml(benchmark::State& state) {
-    ReadStatement(state, EForm::Sgml, false);
+void bm_OfxSgml(benchmark::State& state) {
+    readStatement(state, EForm::Sgml, false);
 }
-void BM_OfxXml(benchmark::State& state) {
-    ReadStatement(state, EForm::Xml, false);
+void bm_OfxXml(benchmark::State& state) {
+    readStatement(state, EForm::Xml, false);
 }
-void BM_OfxSgmlScan(benchmark::State& state) {
-    ReadStatement(state, EForm::Sgml, true);
+void bm_OfxSgmlScan(benchmark::State& state) {
+    readStatement(state, EForm::Sgml, true);
 }
-void BM_OfxXmlScan(benchmark::State& state) {
-    ReadStatement(state, EForm::Xml, true);
+void bm_OfxXmlScan(benchmark::State& state) {
+    readStatement(state, EForm::Xml, true);
 }
 
-BENCHMARK(BM_OfxSgml)->Arg(10'000)->Arg(40'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OfxXml)->Arg(10'000)->Arg(40'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OfxSgmlScan)->Arg(10'000)->Arg(40'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OfxXmlScan)->Arg(10'000)->Arg(40'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_OfxSgml)->Arg(10'000)->Arg(40'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_OfxXml)->Arg(10'000)->Arg(40'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_OfxSgmlScan)->Arg(10'000)->Arg(40'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_OfxXmlScan)->Arg(10'000)->Arg(40'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
 
 } // namespace

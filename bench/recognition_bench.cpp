@@ -23,61 +23,61 @@ const std::array<QString, 8> kAmounts = {
     QStringLiteral("45.00 DR"), QStringLiteral("USD 1,234.56"),
     QStringLiteral("12,5"),     QStringLiteral("+00000000000007.9500")};
 
-void ConvertDate(benchmark::State& state) {
-    TDateHelper::InitCurrentYear(2024);
+void convertDate(benchmark::State& state) {
+    DateRecognizer::initCurrentYear(2024);
     std::size_t i = 0;
     for (auto _ : state) {
-        TDateTime day = 0;
+        DayNumber day = 0;
         benchmark::DoNotOptimize(
-            TDateHelper::ConvertDate(kDates[i++ % kDates.size()], day, u"m/d/y"));
+            DateRecognizer::convertDate(kDates[i++ % kDates.size()], day, u"m/d/y"));
         benchmark::DoNotOptimize(day);
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(ConvertDate);
+BENCHMARK(convertDate);
 
-void ParseAmount(benchmark::State& state) {
-    SetUserDecimalSeparator(u'.');
+void parseAmount(benchmark::State& state) {
+    setUserDecimalSeparator(u'.');
     std::size_t i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(quillory::ParseAmount(kAmounts[i++ % kAmounts.size()]));
+        benchmark::DoNotOptimize(quillory::parseAmount(kAmounts[i++ % kAmounts.size()]));
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(ParseAmount);
+BENCHMARK(parseAmount);
 
-void EnhanceMemo(benchmark::State& state) {
+void enhanceMemo(benchmark::State& state) {
     const QString payee = QStringLiteral("POS PURCHASE 0417");
     const QString memo = QStringLiteral("STORE 42  MAIN ST");
     for (auto _ : state) {
-        TParsedTransaction t;
-        t.SetPayee(payee);
-        t.SetMemo(memo);
-        t.EnhanceMemo();
-        benchmark::DoNotOptimize(t.Payee());
+        StatementLine t;
+        t.setPayee(payee);
+        t.setMemo(memo);
+        t.enhanceMemo();
+        benchmark::DoNotOptimize(t.payee());
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(EnhanceMemo);
+BENCHMARK(enhanceMemo);
 
 // A whole statement's worth of lines into one account, dated, then the balance pass.
-void StatementOf200000Lines(benchmark::State& state) {
+void statementOf200000Lines(benchmark::State& state) {
     for (auto _ : state) {
-        TParsedAccount account(QStringLiteral("bench.qif"));
+        StatementAccount account(QStringLiteral("bench.qif"));
         for (int i = 0; i < 200000; ++i) {
-            const auto t = TParsedTransaction::Create(&account);
-            t->SetDate(45000 + i % 365);
-            t->SetAmount(i % 7 - 3);
-            t->SetPayee(QStringLiteral("Payee"));
+            const auto t = StatementLine::create(&account);
+            t->setDate(45000 + i % 365);
+            t->setAmount(i % 7 - 3);
+            t->setPayee(QStringLiteral("Payee"));
         }
-        account.ApplyBalance(true, false);
-        benchmark::DoNotOptimize(account.MaxDate());
+        account.applyBalance(true, false);
+        benchmark::DoNotOptimize(account.maxDate());
     }
 }
-BENCHMARK(StatementOf200000Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(statementOf200000Lines)->Unit(benchmark::kMillisecond);
 
 // A QIF statement of 200,000 lines (40,000 records of five lines), read and delivered.
-void QIFStatementOf200000Lines(benchmark::State& state) {
-    TDateHelper::InitCurrentYear(2024);
+void qifStatementOf200000Lines(benchmark::State& state) {
+    DateRecognizer::initCurrentYear(2024);
     QStringList lines;
     lines.append(QStringLiteral("!Type:Bank"));
     for (int i = 0; i < 40000; ++i) {
@@ -88,15 +88,15 @@ void QIFStatementOf200000Lines(benchmark::State& state) {
         lines.append(QStringLiteral("^"));
     }
     for (auto _ : state) {
-        std::vector<std::shared_ptr<TParsedTransaction>> delivered;
+        std::vector<std::shared_ptr<StatementLine>> delivered;
         delivered.reserve(40000);
-        const int count = TQIFParser::ParseStrings(
+        const int count = QifReader::parseStrings(
             lines, QStringLiteral("bench.qif"), [](int, int) { return true; },
             [&](const auto& t) { delivered.push_back(t); });
         benchmark::DoNotOptimize(count);
     }
     state.SetItemsProcessed(state.iterations() * lines.size());
 }
-BENCHMARK(QIFStatementOf200000Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(qifStatementOf200000Lines)->Unit(benchmark::kMillisecond);
 
 } // namespace

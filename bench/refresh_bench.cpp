@@ -1,6 +1,6 @@
 // The main window's refresh pass after a change of month, in a budget file of 1,000,000
 // transactions over ten years: the period, the actual and running totals, the month's
-// transactions into tmTransactions, the recurring list and the expected totals.
+// transactions into transactionsTable, the recurring list and the expected totals.
 
 #include "app/prompter.h"
 #include "app/settings_helper.h"
@@ -21,84 +21,84 @@ using namespace quillory;
 namespace {
 
 // Rows in date order, with notes, as the grid shows them.
-void FillBudgetFile(const QString& fileName) {
-    TDBConnection connection;
-    if (!CreateBudgetFile(fileName).Ok || !connection.Open(fileName, {}).Ok())
+void fillBudgetFile(const QString& fileName) {
+    BudgetConnection connection;
+    if (!createBudgetFile(fileName).ok || !connection.open(fileName, {}).ok())
         throw std::runtime_error("no budget file");
-    bench::FillLargeBudgetFile(connection.Database(), false, true);
+    bench::fillLargeBudgetFile(connection.database(), false, true);
 }
 
 // The data module on that file, as the program holds it, in a home of its own.
-class TBenchProgram {
+class BenchProgram {
 public:
-    TBenchProgram() {
-        qputenv("HOME", FHome.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", (FHome.path() + "/.config").toUtf8());
-        qputenv("XDG_DOCUMENTS_DIR", (FHome.path() + "/Documents").toUtf8());
-        const QString fileName = FHome.filePath(QStringLiteral("bench.qlyf"));
-        FillBudgetFile(fileName);
-        FDm = std::make_unique<Tdm>(FPrompter, &FStorage);
-        FDm->SetCurrentBudgetFile(TBudgetFile{fileName, QStringLiteral("bench")});
-        FDm->InitData();
-        if (!FDm->CheckConnection())
+    BenchProgram() {
+        qputenv("HOME", m_home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (m_home.path() + "/.config").toUtf8());
+        qputenv("XDG_DOCUMENTS_DIR", (m_home.path() + "/Documents").toUtf8());
+        const QString fileName = m_home.filePath(QStringLiteral("bench.qlyf"));
+        fillBudgetFile(fileName);
+        m_dm = std::make_unique<BudgetSession>(m_prompter, &m_storage);
+        m_dm->setCurrentBudgetFile(BudgetFileEntry{fileName, QStringLiteral("bench")});
+        m_dm->initData();
+        if (!m_dm->checkConnection())
             throw std::runtime_error("budget file not open");
     }
-    Tdm& Dm() { return *FDm; }
+    BudgetSession& dm() { return *m_dm; }
 
 private:
-    QTemporaryDir FHome;
-    TSilentPrompter FPrompter;
-    TStorage FStorage;
-    std::unique_ptr<Tdm> FDm;
+    QTemporaryDir m_home;
+    SilentPrompter m_prompter;
+    SettingsStore m_storage;
+    std::unique_ptr<BudgetSession> m_dm;
 };
 
-TBenchProgram& Program() {
-    static TBenchProgram program;
+BenchProgram& program() {
+    static BenchProgram program;
     return program;
 }
 
-// What TfmMain::ChangeMonth runs: every flag raised, one forced pass.
-void RefreshPass(Tdm& dm, TDateTime day) {
-    dm.UpdateMonth(day);
-    dm.RefreshActualTotals();
-    dm.RefreshTransactions(dm.Totals.FromDate, dm.Totals.ToDate - 1);
-    dm.RefreshRecurring();
-    dm.getDueScheduleCount();
-    dm.RefreshExpectedTotals();
+// What MainWindow::changeMonth runs: every flag raised, one forced pass.
+void refreshPass(BudgetSession& dm, DayNumber day) {
+    dm.updateMonth(day);
+    dm.refreshActualTotals();
+    dm.refreshTransactions(dm.totals.fromDate, dm.totals.toDate - 1);
+    dm.refreshRecurring();
+    dm.getDueRecurringCount();
+    dm.refreshExpectedTotals();
 }
 
 // Switching back and forth between two months: the first, one in the middle, the last.
-void BM_RefreshPassMonth(benchmark::State& state) {
-    Tdm& dm = Program().Dm();
+void bm_RefreshPassMonth(benchmark::State& state) {
+    BudgetSession& dm = program().dm();
     const QDate months[] = {{2015, 1, 15}, {2019, 6, 15}, {2024, 12, 15}};
     const QDate month = months[state.range(0)];
     int i = 0;
     for (auto _ : state) {
         // Alternate with the month before, so that no pass finds its own result cached.
-        RefreshPass(dm, DateToDayNumber(i++ % 2 ? month : month.addMonths(-1)));
-        benchmark::DoNotOptimize(dm.tmTransactions().RecordCount());
+        refreshPass(dm, dateToDayNumber(i++ % 2 ? month : month.addMonths(-1)));
+        benchmark::DoNotOptimize(dm.transactionsTable().recordCount());
     }
-    RefreshPass(dm, DateToDayNumber(month));
-    state.counters["rows"] = dm.tmTransactions().RecordCount();
+    refreshPass(dm, dateToDayNumber(month));
+    state.counters["rows"] = dm.transactionsTable().recordCount();
 }
-BENCHMARK(BM_RefreshPassMonth)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_RefreshPassMonth)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The parts of the pass on their own, for the last month.
-void BM_RefreshTransactionsOnly(benchmark::State& state) {
-    Tdm& dm = Program().Dm();
-    dm.UpdateMonth(DateToDayNumber(QDate(2024, 12, 15)));
+void bm_RefreshTransactionsOnly(benchmark::State& state) {
+    BudgetSession& dm = program().dm();
+    dm.updateMonth(dateToDayNumber(QDate(2024, 12, 15)));
     for (auto _ : state)
-        dm.RefreshTransactions(dm.Totals.FromDate, dm.Totals.ToDate - 1);
+        dm.refreshTransactions(dm.totals.fromDate, dm.totals.toDate - 1);
 }
-BENCHMARK(BM_RefreshTransactionsOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_RefreshTransactionsOnly)->Unit(benchmark::kMillisecond);
 
-void BM_ActualTotalsOnly(benchmark::State& state) {
-    Tdm& dm = Program().Dm();
-    dm.UpdateMonth(DateToDayNumber(QDate(2024, 12, 15)));
+void bm_ActualTotalsOnly(benchmark::State& state) {
+    BudgetSession& dm = program().dm();
+    dm.updateMonth(dateToDayNumber(QDate(2024, 12, 15)));
     for (auto _ : state)
-        dm.RefreshActualTotals();
+        dm.refreshActualTotals();
 }
-BENCHMARK(BM_ActualTotalsOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_ActualTotalsOnly)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -18,65 +18,65 @@ namespace {
 
 // One file per order of entry: by date (as typed in) or scattered (old statements imported
 // late), built once.
-class TBenchFile {
+class BenchFile {
 public:
-    explicit TBenchFile(bool scattered) {
-        const QString fileName = FDir.filePath(QStringLiteral("bench.qlyf"));
-        if (!CreateBudgetFile(fileName).Ok || !FConnection.Open(fileName, {}).Ok())
+    explicit BenchFile(bool scattered) {
+        const QString fileName = m_dir.filePath(QStringLiteral("bench.qlyf"));
+        if (!createBudgetFile(fileName).ok || !m_connection.open(fileName, {}).ok())
             throw std::runtime_error("no budget file");
-        bench::FillLargeBudgetFile(FConnection.Database(), scattered, false);
+        bench::fillLargeBudgetFile(m_connection.database(), scattered, false);
     }
-    TSqliteDatabase& Database() { return FConnection.Database(); }
+    SqliteDatabase& database() { return m_connection.database(); }
 
 private:
-    QTemporaryDir FDir;
-    TDBConnection FConnection;
+    QTemporaryDir m_dir;
+    BudgetConnection m_connection;
 };
 
-TBenchFile& File(bool scattered) {
-    static std::unique_ptr<TBenchFile> files[2];
+BenchFile& file(bool scattered) {
+    static std::unique_ptr<BenchFile> files[2];
     auto& file = files[scattered ? 1 : 0];
     if (!file)
-        file = std::make_unique<TBenchFile>(scattered);
+        file = std::make_unique<BenchFile>(scattered);
     return *file;
 }
 
-const TCategoryLookup kNoCategories = [](int) -> const TCategory* { return nullptr; };
+const CategoryLookup kNoCategories = [](int) -> const Category* { return nullptr; };
 
 // The last month of the file: its running total covers every transaction.
-void BM_MonthTotals(benchmark::State& state) {
-    TSqliteDatabase& db = File(state.range(0) != 0).Database();
-    TBudgetTotals totals;
-    totals.UpdateMonth(DateToDayNumber(QDate(2024, 12, 15)));
+void bm_MonthTotals(benchmark::State& state) {
+    SqliteDatabase& db = file(state.range(0) != 0).database();
+    PeriodTotals totals;
+    totals.updateMonth(dateToDayNumber(QDate(2024, 12, 15)));
     for (auto _ : state) {
-        totals.RefreshActualTotals(db, kNoCategories);
-        totals.RefreshExpectedTotals(db);
-        benchmark::DoNotOptimize(totals.RunningTotal);
+        totals.refreshActualTotals(db, kNoCategories);
+        totals.refreshExpectedTotals(db);
+        benchmark::DoNotOptimize(totals.runningTotal);
     }
     state.SetLabel(state.range(0) ? "scattered entry" : "entered by date");
 }
-BENCHMARK(BM_MonthTotals)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_MonthTotals)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Its parts. The running total up to the end of the file, and up to half a year into it (the
 // date index pays off there).
-void BM_RunningTotal(benchmark::State& state) {
-    TSqliteDatabase& db = File(state.range(0) != 0).Database();
-    const TDateTime end = DateToDayNumber(state.range(1) ? QDate(2015, 7, 1) : QDate(2025, 1, 1));
+void bm_RunningTotal(benchmark::State& state) {
+    SqliteDatabase& db = file(state.range(0) != 0).database();
+    const DayNumber end = dateToDayNumber(state.range(1) ? QDate(2015, 7, 1) : QDate(2025, 1, 1));
     for (auto _ : state)
-        benchmark::DoNotOptimize(GetInitialRunningTotal(db, end));
+        benchmark::DoNotOptimize(getInitialRunningTotal(db, end));
     state.SetLabel(state.range(1) ? "half a year" : "ten years");
 }
-BENCHMARK(BM_RunningTotal)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_RunningTotal)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
-void BM_ExpectedTotals(benchmark::State& state) {
-    TSqliteDatabase& db = File(false).Database();
-    const TDateTime month = DateToDayNumber(QDate(2024, 12, 1));
+void bm_ExpectedTotals(benchmark::State& state) {
+    SqliteDatabase& db = file(false).database();
+    const DayNumber month = dateToDayNumber(QDate(2024, 12, 1));
     for (auto _ : state) {
         double in = 0, out = 0;
-        GetExpectedTotals(db, month, in, out);
+        getExpectedTotals(db, month, in, out);
         benchmark::DoNotOptimize(out);
     }
 }
-BENCHMARK(BM_ExpectedTotals)->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_ExpectedTotals)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -10,28 +10,28 @@ using namespace quillory;
 
 namespace {
 
-void Check(const QString& text, QChar separator) {
+void check(const QString& text, QChar separator) {
     double value = -1;
-    const bool ok = TryParseAmount(text, value, separator);
+    const bool ok = tryParseAmount(text, value, separator);
     if (!ok && value != 0)
         std::abort();
     if (ok && (!std::isfinite(value) || value > 999999999999.99))
         std::abort();
     double plain = -1;
-    if (!TryStrToFloat(text, plain, separator) && plain != 0)
+    if (!tryStrToFloat(text, plain, separator) && plain != 0)
         std::abort();
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int llvmFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto* chars = reinterpret_cast<const char*>(data);
     const auto length = static_cast<qsizetype>(size);
     const QString texts[] = {QString::fromUtf8(chars, length), QString::fromLatin1(chars, length)};
     for (const QString& text : texts) {
-        (void)CleanAmountText(text);
+        (void)cleanAmountText(text);
         for (const QChar separator : {QChar(u'.'), QChar(u','), QChar(u' ')})
-            Check(text, separator);
+            check(text, separator);
     }
     return 0;
 }

@@ -12,73 +12,73 @@
 
 using namespace quillory;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    TDateHelper::InitCurrentYear(2024);
-    SetUserDecimalSeparator(u'.');
-    SetUserListSeparator(u',');
+extern "C" int llvmFuzzerInitialize(int*, char***) {
+    DateRecognizer::initCurrentYear(2024);
+    setUserDecimalSeparator(u'.');
+    setUserListSeparator(u',');
     return 0;
 }
 
 namespace {
 
-void Check(bool condition) {
+void check(bool condition) {
     if (!condition)
         std::abort();
 }
 
-void ReadWith(const TCSVDataSet& dataSet, const TCSVConfig& config) {
+void readWith(const CsvDataSet& dataSet, const CsvConfig& config) {
     int delivered = 0;
     int progressCalls = 0;
-    const TCSVReadResult result = ReadCSVRows(
+    const CsvReadResult result = readCsvRows(
         dataSet, config, QStringLiteral("fuzz.csv"),
         [&](int mode, int) {
             ++progressCalls;
             return mode != lmProgress || progressCalls < 10000;
         },
-        [&](const std::shared_ptr<TParsedTransaction>& T) {
+        [&](const std::shared_ptr<StatementLine>& t) {
             ++delivered;
-            Check(T->AmountIn() >= 0 && T->AmountOut() >= 0);
-            Check(T->TransactionType() == 1 || T->TransactionType() == 2);
+            check(t->amountIn() >= 0 && t->amountOut() >= 0);
+            check(t->transactionType() == 1 || t->transactionType() == 2);
         },
         1);
-    Check(result.Count == delivered);
-    Check(result.Status == TCSVReadStatus::Stopped || delivered == dataSet.RowCount());
+    check(result.count == delivered);
+    check(result.status == CsvReadStatus::Stopped || delivered == dataSet.rowCount());
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int llvmFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
         return 0;
     const QChar separator = QChar(static_cast<char16_t>(data[0]));
     const QByteArrayView file(reinterpret_cast<const char*>(data) + 1,
                               static_cast<qsizetype>(size - 1));
 
-    TCSVDataSet dataSet;
-    if (!dataSet.Open(file, separator)) {
-        Check(!dataSet.Error().isEmpty() && dataSet.RowCount() == 0);
+    CsvDataSet dataSet;
+    if (!dataSet.open(file, separator)) {
+        check(!dataSet.error().isEmpty() && dataSet.rowCount() == 0);
         return 0;
     }
-    for (qsizetype row = 0; row < dataSet.RowCount(); ++row)
-        Check(dataSet.RowText(row).size() <= kCSVMaxLineLength);
+    for (qsizetype row = 0; row < dataSet.rowCount(); ++row)
+        check(dataSet.rowText(row).size() <= kCSVMaxLineLength);
 
-    TCSVConfig guessed = GuessCSVConfig(dataSet.ColumnNames());
-    guessed.DateOrderIndex = static_cast<int>(size % 3);
-    ReadWith(dataSet, guessed);
+    CsvConfig guessed = guessCsvConfig(dataSet.columnNames());
+    guessed.dateOrderIndex = static_cast<int>(size % 3);
+    readWith(dataSet, guessed);
 
-    const int columns = dataSet.ColumnCount();
+    const int columns = dataSet.columnCount();
     const auto column = [&](int k) { return columns > 0 ? k % columns : -1; };
-    TCSVConfig everything;
-    everything.DateField = column(0);
-    everything.AmountInField = column(1);
-    everything.AmountOutField = column(2);
-    everything.TwoAmountFields = true;
-    everything.Description1Field = column(3);
-    everything.Description2Field = column(4);
-    everything.CheckNumField = column(5);
-    everything.ReferenceField = column(6);
-    everything.CategoryField = column(7);
-    everything.DateOrderIndex = 1;
-    ReadWith(dataSet, everything);
+    CsvConfig everything;
+    everything.dateField = column(0);
+    everything.amountInField = column(1);
+    everything.amountOutField = column(2);
+    everything.twoAmountFields = true;
+    everything.description1Field = column(3);
+    everything.description2Field = column(4);
+    everything.checkNumField = column(5);
+    everything.referenceField = column(6);
+    everything.categoryField = column(7);
+    everything.dateOrderIndex = 1;
+    readWith(dataSet, everything);
     return 0;
 }

@@ -9,20 +9,20 @@ using namespace quillory;
 
 namespace {
 
-void Check(const QString& text, const QString& order, int year) {
-    TDateTime day = -1;
-    const bool ok = TDateHelper::ConvertDate(text, day, order, year);
+void check(const QString& text, const QString& order, int year) {
+    DayNumber day = -1;
+    const bool ok = DateRecognizer::convertDate(text, day, order, year);
     if (!ok && day != 0)
         std::abort();
-    if (ok && !DayNumberToDate(day).isValid())
+    if (ok && !dayNumberToDate(day).isValid())
         std::abort();
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int llvmFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool initialised = [] {
-        TDateHelper::InitCurrentYear(2024);
+        DateRecognizer::initCurrentYear(2024);
         return true;
     }();
     (void)initialised;
@@ -32,13 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // UTF-8 for what statements mostly are, Latin-1 to reach every code point below 256.
     const QString texts[] = {QString::fromUtf8(chars, length), QString::fromLatin1(chars, length)};
     for (const QString& text : texts) {
-        for (const QString& order : TDateHelper::GetDefaultDateFormats())
-            Check(text, order, 0);
-        Check(text, {}, size % 2 ? -1 : 1999);
-        const int month = TDateHelper::LocateMonth(text);
+        for (const QString& order : DateRecognizer::defaultDateFormats())
+            check(text, order, 0);
+        check(text, {}, size % 2 ? -1 : 1999);
+        const int month = DateRecognizer::locateMonth(text);
         if (month < 0 || month > 12)
             std::abort();
-        (void)TDateHelper::MonthToEnglish(text);
+        (void)DateRecognizer::monthToEnglish(text);
     }
     return 0;
 }

@@ -24,52 +24,52 @@ namespace {
 
 using namespace quillory;
 
-class TSilentPrompter : public IPrompter {
+class SilentPrompter : public IPrompter {
 public:
-    void ShowMessage(const QString&, TMessageKind) override {}
-    bool AskYesNo(const QString&, TMessageKind) override { return false; }
-    bool AskPassword(const QString&, QString&) override { return false; }
+    void showMessage(const QString&, MessageKind) override {}
+    bool askYesNo(const QString&, MessageKind) override { return false; }
+    bool askPassword(const QString&, QString&) override { return false; }
 };
 
-struct TWorld {
-    QTemporaryDir Dir;
-    TSilentPrompter Prompter;
-    std::unique_ptr<Tdm> Dm;
+struct World {
+    QTemporaryDir dir;
+    SilentPrompter prompter;
+    std::unique_ptr<BudgetSession> dm;
 
-    TWorld() {
-        const QString file = Dir.filePath(QStringLiteral("fuzz.qlyf"));
-        if (!CreateBudgetFile(file).Ok)
+    World() {
+        const QString file = dir.filePath(QStringLiteral("fuzz.qlyf"));
+        if (!createBudgetFile(file).ok)
             std::abort();
-        Dm = std::make_unique<Tdm>(Prompter);
-        Dm->SetCurrentBudgetFile(TBudgetFile{file, QStringLiteral("fuzz")});
-        if (!Dm->LoadDatabase().Ok())
+        dm = std::make_unique<BudgetSession>(prompter);
+        dm->setCurrentBudgetFile(BudgetFileEntry{file, QStringLiteral("fuzz")});
+        if (!dm->loadDatabase().ok())
             std::abort();
         // Durability is beside the point here; speed is not.
-        Dm->Database().Execute(QStringLiteral("PRAGMA synchronous = OFF"));
-        Dm->Database().Execute(QStringLiteral("PRAGMA journal_mode = MEMORY"));
-        TCategory food;
-        food.Name = QStringLiteral("Food");
-        food.CategoryType = ctExpense;
-        food.BackColor = clWindow;
-        Dm->AddCategory(food, true);
-        Dm->Database().Execute(
+        dm->database().execute(QStringLiteral("PRAGMA synchronous = OFF"));
+        dm->database().execute(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+        Category food;
+        food.name = QStringLiteral("Food");
+        food.categoryType = ctExpense;
+        food.backColor = clWindow;
+        dm->addCategory(food, true);
+        dm->database().execute(
             QStringLiteral("INSERT INTO catimle (patterntype, pattern, catid) VALUES (0, 'A', 1)"));
     }
 };
 
-TWorld& World() {
-    static TWorld world;
+World& world() {
+    static World world;
     return world;
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int llvmFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
         return 0;
-    TWorld& world = World();
+    World& world = world();
     static const char* const kNames[] = {"s.ofx", "s.qif", "s.csv"};
-    const QString file = world.Dir.filePath(QString::fromLatin1(kNames[data[0] % 3]));
+    const QString file = world.dir.filePath(QString::fromLatin1(kNames[data[0] % 3]));
     {
         QFile out(file);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -77,26 +77,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.write(reinterpret_cast<const char*>(data + 1), static_cast<qint64>(size - 1));
     }
 
-    TImportSession first(*world.Dm);
-    first.LoadCategoryImportPatterns();
-    const TStatementResult read = first.ShowFile(file);
-    if (!read.Ok() && first.Count() != 0)
+    ImportSession first(*world.dm);
+    first.loadCategoryImportPatterns();
+    const StatementResult read = first.showFile(file);
+    if (!read.ok() && first.count() != 0)
         std::abort(); // a refused statement delivers nothing
-    for (TImportLine& line : first.Lines())
-        line.Checked = true;
-    if (first.Count() > 0 && first.Count() <= 200) {
-        if (!first.AddImportedTransactions().Ok())
+    for (ImportLine& line : first.lines())
+        line.checked = true;
+    if (first.count() > 0 && first.count() <= 200) {
+        if (!first.addImportedTransactions().ok())
             std::abort();
-        TImportSession second(*world.Dm);
-        second.ShowFile(file);
-        if (second.Count() != first.Count())
+        ImportSession second(*world.dm);
+        second.showFile(file);
+        if (second.count() != first.count())
             std::abort();
-        for (const TImportLine& line : second.Lines()) {
-            if (!line.Transaction.Reference.isEmpty() &&
-                TImportSession::State(line) != TImportLineState::Imported)
+        for (const ImportLine& line : second.lines()) {
+            if (!line.transaction.reference.isEmpty() &&
+                ImportSession::state(line) != ImportLineState::Imported)
                 std::abort();
         }
-        world.Dm->Database().Execute(QStringLiteral("DELETE FROM transactions"));
+        world.dm->database().execute(QStringLiteral("DELETE FROM transactions"));
     }
     std::remove(QFile::encodeName(file).constData());
     return 0;

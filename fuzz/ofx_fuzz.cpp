@@ -12,77 +12,77 @@
 
 namespace {
 
-using quillory::TOFXParser;
-using quillory::TParsedTransaction;
+using quillory::OfxReader;
+using quillory::StatementLine;
 
-struct TSeen {
-    int Count = 0;
-    std::vector<std::shared_ptr<TParsedTransaction>> Lines;
-    int FirstMode = -1;
-    int LastMode = -1;
-    int Calls = 0;
+struct Seen {
+    int count = 0;
+    std::vector<std::shared_ptr<StatementLine>> lines;
+    int firstMode = -1;
+    int lastMode = -1;
+    int calls = 0;
 };
 
-template <typename ParseCall> TSeen Run(ParseCall parse) {
-    TSeen seen;
-    TOFXParser parser;
-    seen.Count = parse(
+template <typename ParseCall> Seen run(ParseCall parse) {
+    Seen seen;
+    OfxReader parser;
+    seen.count = parse(
         parser,
         [&seen](int mode, int) {
-            if (seen.Calls++ == 0)
-                seen.FirstMode = mode;
-            seen.LastMode = mode;
+            if (seen.calls++ == 0)
+                seen.firstMode = mode;
+            seen.lastMode = mode;
             return true;
         },
-        [&seen](const std::shared_ptr<TParsedTransaction>& t) {
+        [&seen](const std::shared_ptr<StatementLine>& t) {
             // What the import reads of every line.
-            (void)t->Notes();
-            (void)t->NotesWithoutCategory();
-            (void)t->Description();
-            (void)t->Currency();
-            if (t->Account())
-                (void)t->Account()->AccountName.size();
-            seen.Lines.push_back(t);
+            (void)t->notes();
+            (void)t->notesWithoutCategory();
+            (void)t->description();
+            (void)t->currency();
+            if (t->account())
+                (void)t->account()->accountName.size();
+            seen.lines.push_back(t);
         });
     return seen;
 }
 
-bool SameLine(const TParsedTransaction& a, const TParsedTransaction& b) {
+bool sameLine(const StatementLine& a, const StatementLine& b) {
     // NaN never comes from the reader: dates and amounts are finite or 0.
-    return a.Row() == b.Row() && a.Date() == b.Date() && a.AmountIn() == b.AmountIn() &&
-           a.AmountOut() == b.AmountOut() && a.Rate() == b.Rate() && a.Payee() == b.Payee() &&
-           a.Memo() == b.Memo() && a.Reference() == b.Reference() &&
-           a.Reference2() == b.Reference2() && a.TransType() == b.TransType() &&
-           a.InvestmentAction() == b.InvestmentAction();
+    return a.row() == b.row() && a.date() == b.date() && a.amountIn() == b.amountIn() &&
+           a.amountOut() == b.amountOut() && a.rate() == b.rate() && a.payee() == b.payee() &&
+           a.memo() == b.memo() && a.reference() == b.reference() &&
+           a.reference2() == b.reference2() && a.transType() == b.transType() &&
+           a.investmentAction() == b.investmentAction();
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int llvmFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const QString name = QStringLiteral("fuzz.ofx");
 
-    const TSeen raw = Run([&](TOFXParser& p, const auto& load, const auto& view) {
-        return p.ParseBytes(bytes, name, load, view);
+    const Seen raw = run([&](OfxReader& p, const auto& load, const auto& view) {
+        return p.parseBytes(bytes, name, load, view);
     });
-    if (raw.Count != static_cast<int>(raw.Lines.size()))
+    if (raw.count != static_cast<int>(raw.lines.size()))
         __builtin_trap();
-    if (raw.FirstMode != quillory::lmStart || raw.LastMode != quillory::lmFinished)
+    if (raw.firstMode != quillory::lmStart || raw.lastMode != quillory::lmFinished)
         __builtin_trap();
 
-    const QString text = TOFXParser::DecodeStatementBytes(bytes);
-    const TSeen decoded = Run([&](TOFXParser& p, const auto& load, const auto& view) {
-        return p.ParseText(text, name, load, view);
+    const QString text = OfxReader::decodeStatementBytes(bytes);
+    const Seen decoded = run([&](OfxReader& p, const auto& load, const auto& view) {
+        return p.parseText(text, name, load, view);
     });
-    if (decoded.Count != raw.Count)
+    if (decoded.count != raw.count)
         __builtin_trap();
-    for (std::size_t i = 0; i < raw.Lines.size(); ++i) {
-        if (!SameLine(*raw.Lines[i], *decoded.Lines[i]))
+    for (std::size_t i = 0; i < raw.lines.size(); ++i) {
+        if (!sameLine(*raw.lines[i], *decoded.lines[i]))
             __builtin_trap();
     }
 
     // Securities live for the whole process; keep runs independent.
-    quillory::TSecurities::Clear();
+    quillory::Securities::clear();
     return 0;
 }

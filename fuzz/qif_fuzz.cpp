@@ -8,24 +8,24 @@
 
 using namespace quillory;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int llvmFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool initialised = [] {
-        TDateHelper::InitCurrentYear(2024);
+        DateRecognizer::initCurrentYear(2024);
         return true;
     }();
     (void)initialised;
 
     const QString text =
         QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const QStringList lines = TQIFParser::SplitLines(text);
-    const int accountsBefore = TParsedAccount::RegisteredCount();
+    const QStringList lines = QifReader::splitLines(text);
+    const int accountsBefore = StatementAccount::registeredCount();
 
     int delivered = 0;
     int finished = 0;
     int progressCalls = 0;
     // Stop part way through on some inputs, to run the cancelled path too.
     const int stopAt = size % 3 == 0 ? static_cast<int>(size % 17) : -1;
-    const int count = TQIFParser::ParseStrings(
+    const int count = QifReader::parseStrings(
         lines, QStringLiteral("fuzz.qif"),
         [&](int mode, int) {
             if (mode == lmFinished)
@@ -37,10 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!t || !t->isTouched())
                 std::abort();
         },
-        [](const TParsedCategory&) {}, {}, {},
+        [](const StatementCategory&) {}, {}, {},
         size % 2 ? QStringLiteral("d/m/y") : QStringLiteral("m/d/y"));
-    if (delivered > count || finished != 1 || TParsedAccount::RegisteredCount() != accountsBefore)
+    if (delivered > count || finished != 1 || StatementAccount::registeredCount() != accountsBefore)
         std::abort();
-    TSecurities::Clear();
+    Securities::clear();
     return 0;
 }

@@ -7,25 +7,25 @@
 namespace quillory {
 
 namespace {
-QString WithSeparator(const QString& folder) {
+QString withSeparator(const QString& folder) {
     if (folder.isEmpty() || folder.endsWith(u'/'))
         return folder;
     return folder + u'/';
 }
 } // namespace
 
-QString ApplicationDataFolder() {
-    return WithSeparator(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+QString applicationDataFolder() {
+    return withSeparator(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
-QString DataFolder() {
+QString dataFolder() {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (documents.isEmpty())
         return {};
-    return WithSeparator(QDir(documents).filePath(QStringLiteral("Quillory")));
+    return withSeparator(QDir(documents).filePath(QStringLiteral("Quillory")));
 }
 
-bool EnsureFolder(const QString& folder) {
+bool ensureFolder(const QString& folder) {
     if (folder.isEmpty())
         return false;
     return QDir().mkpath(folder) && QFileInfo(folder).isDir();

@@ -7,13 +7,13 @@
 namespace quillory {
 
 // The application-data folder with a trailing separator; empty when the platform has none.
-QString ApplicationDataFolder();
+QString applicationDataFolder();
 
 // The data folder: "Quillory" in the user's documents folder, with a trailing separator. It
 // receives new budget files, the default backup folder and the user's language files.
-QString DataFolder();
+QString dataFolder();
 
 // Creates folder (and its parents) when missing; whether it exists afterwards.
-bool EnsureFolder(const QString& folder);
+bool ensureFolder(const QString& folder);
 
 } // namespace quillory

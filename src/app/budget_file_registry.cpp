@@ -17,7 +17,7 @@ namespace {
 const QString kEntryPrefix = QStringLiteral("BudgetFile\\");
 
 // The entry number of a section named "BudgetFile\" + n, written as the program writes it.
-std::optional<int> EntryNumber(const QString& section) {
+std::optional<int> entryNumber(const QString& section) {
     if (!section.startsWith(kEntryPrefix, Qt::CaseInsensitive))
         return std::nullopt;
     const QString digits = section.sliced(kEntryPrefix.size());
@@ -28,230 +28,230 @@ std::optional<int> EntryNumber(const QString& section) {
     return n;
 }
 
-QString NumberedName(const QString& folder, int i) {
+QString numberedName(const QString& folder, int i) {
     return folder + QStringLiteral("quillory") + (i == 1 ? QString() : QString::number(i));
 }
 
 } // namespace
 
-TBudgetFile* TBudgetFiles::Items(int index) const {
-    if (index < 0 || index >= Count())
+BudgetFileEntry* BudgetFileEntries::items(int index) const {
+    if (index < 0 || index >= count())
         return nullptr;
-    return FItems[static_cast<std::size_t>(index)].get();
+    return m_items[static_cast<std::size_t>(index)].get();
 }
 
-int TBudgetFiles::IndexOf(const TBudgetFile* file) const {
-    for (std::size_t i = 0; i < FItems.size(); ++i) {
-        if (FItems[i].get() == file)
+int BudgetFileEntries::indexOf(const BudgetFileEntry* file) const {
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        if (m_items[i].get() == file)
             return static_cast<int>(i);
     }
     return -1;
 }
 
-TBudgetFile* TBudgetFiles::Add(const QString& fileName, const QString& alias) {
-    FItems.push_back(std::make_unique<TBudgetFile>(TBudgetFile{fileName, alias}));
-    return FItems.back().get();
+BudgetFileEntry* BudgetFileEntries::add(const QString& fileName, const QString& alias) {
+    m_items.push_back(std::make_unique<BudgetFileEntry>(BudgetFileEntry{fileName, alias}));
+    return m_items.back().get();
 }
 
-bool TBudgetFiles::Remove(const TBudgetFile* file) {
-    const int index = IndexOf(file);
+bool BudgetFileEntries::remove(const BudgetFileEntry* file) {
+    const int index = indexOf(file);
     if (index < 0)
         return false;
-    FItems.erase(FItems.begin() + index);
+    m_items.erase(m_items.begin() + index);
     return true;
 }
 
-TBudgetFileRegistry::TBudgetFileRegistry(TStorage& storage, TFormStorage& formStorage,
+BudgetFileRegistry::BudgetFileRegistry(SettingsStore& storage, SettingsTree& formStorage,
                                          IPrompter& prompter, QString dataFolder)
-    : FStorage(storage), FFormStorage(formStorage), FPrompter(prompter),
-      FDataFolder(std::move(dataFolder)) {
-    if (!FDataFolder.isEmpty() && !FDataFolder.endsWith(u'/'))
-        FDataFolder += u'/';
+    : m_storage(storage), m_formStorage(formStorage), m_prompter(prompter),
+      m_dataFolder(std::move(dataFolder)) {
+    if (!m_dataFolder.isEmpty() && !m_dataFolder.endsWith(u'/'))
+        m_dataFolder += u'/';
 }
 
-bool TBudgetFileRegistry::LoadBudgetFiles() {
-    const TBudgetFile previous = FCurrentBudgetFile ? *FCurrentBudgetFile : TBudgetFile{};
-    FCurrentBudgetFile = nullptr;
-    FBudgetFiles.Clear();
-    FStorage.Flush();
-    FFormStorage.Reload(); // the registry as the key store left the file
+bool BudgetFileRegistry::loadBudgetFiles() {
+    const BudgetFileEntry previous = m_currentBudgetFile ? *m_currentBudgetFile : BudgetFileEntry{};
+    m_currentBudgetFile = nullptr;
+    m_budgetFiles.clear();
+    m_storage.flush();
+    m_formStorage.reload(); // the registry as the key store left the file
 
-    const int count = FFormStorage.ReadInteger(KeyName(keys::DBFilesCount), 0);
+    const int count = m_formStorage.readInteger(keyName(keys::kDbFilesCount), 0);
     // The sections that are there, not 0..Count-1: a damaged count must not cost a hang.
     std::map<int, QString> sections;
-    for (const QString& section : FFormStorage.SectionNames()) {
-        const std::optional<int> n = EntryNumber(section);
+    for (const QString& section : m_formStorage.sectionNames()) {
+        const std::optional<int> n = entryNumber(section);
         if (n && *n < count)
             sections.emplace(*n, section);
     }
     for (const auto& [n, section] : sections) {
         const QString fileName =
-            FFormStorage.ReadString(section + QStringLiteral("\\FileName"), {});
+            m_formStorage.readString(section + QStringLiteral("\\FileName"), {});
         if (fileName.isEmpty())
             continue;
-        const QString alias = FFormStorage.ReadString(section + QStringLiteral("\\Alias"),
+        const QString alias = m_formStorage.readString(section + QStringLiteral("\\Alias"),
                                                       QStringLiteral("File") + QString::number(n));
-        TBudgetFile* entry = FBudgetFiles.Add(fileName, alias);
-        if (!FCurrentBudgetFile && !previous.FileName.isEmpty() &&
-            entry->FileName == previous.FileName && entry->Alias == previous.Alias)
-            FCurrentBudgetFile = entry;
+        BudgetFileEntry* entry = m_budgetFiles.add(fileName, alias);
+        if (!m_currentBudgetFile && !previous.fileName.isEmpty() &&
+            entry->fileName == previous.fileName && entry->alias == previous.alias)
+            m_currentBudgetFile = entry;
     }
     return true;
 }
 
-bool TBudgetFileRegistry::SaveBudgetFiles() {
-    for (int i = 0; i < FBudgetFiles.Count(); ++i) {
-        const TBudgetFile* entry = FBudgetFiles.Items(i);
-        if (!IsStorableValue(entry->FileName) || !IsStorableValue(entry->Alias))
+bool BudgetFileRegistry::saveBudgetFiles() {
+    for (int i = 0; i < m_budgetFiles.count(); ++i) {
+        const BudgetFileEntry* entry = m_budgetFiles.items(i);
+        if (!isStorableValue(entry->fileName) || !isStorableValue(entry->alias))
             return false;
     }
-    FStorage.Flush();
-    FFormStorage.Reload();
+    m_storage.flush();
+    m_formStorage.reload();
 
-    const int count = FBudgetFiles.Count();
-    bool ok = FFormStorage.WriteInteger(KeyName(keys::DBFilesCount), count);
+    const int count = m_budgetFiles.count();
+    bool ok = m_formStorage.writeInteger(keyName(keys::kDbFilesCount), count);
     for (int n = 0; n < count; ++n) {
-        const TBudgetFile* entry = FBudgetFiles.Items(n);
+        const BudgetFileEntry* entry = m_budgetFiles.items(n);
         const QString part = QString::number(n);
         // A path is stored whole: a cut one would name another file.
-        ok = FFormStorage.WriteString(KeyName(keys::BudgetFileName, part), entry->FileName) && ok;
+        ok = m_formStorage.writeString(keyName(keys::kBudgetFileName, part), entry->fileName) && ok;
         ok =
-            FFormStorage.WriteString(KeyName(keys::BudgetFileAlias, part), CutUtf8(entry->Alias)) &&
+            m_formStorage.writeString(keyName(keys::kBudgetFileAlias, part), cutUtf8(entry->alias)) &&
             ok;
     }
     // Entries of an earlier, longer list would never be read again.
-    for (const QString& section : FFormStorage.SectionNames()) {
-        const std::optional<int> n = EntryNumber(section);
+    for (const QString& section : m_formStorage.sectionNames()) {
+        const std::optional<int> n = entryNumber(section);
         if (n && *n >= count)
-            FFormStorage.EraseSection(section);
+            m_formStorage.eraseSection(section);
     }
 
-    ok = FFormStorage.Flush() && ok;
-    FStorage.Reload();
+    ok = m_formStorage.flush() && ok;
+    m_storage.reload();
     return ok;
 }
 
-TBudgetFile* TBudgetFileRegistry::GetBudgetFileByAlias(const QString& aAlias,
-                                                       const TBudgetFile* skipB) const {
-    for (int i = 0; i < FBudgetFiles.Count(); ++i) {
-        TBudgetFile* entry = FBudgetFiles.Items(i);
-        if (entry != skipB && entry->Alias == aAlias)
+BudgetFileEntry* BudgetFileRegistry::budgetFileByAlias(const QString& alias,
+                                                       const BudgetFileEntry* skipB) const {
+    for (int i = 0; i < m_budgetFiles.count(); ++i) {
+        BudgetFileEntry* entry = m_budgetFiles.items(i);
+        if (entry != skipB && entry->alias == alias)
             return entry;
     }
     return nullptr;
 }
 
-TBudgetFile* TBudgetFileRegistry::GetBudgetFileByFileName(const QString& aFileName,
-                                                          const TBudgetFile* skipB) const {
-    for (int i = 0; i < FBudgetFiles.Count(); ++i) {
-        TBudgetFile* entry = FBudgetFiles.Items(i);
-        if (entry != skipB && entry->FileName == aFileName)
+BudgetFileEntry* BudgetFileRegistry::budgetFileByFileName(const QString& fileName,
+                                                          const BudgetFileEntry* skipB) const {
+    for (int i = 0; i < m_budgetFiles.count(); ++i) {
+        BudgetFileEntry* entry = m_budgetFiles.items(i);
+        if (entry != skipB && entry->fileName == fileName)
             return entry;
     }
     return nullptr;
 }
 
-bool TBudgetFileRegistry::IsBudgetFileAliasExists(const QString& aAlias,
-                                                  const TBudgetFile* B) const {
-    return GetBudgetFileByAlias(aAlias, B) != nullptr;
+bool BudgetFileRegistry::isBudgetFileAliasExists(const QString& alias,
+                                                  const BudgetFileEntry* b) const {
+    return budgetFileByAlias(alias, b) != nullptr;
 }
 
-bool TBudgetFileRegistry::IsBudgetFileFileNameExists(const QString& aFileName,
-                                                     const TBudgetFile* B) const {
-    return GetBudgetFileByFileName(aFileName, B) != nullptr;
+bool BudgetFileRegistry::isBudgetFileFileNameExists(const QString& fileName,
+                                                     const BudgetFileEntry* b) const {
+    return budgetFileByFileName(fileName, b) != nullptr;
 }
 
-QString TBudgetFileRegistry::GetDefaultBudgetFileName() {
-    FCurrentDefaultFileName = FStorage.ReadString(KeyName(keys::DB), {});
-    return FCurrentDefaultFileName;
+QString BudgetFileRegistry::defaultBudgetFileName() {
+    m_currentDefaultFileName = m_storage.readString(keyName(keys::kDb), {});
+    return m_currentDefaultFileName;
 }
 
-bool TBudgetFileRegistry::SetDefaultBudgetFileName(const TBudgetFile* B) {
-    const bool ok = B ? FStorage.WriteString(KeyName(keys::DB), B->FileName)
-                      : FStorage.DeleteValue(KeyName(keys::DB));
-    GetDefaultBudgetFileName();
+bool BudgetFileRegistry::setDefaultBudgetFileName(const BudgetFileEntry* b) {
+    const bool ok = b ? m_storage.writeString(keyName(keys::kDb), b->fileName)
+                      : m_storage.deleteValue(keyName(keys::kDb));
+    defaultBudgetFileName();
     return ok;
 }
 
-bool TBudgetFileRegistry::IsBudgetFileDefault(const TBudgetFile* B) {
-    return B && B->FileName == GetDefaultBudgetFileName();
+bool BudgetFileRegistry::isBudgetFileDefault(const BudgetFileEntry* b) {
+    return b && b->fileName == defaultBudgetFileName();
 }
 
-QString TBudgetFileRegistry::GetNewBudgetFileName(bool GrabExistingOne) const {
-    EnsureFolder(FDataFolder);
+QString BudgetFileRegistry::newBudgetFileName(bool grabExistingOne) const {
+    ensureFolder(m_dataFolder);
     int i = 1;
     // Without a free name the loop ends on 1000, a name that was not tried.
     for (; i <= 999; ++i) {
-        if (GrabExistingOne)
+        if (grabExistingOne)
             break;
-        const QString candidate = NumberedName(FDataFolder, i);
+        const QString candidate = numberedName(m_dataFolder, i);
         if (!QFileInfo::exists(candidate + QStringLiteral(".qlyf")) &&
             !QFileInfo::exists(candidate + QStringLiteral(".mdb")))
             break;
     }
-    return NumberedName(FDataFolder, i) + QStringLiteral(".qlyf");
+    return numberedName(m_dataFolder, i) + QStringLiteral(".qlyf");
 }
 
-QString TBudgetFileRegistry::GetNewBudgetAlias() const {
-    const QString base = i18n::Text(QStringLiteral("TDM"), 30018, "My Finances");
+QString BudgetFileRegistry::newBudgetAlias() const {
+    const QString base = i18n::text(QStringLiteral("TDM"), 30018, "My Finances");
     int i = 1;
     // One pass: an entry is compared only with the candidate of its turn.
-    for (int n = 0; n < FBudgetFiles.Count(); ++n) {
+    for (int n = 0; n < m_budgetFiles.count(); ++n) {
         const QString candidate = i == 1 ? base : base + u' ' + QString::number(i);
-        if (FBudgetFiles.Items(n)->Alias == candidate)
+        if (m_budgetFiles.items(n)->alias == candidate)
             ++i;
     }
     return i == 1 ? base : base + u' ' + QString::number(i);
 }
 
-TBudgetFile* TBudgetFileRegistry::GetBudgetFileToLoad() {
-    const QString defaultFile = GetDefaultBudgetFileName();
-    LoadBudgetFiles();
+BudgetFileEntry* BudgetFileRegistry::budgetFileToLoad() {
+    const QString defaultFile = defaultBudgetFileName();
+    loadBudgetFiles();
 
     if (!defaultFile.isEmpty() && QFileInfo(defaultFile).isFile()) {
-        TBudgetFile* entry = GetBudgetFileByFileName(defaultFile);
+        BudgetFileEntry* entry = budgetFileByFileName(defaultFile);
         if (!entry) {
-            entry = FBudgetFiles.Add(defaultFile, GetNewBudgetAlias());
-            SaveBudgetFiles();
+            entry = m_budgetFiles.add(defaultFile, newBudgetAlias());
+            saveBudgetFiles();
         }
         return entry;
     }
 
-    if (FBudgetFiles.Count() >= 2) {
-        TBudgetFile* chosen = FPrompter.ChooseBudgetFile(*this, nullptr);
-        return FBudgetFiles.IndexOf(chosen) >= 0 ? chosen : nullptr;
+    if (m_budgetFiles.count() >= 2) {
+        BudgetFileEntry* chosen = m_prompter.chooseBudgetFile(*this, nullptr);
+        return m_budgetFiles.indexOf(chosen) >= 0 ? chosen : nullptr;
     }
 
-    const QString fileName = GetNewBudgetFileName(true);
-    const QString alias = GetNewBudgetAlias();
+    const QString fileName = newBudgetFileName(true);
+    const QString alias = newBudgetAlias();
     if (!QFileInfo::exists(fileName)) {
-        if (FCreator)
-            FCreator(fileName);
+        if (m_creator)
+            m_creator(fileName);
         else
-            CreateBudgetFile(fileName);
+            createBudgetFile(fileName);
     }
-    TBudgetFile* entry = FBudgetFiles.Add(fileName, alias);
-    SaveBudgetFiles();
-    SetDefaultBudgetFileName(entry);
+    BudgetFileEntry* entry = m_budgetFiles.add(fileName, alias);
+    saveBudgetFiles();
+    setDefaultBudgetFileName(entry);
     return entry;
 }
 
-TBudgetFile* TBudgetFileRegistry::AddBudgetFile(const QString& fileName, const QString& alias) {
-    return FBudgetFiles.Add(fileName, alias);
+BudgetFileEntry* BudgetFileRegistry::addBudgetFile(const QString& fileName, const QString& alias) {
+    return m_budgetFiles.add(fileName, alias);
 }
 
-bool TBudgetFileRegistry::RemoveBudgetFile(const TBudgetFile* B) {
-    if (FBudgetFiles.IndexOf(B) < 0)
+bool BudgetFileRegistry::removeBudgetFile(const BudgetFileEntry* b) {
+    if (m_budgetFiles.indexOf(b) < 0)
         return false;
-    if (FCurrentBudgetFile == B)
-        FCurrentBudgetFile = nullptr;
-    return FBudgetFiles.Remove(B);
+    if (m_currentBudgetFile == b)
+        m_currentBudgetFile = nullptr;
+    return m_budgetFiles.remove(b);
 }
 
-bool TBudgetFileRegistry::SetCurrentBudgetFile(TBudgetFile* B) {
-    if (B && FBudgetFiles.IndexOf(B) < 0)
+bool BudgetFileRegistry::setCurrentBudgetFile(BudgetFileEntry* b) {
+    if (b && m_budgetFiles.indexOf(b) < 0)
         return false;
-    FCurrentBudgetFile = B;
+    m_currentBudgetFile = b;
     return true;
 }
 

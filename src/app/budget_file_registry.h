@@ -13,98 +13,98 @@
 
 namespace quillory {
 
-class TStorage;
-class TFormStorage;
+class SettingsStore;
+class SettingsTree;
 
 // The ordered list of registered files; it owns its entries, whose addresses stay valid until
 // they are removed. Duplicate aliases and file names are not prevented here.
-class TBudgetFiles {
+class BudgetFileEntries {
 public:
-    int Count() const { return static_cast<int>(FItems.size()); }
+    int count() const { return static_cast<int>(m_items.size()); }
     // The entry at index; nullptr outside the list.
-    TBudgetFile* Items(int index) const;
+    BudgetFileEntry* items(int index) const;
     // -1 when file is not an entry of this list.
-    int IndexOf(const TBudgetFile* file) const;
-    TBudgetFile* Add(const QString& fileName, const QString& alias);
-    bool Remove(const TBudgetFile* file);
-    void Clear() { FItems.clear(); }
+    int indexOf(const BudgetFileEntry* file) const;
+    BudgetFileEntry* add(const QString& fileName, const QString& alias);
+    bool remove(const BudgetFileEntry* file);
+    void clear() { m_items.clear(); }
 
 private:
-    std::vector<std::unique_ptr<TBudgetFile>> FItems;
+    std::vector<std::unique_ptr<BudgetFileEntry>> m_items;
 };
 
-class TBudgetFileRegistry {
+class BudgetFileRegistry {
 public:
-    // Creates an empty budget file; the data module passes its CreateDataBaseFile, which asks
-    // the user about a failure. Without one, CreateBudgetFile is used.
-    using TFileCreator = std::function<bool(const QString& fileName)>;
+    // Creates an empty budget file; the data module passes its createDataBaseFile, which asks
+    // the user about a failure. Without one, createBudgetFile is used.
+    using FileCreator = std::function<bool(const QString& fileName)>;
 
     // dataFolder receives new budget files (with or without a trailing separator).
-    TBudgetFileRegistry(TStorage& storage, TFormStorage& formStorage, IPrompter& prompter,
+    BudgetFileRegistry(SettingsStore& storage, SettingsTree& formStorage, IPrompter& prompter,
                         QString dataFolder);
-    TBudgetFileRegistry(const TBudgetFileRegistry&) = delete;
-    TBudgetFileRegistry& operator=(const TBudgetFileRegistry&) = delete;
+    BudgetFileRegistry(const BudgetFileRegistry&) = delete;
+    BudgetFileRegistry& operator=(const BudgetFileRegistry&) = delete;
 
-    void SetFileCreator(TFileCreator creator) { FCreator = std::move(creator); }
-    const QString& DataFolder() const { return FDataFolder; }
+    void setFileCreator(FileCreator creator) { m_creator = std::move(creator); }
+    const QString& dataFolder() const { return m_dataFolder; }
 
     // Replaces the list by the stored registry; always true.
-    bool LoadBudgetFiles();
+    bool loadBudgetFiles();
     // Writes the list to the settings file. False when the file cannot be written or an entry
     // cannot be stored (a line break in its name); then the stored registry is unchanged.
-    bool SaveBudgetFiles();
+    bool saveBudgetFiles();
 
-    TBudgetFiles& GetBudgetFileList() { return FBudgetFiles; }
-    TBudgetFile* GetBudgetFileByIndex(int index) const { return FBudgetFiles.Items(index); }
+    BudgetFileEntries& budgetFileList() { return m_budgetFiles; }
+    BudgetFileEntry* budgetFileByIndex(int index) const { return m_budgetFiles.items(index); }
     // The first entry, in list order and skipping skipB, whose alias or file name equals the one
     // given exactly, letter case included.
-    TBudgetFile* GetBudgetFileByAlias(const QString& aAlias,
-                                      const TBudgetFile* skipB = nullptr) const;
-    TBudgetFile* GetBudgetFileByFileName(const QString& aFileName,
-                                         const TBudgetFile* skipB = nullptr) const;
+    BudgetFileEntry* budgetFileByAlias(const QString& alias,
+                                      const BudgetFileEntry* skipB = nullptr) const;
+    BudgetFileEntry* budgetFileByFileName(const QString& fileName,
+                                         const BudgetFileEntry* skipB = nullptr) const;
     // Whether an entry other than B has that alias or file name.
-    bool IsBudgetFileAliasExists(const QString& aAlias, const TBudgetFile* B) const;
-    bool IsBudgetFileFileNameExists(const QString& aFileName, const TBudgetFile* B) const;
+    bool isBudgetFileAliasExists(const QString& alias, const BudgetFileEntry* b) const;
+    bool isBudgetFileFileNameExists(const QString& fileName, const BudgetFileEntry* b) const;
 
-    // The value of "DB", empty when absent; also kept in CurrentDefaultFileName.
-    QString GetDefaultBudgetFileName();
+    // The value of "DB", empty when absent; also kept in currentDefaultFileName.
+    QString defaultBudgetFileName();
     // "DB" = B's file name, or removed when B is nullptr; false when it could not be written.
-    bool SetDefaultBudgetFileName(const TBudgetFile* B);
-    bool IsBudgetFileDefault(const TBudgetFile* B);
-    const QString& CurrentDefaultFileName() const { return FCurrentDefaultFileName; }
+    bool setDefaultBudgetFileName(const BudgetFileEntry* b);
+    bool isBudgetFileDefault(const BudgetFileEntry* b);
+    const QString& currentDefaultFileName() const { return m_currentDefaultFileName; }
 
     // A path in the data folder for a new budget file: quillory.qlyf, quillory2.qlyf, ... the
-    // first whose .qlyf and .mdb are both free, or the first name at once with GrabExistingOne.
+    // first whose .qlyf and .mdb are both free, or the first name at once with grabExistingOne.
     // Creates the data folder when missing.
-    QString GetNewBudgetFileName(bool GrabExistingOne) const;
+    QString newBudgetFileName(bool grabExistingOne) const;
     // "My Finances", or "My Finances 2", "My Finances 3", ... when taken.
-    QString GetNewBudgetAlias() const;
+    QString newBudgetAlias() const;
 
     // The file to open at start-up: the default when it exists (registered first when it is
     // not), else the choice of the budget file manager when two or more files are registered
     // (nullptr when the user closes it), else a new budget file in the data folder, registered
     // and made the default. Exceptions of the file creator pass through.
-    TBudgetFile* GetBudgetFileToLoad();
+    BudgetFileEntry* budgetFileToLoad();
 
     // --- changes made by the dialogs and the data module ---
     // Appends an entry; the caller saves the registry.
-    TBudgetFile* AddBudgetFile(const QString& fileName, const QString& alias);
+    BudgetFileEntry* addBudgetFile(const QString& fileName, const QString& alias);
     // Removes and frees B; when B is the current file there is no current file any more.
-    bool RemoveBudgetFile(const TBudgetFile* B);
+    bool removeBudgetFile(const BudgetFileEntry* b);
     // The registered file that is open; nullptr for none.
-    TBudgetFile* CurrentBudgetFile() const { return FCurrentBudgetFile; }
+    BudgetFileEntry* currentBudgetFile() const { return m_currentBudgetFile; }
     // B must be an entry of the list, or nullptr; false otherwise, changing nothing.
-    bool SetCurrentBudgetFile(TBudgetFile* B);
+    bool setCurrentBudgetFile(BudgetFileEntry* b);
 
 private:
-    TStorage& FStorage;
-    TFormStorage& FFormStorage;
-    IPrompter& FPrompter;
-    QString FDataFolder;
-    TFileCreator FCreator;
-    TBudgetFiles FBudgetFiles;
-    TBudgetFile* FCurrentBudgetFile = nullptr; // an entry of FBudgetFiles
-    QString FCurrentDefaultFileName;
+    SettingsStore& m_storage;
+    SettingsTree& m_formStorage;
+    IPrompter& m_prompter;
+    QString m_dataFolder;
+    FileCreator m_creator;
+    BudgetFileEntries m_budgetFiles;
+    BudgetFileEntry* m_currentBudgetFile = nullptr; // an entry of m_budgetFiles
+    QString m_currentDefaultFileName;
 };
 
 } // namespace quillory

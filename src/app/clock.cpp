@@ -3,22 +3,22 @@
 namespace quillory {
 
 namespace {
-std::optional<QDateTime>& Fixed() {
+std::optional<QDateTime>& fixed() {
     static std::optional<QDateTime> fixed;
     return fixed;
 }
 } // namespace
 
-QDateTime TClock::Now() {
-    return Fixed() ? *Fixed() : QDateTime::currentDateTime();
+QDateTime Clock::now() {
+    return fixed() ? *fixed() : QDateTime::currentDateTime();
 }
 
-TDateTime TClock::Today() {
-    return DateToDayNumber(Now().date());
+DayNumber Clock::today() {
+    return dateToDayNumber(now().date());
 }
 
-void TClock::Set(std::optional<QDateTime> fixed) {
-    Fixed() = std::move(fixed);
+void Clock::set(std::optional<QDateTime> value) {
+    fixed() = std::move(value);
 }
 
 } // namespace quillory

@@ -8,15 +8,15 @@
 
 namespace quillory {
 
-class TClock {
+class Clock {
 public:
     // The local date and time: the fixed one while a test has set it.
-    static QDateTime Now();
-    static TDateTime NowDayNumber() { return DateTimeToDayNumber(Now()); }
+    static QDateTime now();
+    static DayNumber nowDayNumber() { return dateTimeToDayNumber(now()); }
     // Today as a whole day number.
-    static TDateTime Today();
+    static DayNumber today();
     // Fixes the clock (tests); nothing returns it to the system clock.
-    static void Set(std::optional<QDateTime> fixed);
+    static void set(std::optional<QDateTime> fixed);
 };
 
 } // namespace quillory

@@ -2,102 +2,102 @@
 
 namespace quillory {
 
-std::optional<std::pair<QString, QString>> SplitSettingsPath(const QString& path) {
+std::optional<std::pair<QString, QString>> splitSettingsPath(const QString& path) {
     const qsizetype slash = path.lastIndexOf(u'\\');
     if (slash <= 0 || slash + 1 >= path.size())
         return std::nullopt;
     return std::pair{path.first(slash), path.sliced(slash + 1)};
 }
 
-TFormStorage::~TFormStorage() {
-    Flush();
+SettingsTree::~SettingsTree() {
+    flush();
 }
 
-bool TFormStorage::AssignFile(const QString& aFileName) {
-    Flush();
-    FPending.clear();
-    FFileName = aFileName;
-    return Reload();
+bool SettingsTree::assignFile(const QString& fileName) {
+    flush();
+    m_pending.clear();
+    m_fileName = fileName;
+    return reload();
 }
 
-QString TFormStorage::ReadString(const QString& path, const QString& value) const {
-    const auto parts = SplitSettingsPath(path);
-    if (!FIni || !parts)
+QString SettingsTree::readString(const QString& path, const QString& value) const {
+    const auto parts = splitSettingsPath(path);
+    if (!m_ini || !parts)
         return value;
-    return FIni->Value(parts->first, parts->second).value_or(value);
+    return m_ini->value(parts->first, parts->second).value_or(value);
 }
 
-int TFormStorage::ReadInteger(const QString& path, int value) const {
-    const auto parts = SplitSettingsPath(path);
-    if (!FIni || !parts)
+int SettingsTree::readInteger(const QString& path, int value) const {
+    const auto parts = splitSettingsPath(path);
+    if (!m_ini || !parts)
         return value;
-    const std::optional<QString> text = FIni->Value(parts->first, parts->second);
-    return text ? ParseIniInteger(*text).value_or(value) : value;
+    const std::optional<QString> text = m_ini->value(parts->first, parts->second);
+    return text ? parseIniInteger(*text).value_or(value) : value;
 }
 
-bool TFormStorage::ValueStored(const QString& path) const {
-    const auto parts = SplitSettingsPath(path);
-    return FIni && parts && FIni->HasValue(parts->first, parts->second);
+bool SettingsTree::valueStored(const QString& path) const {
+    const auto parts = splitSettingsPath(path);
+    return m_ini && parts && m_ini->hasValue(parts->first, parts->second);
 }
 
-QStringList TFormStorage::SectionNames() const {
-    return FIni ? FIni->SectionNames() : QStringList();
+QStringList SettingsTree::sectionNames() const {
+    return m_ini ? m_ini->sectionNames() : QStringList();
 }
 
-bool TFormStorage::Apply(TEdit edit) {
-    if (!FIni)
+bool SettingsTree::apply(Edit edit) {
+    if (!m_ini)
         return false;
-    edit(*FIni);
-    FPending.push_back(std::move(edit));
+    edit(*m_ini);
+    m_pending.push_back(std::move(edit));
     return true;
 }
 
-bool TFormStorage::WriteString(const QString& path, const QString& value) {
-    const auto parts = SplitSettingsPath(path);
-    if (!parts || !IsStorableName(parts->first) || !IsStorableName(parts->second) ||
-        !IsStorableValue(value))
+bool SettingsTree::writeString(const QString& path, const QString& value) {
+    const auto parts = splitSettingsPath(path);
+    if (!parts || !isStorableName(parts->first) || !isStorableName(parts->second) ||
+        !isStorableValue(value))
         return false;
-    return Apply([section = parts->first, key = parts->second, value](TIniDocument& ini) {
-        ini.SetValue(section, key, value);
+    return apply([section = parts->first, key = parts->second, value](IniDocument& ini) {
+        ini.setValue(section, key, value);
     });
 }
 
-bool TFormStorage::WriteInteger(const QString& path, int value) {
-    return WriteString(path, QString::number(value));
+bool SettingsTree::writeInteger(const QString& path, int value) {
+    return writeString(path, QString::number(value));
 }
 
-bool TFormStorage::EraseSection(const QString& section) {
-    return Apply([section](TIniDocument& ini) { ini.RemoveSection(section); });
+bool SettingsTree::eraseSection(const QString& section) {
+    return apply([section](IniDocument& ini) { ini.removeSection(section); });
 }
 
-bool TFormStorage::Flush() {
-    if (FPending.empty())
+bool SettingsTree::flush() {
+    if (m_pending.empty())
         return true;
-    if (FFileName.isEmpty())
+    if (m_fileName.isEmpty())
         return false;
-    TIniDocument disk;
-    if (disk.Load(FFileName) == TIniDocument::TLoadStatus::Unreadable)
+    IniDocument disk;
+    if (disk.load(m_fileName) == IniDocument::LoadStatus::Unreadable)
         return false;
-    for (const TEdit& edit : FPending)
+    for (const Edit& edit : m_pending)
         edit(disk);
-    if (!disk.Save(FFileName))
+    if (!disk.save(m_fileName))
         return false;
-    FIni = std::move(disk);
-    FPending.clear();
+    m_ini = std::move(disk);
+    m_pending.clear();
     return true;
 }
 
-bool TFormStorage::Reload() {
-    if (FFileName.isEmpty())
+bool SettingsTree::reload() {
+    if (m_fileName.isEmpty())
         return false;
-    TIniDocument disk;
-    if (disk.Load(FFileName) == TIniDocument::TLoadStatus::Unreadable) {
-        FIni.reset();
+    IniDocument disk;
+    if (disk.load(m_fileName) == IniDocument::LoadStatus::Unreadable) {
+        m_ini.reset();
         return false;
     }
-    for (const TEdit& edit : FPending)
+    for (const Edit& edit : m_pending)
         edit(disk);
-    FIni = std::move(disk);
+    m_ini = std::move(disk);
     return true;
 }
 

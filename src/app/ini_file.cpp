@@ -8,46 +8,46 @@ namespace quillory {
 
 namespace {
 
-bool IsBlank(QChar c) {
+bool isBlank(QChar c) {
     return c == u' ' || c == u'\t';
 }
 
-QStringView TrimBlanks(QStringView text) {
+QStringView trimBlanks(QStringView text) {
     qsizetype from = 0;
     qsizetype to = text.size();
-    while (from < to && IsBlank(text[from]))
+    while (from < to && isBlank(text[from]))
         ++from;
-    while (to > from && IsBlank(text[to - 1]))
+    while (to > from && isBlank(text[to - 1]))
         --to;
     return text.sliced(from, to - from);
 }
 
-bool IsQuote(QChar c) {
+bool isQuote(QChar c) {
     return c == u'"' || c == u'\'';
 }
 
-bool IsQuotedPair(QStringView text) {
-    return text.size() >= 2 && IsQuote(text.front()) && text.front() == text.back();
+bool isQuotedPair(QStringView text) {
+    return text.size() >= 2 && isQuote(text.front()) && text.front() == text.back();
 }
 
 // Readers drop the blanks around a value and one pair of quotes around it (as the Windows
 // profile functions do), so a value that has either is written inside quotes.
-QString EncodeValue(const QString& value) {
+QString encodeValue(const QString& value) {
     if (value.isEmpty())
         return value;
-    if (IsBlank(value.front()) || IsBlank(value.back()) || IsQuotedPair(value))
+    if (isBlank(value.front()) || isBlank(value.back()) || isQuotedPair(value))
         return u'"' + value + u'"';
     return value;
 }
 
-QString DecodeValue(QStringView text) {
-    QStringView value = TrimBlanks(text);
-    if (IsQuotedPair(value))
+QString decodeValue(QStringView text) {
+    QStringView value = trimBlanks(text);
+    if (isQuotedPair(value))
         value = value.sliced(1, value.size() - 2);
     return value.toString();
 }
 
-QString DecodeLine(QByteArrayView bytes) {
+QString decodeLine(QByteArrayView bytes) {
     // Stateless: a cut sequence at the line end is an error, not a wait for more bytes.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
                                                      QStringDecoder::Flag::ConvertInitialBom);
@@ -57,13 +57,13 @@ QString DecodeLine(QByteArrayView bytes) {
     return text;
 }
 
-QString Fold(const QString& name) {
+QString fold(const QString& name) {
     return name.toCaseFolded();
 }
 
 } // namespace
 
-QString CutUtf8(const QString& text, int maxBytes) {
+QString cutUtf8(const QString& text, int maxBytes) {
     QByteArray bytes = text.toUtf8();
     if (bytes.size() <= maxBytes)
         return text;
@@ -74,8 +74,8 @@ QString CutUtf8(const QString& text, int maxBytes) {
     return QString::fromUtf8(bytes.first(cut));
 }
 
-bool IsStorableName(QStringView name) {
-    if (name.isEmpty() || IsBlank(name.front()) || IsBlank(name.back()))
+bool isStorableName(QStringView name) {
+    if (name.isEmpty() || isBlank(name.front()) || isBlank(name.back()))
         return false;
     if (name.front() == u';' || name.front() == u'[')
         return false;
@@ -86,7 +86,7 @@ bool IsStorableName(QStringView name) {
     return true;
 }
 
-bool IsStorableValue(QStringView value) {
+bool isStorableValue(QStringView value) {
     for (QChar c : value) {
         if (c == u'\n' || c == u'\r' || c == QChar::Null)
             return false;
@@ -94,8 +94,8 @@ bool IsStorableValue(QStringView value) {
     return true;
 }
 
-std::optional<int> ParseIniInteger(QStringView text) {
-    text = TrimBlanks(text);
+std::optional<int> parseIniInteger(QStringView text) {
+    text = trimBlanks(text);
     bool ok = false;
     const int value = text.toInt(&ok, 10);
     if (!ok)
@@ -103,26 +103,26 @@ std::optional<int> ParseIniInteger(QStringView text) {
     return value;
 }
 
-TIniDocument::TLoadStatus TIniDocument::Load(const QString& fileName) {
-    FSections.clear();
-    FIndex.clear();
+IniDocument::LoadStatus IniDocument::load(const QString& fileName) {
+    m_sections.clear();
+    m_index.clear();
     QFile file(fileName);
     if (!file.exists())
-        return TLoadStatus::Missing;
+        return LoadStatus::Missing;
     if (!file.open(QIODevice::ReadOnly))
-        return TLoadStatus::Unreadable;
+        return LoadStatus::Unreadable;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return TLoadStatus::Unreadable;
-    Parse(bytes);
-    return TLoadStatus::Loaded;
+        return LoadStatus::Unreadable;
+    parse(bytes);
+    return LoadStatus::Loaded;
 }
 
-bool TIniDocument::Save(const QString& fileName) const {
+bool IniDocument::save(const QString& fileName) const {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray bytes = Serialize();
+    const QByteArray bytes = serialize();
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return false;
@@ -130,9 +130,9 @@ bool TIniDocument::Save(const QString& fileName) const {
     return file.commit();
 }
 
-void TIniDocument::Parse(const QByteArray& bytes) {
-    FSections.clear();
-    FIndex.clear();
+void IniDocument::parse(const QByteArray& bytes) {
+    m_sections.clear();
+    m_index.clear();
     QByteArrayView rest(bytes);
     if (rest.startsWith("\xEF\xBB\xBF"))
         rest = rest.sliced(3);
@@ -142,165 +142,165 @@ void TIniDocument::Parse(const QByteArray& bytes) {
         qsizetype end = 0;
         while (end < rest.size() && rest[end] != '\n' && rest[end] != '\r')
             ++end;
-        const QString line = DecodeLine(rest.first(end));
+        const QString line = decodeLine(rest.first(end));
         qsizetype next = end;
         if (next < rest.size())
             next +=
                 (rest[next] == '\r' && next + 1 < rest.size() && rest[next + 1] == '\n') ? 2 : 1;
         rest = rest.sliced(next);
 
-        const QStringView trimmed = TrimBlanks(line);
+        const QStringView trimmed = trimBlanks(line);
         if (trimmed.isEmpty())
             continue;
         if (trimmed.front() == u'[') {
             const qsizetype close = trimmed.lastIndexOf(u']');
             const QString name =
-                close > 0 ? TrimBlanks(trimmed.sliced(1, close - 1)).toString() : QString();
+                close > 0 ? trimBlanks(trimmed.sliced(1, close - 1)).toString() : QString();
             if (!name.isEmpty()) {
-                const TSection* existing = FindSection(name); // a repeated header continues it
+                const Section* existing = findSection(name); // a repeated header continues it
                 if (!existing)
-                    existing = &AddSection(name);
-                current = static_cast<std::size_t>(existing - FSections.data());
+                    existing = &addSection(name);
+                current = static_cast<std::size_t>(existing - m_sections.data());
                 continue;
             }
         }
         if (!current) { // lines before the first header belong to no section; kept as they are
-            if (FSections.empty())
-                FSections.push_back(TSection{});
-            FSections.front().Lines.push_back({{}, {}, line});
+            if (m_sections.empty())
+                m_sections.push_back(Section{});
+            m_sections.front().lines.push_back({{}, {}, line});
             continue;
         }
-        TSection& section = FSections[*current];
+        Section& section = m_sections[*current];
         const qsizetype equals = trimmed.indexOf(u'=');
-        const QStringView key = equals > 0 ? TrimBlanks(trimmed.first(equals)) : QStringView();
+        const QStringView key = equals > 0 ? trimBlanks(trimmed.first(equals)) : QStringView();
         if (trimmed.front() == u';' || key.isEmpty()) {
-            section.Lines.push_back({{}, {}, line});
+            section.lines.push_back({{}, {}, line});
             continue;
         }
-        section.Lines.push_back({key.toString(), DecodeValue(trimmed.sliced(equals + 1)), {}});
+        section.lines.push_back({key.toString(), decodeValue(trimmed.sliced(equals + 1)), {}});
     }
 }
 
-QByteArray TIniDocument::Serialize() const {
+QByteArray IniDocument::serialize() const {
     QString text;
     bool first = true;
-    for (const TSection& section : FSections) {
-        if (!section.Name.isNull()) {
+    for (const Section& section : m_sections) {
+        if (!section.name.isNull()) {
             if (!first)
                 text += u'\n';
-            text += QStringLiteral("[") + section.Name + QStringLiteral("]\n");
+            text += QStringLiteral("[") + section.name + QStringLiteral("]\n");
         }
         first = false;
-        for (const TLine& line : section.Lines) {
-            if (line.Key.isEmpty())
-                text += line.Raw;
+        for (const Line& line : section.lines) {
+            if (line.key.isEmpty())
+                text += line.raw;
             else
-                text += line.Key + u'=' + EncodeValue(line.Value);
+                text += line.key + u'=' + encodeValue(line.value);
             text += u'\n';
         }
     }
     return text.toUtf8();
 }
 
-std::optional<QString> TIniDocument::Value(const QString& section, const QString& key) const {
-    const TSection* found = FindSection(section);
+std::optional<QString> IniDocument::value(const QString& section, const QString& key) const {
+    const Section* found = findSection(section);
     if (!found)
         return std::nullopt;
-    for (const TLine& line : found->Lines) {
-        if (!line.Key.isEmpty() && line.Key.compare(key, Qt::CaseInsensitive) == 0)
-            return line.Value;
+    for (const Line& line : found->lines) {
+        if (!line.key.isEmpty() && line.key.compare(key, Qt::CaseInsensitive) == 0)
+            return line.value;
     }
     return std::nullopt;
 }
 
-bool TIniDocument::HasValue(const QString& section, const QString& key) const {
-    return Value(section, key).has_value();
+bool IniDocument::hasValue(const QString& section, const QString& key) const {
+    return value(section, key).has_value();
 }
 
-QStringList TIniDocument::Keys(const QString& section) const {
+QStringList IniDocument::keys(const QString& section) const {
     QStringList keys;
-    if (const TSection* found = FindSection(section)) {
-        for (const TLine& line : found->Lines) {
-            if (!line.Key.isEmpty())
-                keys.append(line.Key);
+    if (const Section* found = findSection(section)) {
+        for (const Line& line : found->lines) {
+            if (!line.key.isEmpty())
+                keys.append(line.key);
         }
     }
     return keys;
 }
 
-QStringList TIniDocument::SectionNames() const {
+QStringList IniDocument::sectionNames() const {
     QStringList names;
-    for (const TSection& section : FSections) {
-        if (!section.Name.isNull())
-            names.append(section.Name);
+    for (const Section& section : m_sections) {
+        if (!section.name.isNull())
+            names.append(section.name);
     }
     return names;
 }
 
-bool TIniDocument::HasSection(const QString& section) const {
-    return FindSection(section) != nullptr;
+bool IniDocument::hasSection(const QString& section) const {
+    return findSection(section) != nullptr;
 }
 
-void TIniDocument::SetValue(const QString& section, const QString& key, const QString& value) {
-    TSection* found = FindSection(section);
+void IniDocument::setValue(const QString& section, const QString& key, const QString& value) {
+    Section* found = findSection(section);
     if (!found)
-        found = &AddSection(section);
-    for (TLine& line : found->Lines) {
-        if (!line.Key.isEmpty() && line.Key.compare(key, Qt::CaseInsensitive) == 0) {
-            line.Value = value; // the key keeps the spelling it has in the file
+        found = &addSection(section);
+    for (Line& line : found->lines) {
+        if (!line.key.isEmpty() && line.key.compare(key, Qt::CaseInsensitive) == 0) {
+            line.value = value; // the key keeps the spelling it has in the file
             return;
         }
     }
-    found->Lines.push_back({key, value, {}});
+    found->lines.push_back({key, value, {}});
 }
 
-bool TIniDocument::RemoveValue(const QString& section, const QString& key) {
-    TSection* found = FindSection(section);
+bool IniDocument::removeValue(const QString& section, const QString& key) {
+    Section* found = findSection(section);
     if (!found)
         return false;
-    const auto removed = std::erase_if(found->Lines, [&](const TLine& line) {
-        return !line.Key.isEmpty() && line.Key.compare(key, Qt::CaseInsensitive) == 0;
+    const auto removed = std::erase_if(found->lines, [&](const Line& line) {
+        return !line.key.isEmpty() && line.key.compare(key, Qt::CaseInsensitive) == 0;
     });
     return removed > 0;
 }
 
-void TIniDocument::ClearSection(const QString& section) {
-    if (TSection* found = FindSection(section))
-        found->Lines.clear();
+void IniDocument::clearSection(const QString& section) {
+    if (Section* found = findSection(section))
+        found->lines.clear();
     else
-        AddSection(section);
+        addSection(section);
 }
 
-bool TIniDocument::RemoveSection(const QString& section) {
-    const TSection* found = FindSection(section);
+bool IniDocument::removeSection(const QString& section) {
+    const Section* found = findSection(section);
     if (!found)
         return false;
-    FSections.erase(FSections.begin() + (found - FSections.data()));
-    Reindex();
+    m_sections.erase(m_sections.begin() + (found - m_sections.data()));
+    reindex();
     return true;
 }
 
-const TIniDocument::TSection* TIniDocument::FindSection(const QString& name) const {
-    const auto it = FIndex.constFind(Fold(name));
-    return it == FIndex.constEnd() ? nullptr : &FSections[*it];
+const IniDocument::Section* IniDocument::findSection(const QString& name) const {
+    const auto it = m_index.constFind(fold(name));
+    return it == m_index.constEnd() ? nullptr : &m_sections[*it];
 }
 
-TIniDocument::TSection* TIniDocument::FindSection(const QString& name) {
-    const auto it = FIndex.constFind(Fold(name));
-    return it == FIndex.constEnd() ? nullptr : &FSections[*it];
+IniDocument::Section* IniDocument::findSection(const QString& name) {
+    const auto it = m_index.constFind(fold(name));
+    return it == m_index.constEnd() ? nullptr : &m_sections[*it];
 }
 
-TIniDocument::TSection& TIniDocument::AddSection(const QString& name) {
-    FIndex.insert(Fold(name), FSections.size());
-    FSections.push_back({name, {}});
-    return FSections.back();
+IniDocument::Section& IniDocument::addSection(const QString& name) {
+    m_index.insert(fold(name), m_sections.size());
+    m_sections.push_back({name, {}});
+    return m_sections.back();
 }
 
-void TIniDocument::Reindex() {
-    FIndex.clear();
-    for (std::size_t i = 0; i < FSections.size(); ++i) {
-        if (!FSections[i].Name.isNull())
-            FIndex.insert(Fold(FSections[i].Name), i);
+void IniDocument::reindex() {
+    m_index.clear();
+    for (std::size_t i = 0; i < m_sections.size(); ++i) {
+        if (!m_sections[i].name.isNull())
+            m_index.insert(fold(m_sections[i].name), i);
     }
 }
 

@@ -11,12 +11,12 @@ namespace quillory {
 
 namespace {
 
-QString ListSection(const QString& key) {
-    return TStorage::MainSection + u'_' + key;
+QString listSection(const QString& key) {
+    return SettingsStore::kMainSection + u'_' + key;
 }
 
 // Floats in the user's locale without group separators, which would make "1.234" ambiguous.
-QLocale FloatLocale() {
+QLocale floatLocale() {
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
     return locale;
@@ -24,7 +24,7 @@ QLocale FloatLocale() {
 
 // The locale's short date, but with four-digit years: a two-digit year reads back in the
 // wrong century.
-QString DateFormat() {
+QString dateFormat() {
     const QString format = QLocale().dateFormat(QLocale::ShortFormat);
     QString result;
     bool quoted = false;
@@ -50,121 +50,121 @@ QString DateFormat() {
 
 } // namespace
 
-bool TStorage::AssignFile(const QString& aFileName) {
-    FIniFileName = aFileName;
-    FIni.reset();
-    if (aFileName.isEmpty()) // unbinds
+bool SettingsStore::assignFile(const QString& fileName) {
+    m_iniFileName = fileName;
+    m_ini.reset();
+    if (fileName.isEmpty()) // unbinds
         return true;
-    FIni.emplace();
-    if (FIni->Load(aFileName) == TIniDocument::TLoadStatus::Unreadable) {
-        FIni.reset();
+    m_ini.emplace();
+    if (m_ini->load(fileName) == IniDocument::LoadStatus::Unreadable) {
+        m_ini.reset();
         return false;
     }
     return true;
 }
 
-QString TStorage::StorageFolder() const {
-    if (FIniFileName.isEmpty())
+QString SettingsStore::storageFolder() const {
+    if (m_iniFileName.isEmpty())
         return {};
-    return QFileInfo(FIniFileName).absolutePath() + u'/';
+    return QFileInfo(m_iniFileName).absolutePath() + u'/';
 }
 
-std::optional<QString> TStorage::Stored(const QString& key) const {
-    if (!FIni)
+std::optional<QString> SettingsStore::stored(const QString& key) const {
+    if (!m_ini)
         return std::nullopt;
-    return FIni->Value(MainSection, key);
+    return m_ini->value(kMainSection, key);
 }
 
-QString TStorage::ReadString(const QString& key, const QString& value) const {
-    return Stored(key).value_or(value);
+QString SettingsStore::readString(const QString& key, const QString& value) const {
+    return stored(key).value_or(value);
 }
 
-int TStorage::ReadInteger(const QString& key, int value) const {
-    const std::optional<QString> text = Stored(key);
+int SettingsStore::readInteger(const QString& key, int value) const {
+    const std::optional<QString> text = stored(key);
     if (!text)
         return value;
-    return ParseIniInteger(*text).value_or(value);
+    return parseIniInteger(*text).value_or(value);
 }
 
-bool TStorage::ReadBoolean(const QString& key, bool value) const {
-    return ReadInteger(key, value ? 1 : 0) != 0;
+bool SettingsStore::readBoolean(const QString& key, bool value) const {
+    return readInteger(key, value ? 1 : 0) != 0;
 }
 
-double TStorage::ReadFloat(const QString& key, double value) const {
-    const std::optional<QString> text = Stored(key);
+double SettingsStore::readFloat(const QString& key, double value) const {
+    const std::optional<QString> text = stored(key);
     if (!text)
         return value;
     bool ok = false;
-    double result = FloatLocale().toDouble(text->trimmed(), &ok);
+    double result = floatLocale().toDouble(text->trimmed(), &ok);
     if (!ok) // written under another locale
         result = QLocale::c().toDouble(text->trimmed(), &ok);
     return ok ? result : value;
 }
 
-TDateTime TStorage::ReadDate(const QString& key, TDateTime value) const {
-    const std::optional<QString> text = Stored(key);
+DayNumber SettingsStore::readDate(const QString& key, DayNumber value) const {
+    const std::optional<QString> text = stored(key);
     if (!text)
         return value;
-    QDate date = QLocale().toDate(text->trimmed(), DateFormat());
+    QDate date = QLocale().toDate(text->trimmed(), dateFormat());
     if (!date.isValid())
         date = QDate::fromString(text->trimmed(), Qt::ISODate);
-    return date.isValid() ? DateToDayNumber(date) : value;
+    return date.isValid() ? dateToDayNumber(date) : value;
 }
 
-bool TStorage::Commit(const std::function<void(TIniDocument&)>& edit) {
-    if (FIniFileName.isEmpty())
+bool SettingsStore::commit(const std::function<void(IniDocument&)>& edit) {
+    if (m_iniFileName.isEmpty())
         return false;
-    TIniDocument disk;
-    if (disk.Load(FIniFileName) == TIniDocument::TLoadStatus::Unreadable)
+    IniDocument disk;
+    if (disk.load(m_iniFileName) == IniDocument::LoadStatus::Unreadable)
         return false;
     edit(disk);
-    if (!disk.Save(FIniFileName))
+    if (!disk.save(m_iniFileName))
         return false;
-    FIni = std::move(disk);
+    m_ini = std::move(disk);
     return true;
 }
 
-bool TStorage::WriteString(const QString& key, const QString& value) {
-    if (!IsStorableName(key) || !IsStorableValue(value))
+bool SettingsStore::writeString(const QString& key, const QString& value) {
+    if (!isStorableName(key) || !isStorableValue(value))
         return false;
-    return Commit([&](TIniDocument& ini) { ini.SetValue(MainSection, key, value); });
+    return commit([&](IniDocument& ini) { ini.setValue(kMainSection, key, value); });
 }
 
-bool TStorage::WriteUtf8String(const QString& key, const QString& value) {
-    return WriteString(key, CutUtf8(value));
+bool SettingsStore::writeUtf8String(const QString& key, const QString& value) {
+    return writeString(key, cutUtf8(value));
 }
 
-bool TStorage::WriteInteger(const QString& key, int value) {
-    return WriteString(key, QString::number(value));
+bool SettingsStore::writeInteger(const QString& key, int value) {
+    return writeString(key, QString::number(value));
 }
 
-bool TStorage::WriteBoolean(const QString& key, bool value) {
-    return WriteString(key, value ? QStringLiteral("1") : QStringLiteral("0"));
+bool SettingsStore::writeBoolean(const QString& key, bool value) {
+    return writeString(key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-bool TStorage::WriteFloat(const QString& key, double value) {
-    return WriteString(key, FloatLocale().toString(value, 'g', 15));
+bool SettingsStore::writeFloat(const QString& key, double value) {
+    return writeString(key, floatLocale().toString(value, 'g', 15));
 }
 
-bool TStorage::WriteDate(const QString& key, TDateTime value) {
-    return WriteString(key, QLocale().toString(DayNumberToDate(value), DateFormat()));
+bool SettingsStore::writeDate(const QString& key, DayNumber value) {
+    return writeString(key, QLocale().toString(dayNumberToDate(value), dateFormat()));
 }
 
-void TStorage::ReadStringList(const QString& key, QStringList& value) const {
-    if (!FIni)
+void SettingsStore::readStringList(const QString& key, QStringList& value) const {
+    if (!m_ini)
         return;
     value.clear();
-    const int count = ReadInteger(key, 0);
+    const int count = readInteger(key, 0);
     if (count <= 0)
         return;
     // Walk the keys that are there rather than count: a damaged count must not cost a hang.
-    const QString section = ListSection(key);
+    const QString section = listSection(key);
     std::map<int, QString> items;
-    for (const QString& itemKey : FIni->Keys(section)) {
+    for (const QString& itemKey : m_ini->keys(section)) {
         bool ok = false;
         const int n = itemKey.toInt(&ok);
         if (ok && n >= 0 && n < count && itemKey == QString::number(n) && !items.contains(n))
-            items.emplace(n, FIni->Value(section, itemKey).value_or(QString()));
+            items.emplace(n, m_ini->value(section, itemKey).value_or(QString()));
     }
     for (const auto& [n, item] : items) {
         if (!item.isEmpty())
@@ -172,51 +172,51 @@ void TStorage::ReadStringList(const QString& key, QStringList& value) const {
     }
 }
 
-bool TStorage::WriteStringList(const QString& key, const QStringList& value) {
-    const QString section = ListSection(key);
-    if (!IsStorableName(key) || !IsStorableName(section))
+bool SettingsStore::writeStringList(const QString& key, const QStringList& value) {
+    const QString section = listSection(key);
+    if (!isStorableName(key) || !isStorableName(section))
         return false;
     for (const QString& item : value) {
-        if (!IsStorableValue(item))
+        if (!isStorableValue(item))
             return false;
     }
-    return Commit([&](TIniDocument& ini) {
+    return commit([&](IniDocument& ini) {
         if (value.isEmpty()) {
-            ini.RemoveValue(MainSection, key);
-            ini.RemoveSection(section);
+            ini.removeValue(kMainSection, key);
+            ini.removeSection(section);
             return;
         }
-        ini.SetValue(MainSection, key, QString::number(value.size()));
-        ini.ClearSection(section);
+        ini.setValue(kMainSection, key, QString::number(value.size()));
+        ini.clearSection(section);
         for (qsizetype i = 0; i < value.size(); ++i)
-            ini.SetValue(section, QString::number(i), value[i]);
+            ini.setValue(section, QString::number(i), value[i]);
     });
 }
 
-bool TStorage::DeleteValue(const QString& key) {
-    return Commit([&](TIniDocument& ini) { ini.RemoveValue(MainSection, key); });
+bool SettingsStore::deleteValue(const QString& key) {
+    return commit([&](IniDocument& ini) { ini.removeValue(kMainSection, key); });
 }
 
-bool TStorage::ValueStored(const QString& key) const {
-    return Stored(key).has_value();
+bool SettingsStore::valueStored(const QString& key) const {
+    return stored(key).has_value();
 }
 
-bool TStorage::Flush() {
-    return !FIniFileName.isEmpty();
+bool SettingsStore::flush() {
+    return !m_iniFileName.isEmpty();
 }
 
-bool TStorage::Reload() {
-    if (FIniFileName.isEmpty())
+bool SettingsStore::reload() {
+    if (m_iniFileName.isEmpty())
         return false;
-    return AssignFile(FIniFileName);
+    return assignFile(m_iniFileName);
 }
 
-TStorage& AppStorage() {
-    static TStorage storage;
+SettingsStore& appStorage() {
+    static SettingsStore storage;
     return storage;
 }
 
-QString LocateSettingsFile(const QString& appDataFolder, const QString& name) {
+QString locateSettingsFile(const QString& appDataFolder, const QString& name) {
     const QDir folder(appDataFolder);
     const QString direct = folder.filePath(name + QStringLiteral(".ini"));
     const QFileInfo info(direct);
@@ -227,12 +227,12 @@ QString LocateSettingsFile(const QString& appDataFolder, const QString& name) {
     return folder.filePath(maker + u'/' + name + QStringLiteral(".ini"));
 }
 
-QString OpenSettings(const QString& name) {
-    const QString appData = ApplicationDataFolder();
+QString openSettings(const QString& name) {
+    const QString appData = applicationDataFolder();
     if (appData.isEmpty())
         return {};
-    const QString fileName = LocateSettingsFile(appData, name);
-    AppStorage().AssignFile(fileName);
+    const QString fileName = locateSettingsFile(appData, name);
+    appStorage().assignFile(fileName);
     return fileName;
 }
 

@@ -3,39 +3,39 @@
 namespace quillory {
 
 namespace {
-QString FromView(std::string_view text) {
+QString fromView(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 } // namespace
 
-QString KeyName(const TSettingKey& key, const QString& part) {
-    QString name = FromView(key.Name);
+QString keyName(const SettingKey& key, const QString& part) {
+    QString name = fromView(key.name);
     name.replace(QStringLiteral("%1"), part);
     return name;
 }
 
-QString DefaultText(const TSettingKey& key) {
-    return FromView(key.Default);
+QString defaultText(const SettingKey& key) {
+    return fromView(key.default_KEYWORD);
 }
 
-int ReadSettingInteger(const TStorage& storage, const TSettingKey& key, const QString& part) {
-    return storage.ReadInteger(KeyName(key, part), ParseIniInteger(DefaultText(key)).value_or(0));
+int readSettingInteger(const SettingsStore& storage, const SettingKey& key, const QString& part) {
+    return storage.readInteger(keyName(key, part), parseIniInteger(defaultText(key)).value_or(0));
 }
 
-bool ReadSettingBoolean(const TStorage& storage, const TSettingKey& key, const QString& part) {
-    return storage.ReadBoolean(KeyName(key, part),
-                               ParseIniInteger(DefaultText(key)).value_or(0) != 0);
+bool readSettingBoolean(const SettingsStore& storage, const SettingKey& key, const QString& part) {
+    return storage.readBoolean(keyName(key, part),
+                               parseIniInteger(defaultText(key)).value_or(0) != 0);
 }
 
-QString ReadSettingString(const TStorage& storage, const TSettingKey& key, const QString& part) {
-    return storage.ReadString(KeyName(key, part), DefaultText(key));
+QString readSettingString(const SettingsStore& storage, const SettingKey& key, const QString& part) {
+    return storage.readString(keyName(key, part), defaultText(key));
 }
 
-bool WriteSettingString(TStorage& storage, const TSettingKey& key, const QString& value,
+bool writeSettingString(SettingsStore& storage, const SettingKey& key, const QString& value,
                         const QString& part) {
-    if (key.Type == TSettingType::Utf8String)
-        return storage.WriteUtf8String(KeyName(key, part), value);
-    return storage.WriteString(KeyName(key, part), value);
+    if (key.type == SettingType::Utf8String)
+        return storage.writeUtf8String(keyName(key, part), value);
+    return storage.writeString(keyName(key, part), value);
 }
 
 } // namespace quillory

@@ -10,9 +10,9 @@
 
 namespace quillory {
 
-enum class TSettingType {
+enum class SettingType {
     String,     // stored unchanged
-    Utf8String, // any character, cut to 255 bytes of UTF-8 (TStorage::WriteUtf8String)
+    Utf8String, // any character, cut to 255 bytes of UTF-8 (SettingsStore::writeUtf8String)
     Path,       // a full path: any character, stored whole
     Integer,
     Boolean,
@@ -21,78 +21,78 @@ enum class TSettingType {
     StringList,
 };
 
-enum class TSettingStore { Keys, Structured };
+enum class SettingStore { Keys, Structured };
 
-struct TSettingKey {
-    std::string_view Name;
-    TSettingType Type;
+struct SettingKey {
+    std::string_view name;
+    SettingType type;
     // The default as stored text; empty where the reader supplies it (absent, computed at run
     // time, or the window's designed size).
-    std::string_view Default;
-    TSettingStore Store = TSettingStore::Keys;
+    std::string_view default_KEYWORD;
+    SettingStore store = SettingStore::Keys;
 };
 
 namespace keys {
-inline constexpr TSettingKey Launches{"launches", TSettingType::Integer, "0"};
-inline constexpr TSettingKey Language{"language", TSettingType::String, ""};
-inline constexpr TSettingKey DB{"DB", TSettingType::Path, ""};
-inline constexpr TSettingKey DBFilesCount{"DBFiles\\Count", TSettingType::Integer, "0",
-                                          TSettingStore::Structured};
-inline constexpr TSettingKey BudgetFileName{"BudgetFile\\%1\\FileName", TSettingType::Path, "",
-                                            TSettingStore::Structured};
+inline constexpr SettingKey kLaunches{"launches", SettingType::Integer, "0"};
+inline constexpr SettingKey kLanguage{"language", SettingType::String, ""};
+inline constexpr SettingKey kDb{"DB", SettingType::Path, ""};
+inline constexpr SettingKey kDbFilesCount{"DBFiles\\Count", SettingType::Integer, "0",
+                                          SettingStore::Structured};
+inline constexpr SettingKey kBudgetFileName{"BudgetFile\\%1\\FileName", SettingType::Path, "",
+                                            SettingStore::Structured};
 // The default is "File" + the entry number.
-inline constexpr TSettingKey BudgetFileAlias{"BudgetFile\\%1\\Alias", TSettingType::Utf8String, "",
-                                             TSettingStore::Structured};
-inline constexpr TSettingKey BackupLocation{"Backup\\Location", TSettingType::Path, ""};
-inline constexpr TSettingKey BackupSuffix{"Backup\\Suffix", TSettingType::Utf8String, "_backup"};
-inline constexpr TSettingKey BackupHistories{"Backup\\Histories", TSettingType::Integer, "3"};
-inline constexpr TSettingKey BackupHistoryList{"Backup\\HistoryList\\%1", TSettingType::StringList,
+inline constexpr SettingKey kBudgetFileAlias{"BudgetFile\\%1\\Alias", SettingType::Utf8String, "",
+                                             SettingStore::Structured};
+inline constexpr SettingKey kBackupLocation{"Backup\\Location", SettingType::Path, ""};
+inline constexpr SettingKey kBackupSuffix{"Backup\\Suffix", SettingType::Utf8String, "_backup"};
+inline constexpr SettingKey kBackupHistories{"Backup\\Histories", SettingType::Integer, "3"};
+inline constexpr SettingKey kBackupHistoryList{"Backup\\HistoryList\\%1", SettingType::StringList,
                                                ""};
-inline constexpr TSettingKey LastTransaction{"%1_LastTransaction", TSettingType::Integer, "0"};
-inline constexpr TSettingKey Installed{"installed", TSettingType::String, ""};
-inline constexpr TSettingKey FormTop{"formtop", TSettingType::Integer, ""};
-inline constexpr TSettingKey FormLeft{"formleft", TSettingType::Integer, ""};
-inline constexpr TSettingKey FormWidth{"formwidth", TSettingType::Integer, ""};
-inline constexpr TSettingKey FormHeight{"formheight", TSettingType::Integer, ""};
-inline constexpr TSettingKey Maximized{"Maximized", TSettingType::Boolean, "0"};
-inline constexpr TSettingKey Netbook{"Netbook", TSettingType::Integer, "-1"};
-inline constexpr TSettingKey HideHelpPanel{"fmMain\\HideHelpPanel", TSettingType::Integer, "0"};
-inline constexpr TSettingKey Chart1Width{"Chart1_Width", TSettingType::Integer, ""};
-inline constexpr TSettingKey CategoriesBottomHeight{"paCategoriesBottom_Height",
-                                                    TSettingType::Integer, ""};
+inline constexpr SettingKey kLastTransaction{"%1_LastTransaction", SettingType::Integer, "0"};
+inline constexpr SettingKey kInstalled{"installed", SettingType::String, ""};
+inline constexpr SettingKey kFormTop{"formtop", SettingType::Integer, ""};
+inline constexpr SettingKey kFormLeft{"formleft", SettingType::Integer, ""};
+inline constexpr SettingKey kFormWidth{"formwidth", SettingType::Integer, ""};
+inline constexpr SettingKey kFormHeight{"formheight", SettingType::Integer, ""};
+inline constexpr SettingKey kMaximized{"Maximized", SettingType::Boolean, "0"};
+inline constexpr SettingKey kNetbook{"Netbook", SettingType::Integer, "-1"};
+inline constexpr SettingKey kHideHelpPanel{"fmMain\\HideHelpPanel", SettingType::Integer, "0"};
+inline constexpr SettingKey kChart1Width{"Chart1_Width", SettingType::Integer, ""};
+inline constexpr SettingKey kCategoriesBottomHeight{"paCategoriesBottom_Height",
+                                                    SettingType::Integer, ""};
 // %1: grTransactions, grSchedule or grTransCat; a colour as a decimal integer.
-inline constexpr TSettingKey AlternateRowColor{"%1_AlternateRowColor", TSettingType::String,
+inline constexpr SettingKey kAlternateRowColor{"%1_AlternateRowColor", SettingType::String,
                                                "13434828"};
 // %1: grTransactions, grCategories, grTransCat or grSchedule.
-inline constexpr TSettingKey GridWidths{"%1_width", TSettingType::StringList, ""};
-inline constexpr TSettingKey GridSort{"%1_sort", TSettingType::StringList, ""};
-inline constexpr TSettingKey QIFDateFormat{"Import/QIFDateFormat", TSettingType::Integer, "0"};
+inline constexpr SettingKey kGridWidths{"%1_width", SettingType::StringList, ""};
+inline constexpr SettingKey kGridSort{"%1_sort", SettingType::StringList, ""};
+inline constexpr SettingKey kQifDateFormat{"Import/QIFDateFormat", SettingType::Integer, "0"};
 } // namespace keys
 
-inline constexpr std::array AllSettingKeys{
-    keys::Launches,          keys::Language,        keys::DB,
-    keys::DBFilesCount,      keys::BudgetFileName,  keys::BudgetFileAlias,
-    keys::BackupLocation,    keys::BackupSuffix,    keys::BackupHistories,
-    keys::BackupHistoryList, keys::LastTransaction, keys::Installed,
-    keys::FormTop,           keys::FormLeft,        keys::FormWidth,
-    keys::FormHeight,        keys::Maximized,       keys::Netbook,
-    keys::HideHelpPanel,     keys::Chart1Width,     keys::CategoriesBottomHeight,
-    keys::AlternateRowColor, keys::GridWidths,      keys::GridSort,
-    keys::QIFDateFormat,
+inline constexpr std::array kAllSettingKeys{
+    keys::kLaunches,          keys::kLanguage,        keys::kDb,
+    keys::kDbFilesCount,      keys::kBudgetFileName,  keys::kBudgetFileAlias,
+    keys::kBackupLocation,    keys::kBackupSuffix,    keys::kBackupHistories,
+    keys::kBackupHistoryList, keys::kLastTransaction, keys::kInstalled,
+    keys::kFormTop,           keys::kFormLeft,        keys::kFormWidth,
+    keys::kFormHeight,        keys::kMaximized,       keys::kNetbook,
+    keys::kHideHelpPanel,     keys::kChart1Width,     keys::kCategoriesBottomHeight,
+    keys::kAlternateRowColor, keys::kGridWidths,      keys::kGridSort,
+    keys::kQifDateFormat,
 };
 
 // The key's name with "%1" filled by part.
-QString KeyName(const TSettingKey& key, const QString& part = {});
-QString DefaultText(const TSettingKey& key);
+QString keyName(const SettingKey& key, const QString& part = {});
+QString defaultText(const SettingKey& key);
 
 // Reads and writes of the key store through the table: the table's default, the type's
 // encoding. Keys without a fixed default take the caller's.
-int ReadSettingInteger(const TStorage& storage, const TSettingKey& key, const QString& part = {});
-bool ReadSettingBoolean(const TStorage& storage, const TSettingKey& key, const QString& part = {});
-QString ReadSettingString(const TStorage& storage, const TSettingKey& key,
+int readSettingInteger(const SettingsStore& storage, const SettingKey& key, const QString& part = {});
+bool readSettingBoolean(const SettingsStore& storage, const SettingKey& key, const QString& part = {});
+QString readSettingString(const SettingsStore& storage, const SettingKey& key,
                           const QString& part = {});
 // Strings, UTF-8 strings and paths with the write their type asks for.
-bool WriteSettingString(TStorage& storage, const TSettingKey& key, const QString& value,
+bool writeSettingString(SettingsStore& storage, const SettingKey& key, const QString& value,
                         const QString& part = {});
 
 } // namespace quillory

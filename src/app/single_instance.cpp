@@ -11,17 +11,17 @@ namespace {
 constexpr int kTimeoutMs = 2000;
 } // namespace
 
-TSingleInstance::TSingleInstance(QString serverName, QObject* parent)
-    : QObject(parent), FServerName(std::move(serverName)) {
-    if (FServerName.isEmpty())
-        FServerName = QStringLiteral("quillory-%1").arg(::getuid());
+SingleInstance::SingleInstance(QString serverName, QObject* parent)
+    : QObject(parent), m_serverName(std::move(serverName)) {
+    if (m_serverName.isEmpty())
+        m_serverName = QStringLiteral("quillory-%1").arg(::getuid());
 }
 
-TSingleInstance::~TSingleInstance() = default;
+SingleInstance::~SingleInstance() = default;
 
-bool TSingleInstance::HandOver(const QStringList& arguments) {
+bool SingleInstance::handOver(const QStringList& arguments) {
     QLocalSocket socket;
-    socket.connectToServer(FServerName);
+    socket.connectToServer(m_serverName);
     if (socket.waitForConnected(kTimeoutMs)) {
         QByteArray message;
         QDataStream out(&message, QIODevice::WriteOnly);
@@ -31,20 +31,20 @@ bool TSingleInstance::HandOver(const QStringList& arguments) {
         socket.disconnectFromServer();
         return true;
     }
-    FServer = std::make_unique<QLocalServer>();
+    m_server = std::make_unique<QLocalServer>();
     // Only this user may talk to the running instance.
-    FServer->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!FServer->listen(FServerName)) {
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(m_serverName)) {
         // A crashed run left its socket behind: nobody answered above, so it is stale.
-        QLocalServer::removeServer(FServerName);
-        FServer->listen(FServerName);
+        QLocalServer::removeServer(m_serverName);
+        m_server->listen(m_serverName);
     }
-    connect(FServer.get(), &QLocalServer::newConnection, this, &TSingleInstance::ReadMessage);
+    connect(m_server.get(), &QLocalServer::newConnection, this, &SingleInstance::readMessage);
     return false;
 }
 
-void TSingleInstance::ReadMessage() {
-    while (QLocalSocket* socket = FServer->nextPendingConnection()) {
+void SingleInstance::readMessage() {
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             QDataStream in(socket);
@@ -52,7 +52,7 @@ void TSingleInstance::ReadMessage() {
             QStringList arguments;
             in >> arguments;
             if (in.commitTransaction())
-                Q_EMIT ActivationRequested(arguments);
+                Q_EMIT activationRequested(arguments);
         });
     }
 }

@@ -10,26 +10,26 @@ class QLocalServer;
 
 namespace quillory {
 
-class TSingleInstance : public QObject {
+class SingleInstance : public QObject {
     Q_OBJECT
 public:
     // serverName: one per user; the default is derived from the user id.
-    explicit TSingleInstance(QString serverName = {}, QObject* parent = nullptr);
-    ~TSingleInstance() override;
+    explicit SingleInstance(QString serverName = {}, QObject* parent = nullptr);
+    ~SingleInstance() override;
 
     // True when another instance runs: it received arguments and this process should end.
     // Otherwise this instance starts listening and becomes the running one.
-    bool HandOver(const QStringList& arguments);
+    bool handOver(const QStringList& arguments);
 
 Q_SIGNALS:
     // A later start asked to be let in; the running instance shows its window.
-    void ActivationRequested(const QStringList& arguments);
+    void activationRequested(const QStringList& arguments);
 
 private:
-    void ReadMessage();
+    void readMessage();
 
-    QString FServerName;
-    std::unique_ptr<QLocalServer> FServer;
+    QString m_serverName;
+    std::unique_ptr<QLocalServer> m_server;
 };
 
 } // namespace quillory

@@ -26,43 +26,43 @@ const char kEndSignature[] = "PK\x05\x06";
 const char kCentralSignature[] = "PK\x01\x02";
 const char kLocalSignature[] = "PK\x03\x04";
 
-[[noreturn]] void Fail(const char* text) {
-    throw TZipError(QString::fromLatin1(text));
+[[noreturn]] void fail(const char* text) {
+    throw ZipError(QString::fromLatin1(text));
 }
-[[noreturn]] void FailOpen() {
-    Fail("Can't open zip archive");
+[[noreturn]] void failOpen() {
+    fail("Can't open zip archive");
 }
 
 // Little-endian fields of a record read whole.
-class TRecordReader {
+class RecordReader {
 public:
-    explicit TRecordReader(const QByteArray& bytes) : FBytes(bytes) {}
-    quint16 U16(int at) const { return quint16(Byte(at) | Byte(at + 1) << 8); }
-    quint32 U32(int at) const { return quint32(U16(at)) | quint32(U16(at + 2)) << 16; }
-    bool HasSignature(const char* signature) const { return FBytes.startsWith(signature); }
+    explicit RecordReader(const QByteArray& bytes) : m_bytes(bytes) {}
+    quint16 u16(int at) const { return quint16(byte(at) | byte(at + 1) << 8); }
+    quint32 u32(int at) const { return quint32(u16(at)) | quint32(u16(at + 2)) << 16; }
+    bool hasSignature(const char* signature) const { return m_bytes.startsWith(signature); }
 
 private:
-    unsigned Byte(int at) const { return static_cast<unsigned char>(FBytes.at(at)); }
-    const QByteArray& FBytes;
+    unsigned byte(int at) const { return static_cast<unsigned char>(m_bytes.at(at)); }
+    const QByteArray& m_bytes;
 };
 
 // Exactly length bytes at position, or the open failure.
-QByteArray ReadAt(QIODevice& device, qint64 position, qint64 length, qint64 archiveSize) {
+QByteArray readAt(QIODevice& device, qint64 position, qint64 length, qint64 archiveSize) {
     if (position < 0 || length < 0 || position > archiveSize - length)
-        FailOpen();
+        failOpen();
     if (length == 0)
         return {};
     if (!device.seek(position))
-        FailOpen();
+        failOpen();
     QByteArray bytes = device.read(length);
     if (bytes.size() != length)
-        FailOpen();
+        failOpen();
     return bytes;
 }
 
 // UTF-8 where the bytes are valid UTF-8 (what current tools write), else one character per
 // byte, so that every name converts without loss of distinction.
-QString DecodeName(const QByteArray& bytes) {
+QString decodeName(const QByteArray& bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(bytes);
     if (!utf8.hasError())
@@ -70,7 +70,7 @@ QString DecodeName(const QByteArray& bytes) {
     return QString::fromLatin1(bytes);
 }
 
-QString AsciiLower(QString text) {
+QString asciiLower(QString text) {
     for (QChar& c : text) {
         if (c >= u'A' && c <= u'Z')
             c = QChar(c.unicode() + (u'a' - u'A'));
@@ -78,12 +78,12 @@ QString AsciiLower(QString text) {
     return text;
 }
 
-qint64 SeekTarget(qint64 base, qint64 offset) {
+qint64 seekTarget(qint64 base, qint64 offset) {
     qint64 target = 0;
     if (__builtin_add_overflow(base, offset, &target))
-        Fail(offset < 0 ? "negative position" : "invalid position");
+        fail(offset < 0 ? "negative position" : "invalid position");
     if (target < 0)
-        Fail("negative position");
+        fail("negative position");
     return target;
 }
 
@@ -91,79 +91,79 @@ qint64 SeekTarget(qint64 base, qint64 offset) {
 
 // --- streams ---
 
-qint64 TZipStream::Write(const char*, qint64) {
-    Fail("Unsupported feature");
+qint64 ZipStream::write(const char*, qint64) {
+    fail("Unsupported feature");
 }
 
-qint64 TZipStream::CopyTo(QIODevice& target, qint64 maxBytes) {
+qint64 ZipStream::copyTo(QIODevice& target, qint64 maxBytes) {
     std::array<char, kChunk> buffer;
     qint64 copied = 0;
     while (maxBytes < 0 || copied < maxBytes) {
         const qint64 want = maxBytes < 0 ? kChunk : std::min(kChunk, maxBytes - copied);
-        const qint64 got = Read(buffer.data(), want);
+        const qint64 got = read(buffer.data(), want);
         if (got <= 0)
             break;
         if (target.write(buffer.data(), got) != got)
-            Fail("Stream write error");
+            fail("Stream write error");
         copied += got;
     }
     return copied;
 }
 
-TZipSubStream::TZipSubStream(QIODevice& source, qint64 start, qint64 length)
-    : FSource(source), FStart(start), FLength(std::max<qint64>(0, length)) {}
+ZipSubStream::ZipSubStream(QIODevice& source, qint64 start, qint64 length)
+    : m_source(source), m_start(start), m_length(std::max<qint64>(0, length)) {}
 
-qint64 TZipSubStream::Read(char* buffer, qint64 count) {
-    if (count <= 0 || FPosition >= FLength)
+qint64 ZipSubStream::read(char* buffer, qint64 count) {
+    if (count <= 0 || m_position >= m_length)
         return 0;
-    const qint64 want = std::min(count, FLength - FPosition);
-    if (!FSource.seek(FStart + FPosition))
-        Fail("Stream read error");
-    const qint64 got = FSource.read(buffer, want);
+    const qint64 want = std::min(count, m_length - m_position);
+    if (!m_source.seek(m_start + m_position))
+        fail("Stream read error");
+    const qint64 got = m_source.read(buffer, want);
     // The archive was checked to hold the whole window; less means the file changed under us.
     if (got != want)
-        Fail("Stream read error");
-    FPosition += got;
+        fail("Stream read error");
+    m_position += got;
     return got;
 }
 
-qint64 TZipSubStream::Seek(qint64 offset, TSeekOrigin origin) {
-    const qint64 base = origin == TSeekOrigin::soBeginning ? 0
-                        : origin == TSeekOrigin::soCurrent ? FPosition
-                                                           : FLength;
-    const qint64 target = SeekTarget(base, offset);
-    if (target > FLength)
-        Fail("invalid position");
-    FPosition = target;
-    return FPosition;
+qint64 ZipSubStream::seek(qint64 offset, SeekOrigin origin) {
+    const qint64 base = origin == SeekOrigin::Beginning ? 0
+                        : origin == SeekOrigin::Current ? m_position
+                                                           : m_length;
+    const qint64 target = seekTarget(base, offset);
+    if (target > m_length)
+        fail("invalid position");
+    m_position = target;
+    return m_position;
 }
 
-struct TZipInflateStream::TState {
-    z_stream Z{};
-    std::array<unsigned char, kChunk> Input;
-    bool Finished = false;
+struct ZipInflateStream::State {
+    z_stream z{};
+    std::array<unsigned char, kChunk> input;
+    bool finished = false;
 };
 
-TZipInflateStream::TZipInflateStream(std::unique_ptr<TZipSubStream> source)
-    : FSource(std::move(source)), FState(std::make_unique<TState>()) {
-    const int rc = inflateInit2(&FState->Z, -MAX_WBITS); // raw deflate, no zlib header
+ZipInflateStream::ZipInflateStream(std::unique_ptr<ZipSubStream> source)
+    : m_source(std::move(source)), m_state(std::make_unique<State>()) {
+    const int rc = inflateInit2(&m_state->z, -MAX_WBITS); // raw deflate, no zlib header
     if (rc != Z_OK)
-        throw TZipError(QString::fromLatin1(zError(rc)));
+        throw ZipError(QString::fromLatin1(zError(rc)));
 }
 
-TZipInflateStream::~TZipInflateStream() {
-    inflateEnd(&FState->Z);
+ZipInflateStream::~ZipInflateStream() {
+    inflateEnd(&m_state->z);
 }
 
-qint64 TZipInflateStream::Read(char* buffer, qint64 count) {
-    z_stream& z = FState->Z;
+qint64 ZipInflateStream::read(char* buffer, qint64 count) {
+    z_stream& z = m_state->z;
     qint64 done = 0;
-    while (done < count && !FState->Finished) {
+    while (done < count && !m_state->finished) {
         bool inputEnded = false;
         if (z.avail_in == 0) {
-            const qint64 got = FSource->Read(reinterpret_cast<char*>(FState->Input.data()),
-                                             static_cast<qint64>(FState->Input.size()));
-            z.next_in = FState->Input.data();
+            const qint64 got = m_source->read(reinterpret_cast<char*>(m_state->input.data()),
+                                             static_cast<qint64>(m_state->input.size()));
+            z.next_in = m_state->input.data();
             z.avail_in = static_cast<uInt>(got);
             inputEnded = got == 0;
         }
@@ -174,32 +174,32 @@ qint64 TZipInflateStream::Read(char* buffer, qint64 count) {
         const int rc = inflate(&z, Z_NO_FLUSH);
         const qint64 produced = room - z.avail_out;
         done += produced;
-        FPosition += produced;
+        m_position += produced;
         if (rc == Z_STREAM_END) {
-            FState->Finished = true;
-            FSize = FPosition;
+            m_state->finished = true;
+            m_size = m_position;
         } else if (rc == Z_BUF_ERROR && inputEnded) {
-            Fail("Unexpected end of compressed data");
+            fail("Unexpected end of compressed data");
         } else if (rc != Z_OK && rc != Z_BUF_ERROR) {
-            throw TZipError(QString::fromLatin1(z.msg ? z.msg : zError(rc)));
+            throw ZipError(QString::fromLatin1(z.msg ? z.msg : zError(rc)));
         }
     }
     return done;
 }
 
-void TZipInflateStream::Restart() {
-    inflateReset(&FState->Z);
-    FState->Z.avail_in = 0;
-    FState->Finished = false;
-    FSource->Seek(0, TSeekOrigin::soBeginning);
-    FPosition = 0;
+void ZipInflateStream::restart() {
+    inflateReset(&m_state->z);
+    m_state->z.avail_in = 0;
+    m_state->finished = false;
+    m_source->seek(0, SeekOrigin::Beginning);
+    m_position = 0;
 }
 
-qint64 TZipInflateStream::Skip(qint64 count) {
+qint64 ZipInflateStream::skip(qint64 count) {
     std::array<char, kChunk> scratch;
     qint64 skipped = 0;
     while (skipped < count) {
-        const qint64 got = Read(scratch.data(), std::min(kChunk, count - skipped));
+        const qint64 got = read(scratch.data(), std::min(kChunk, count - skipped));
         if (got <= 0)
             break;
         skipped += got;
@@ -207,34 +207,34 @@ qint64 TZipInflateStream::Skip(qint64 count) {
     return skipped;
 }
 
-qint64 TZipInflateStream::Seek(qint64 offset, TSeekOrigin origin) {
-    const qint64 base = origin == TSeekOrigin::soBeginning ? 0
-                        : origin == TSeekOrigin::soCurrent ? FPosition
-                                                           : Size();
-    const qint64 target = SeekTarget(base, offset);
-    if (FSize && target > *FSize)
-        Fail("invalid position");
-    if (target < FPosition)
-        Restart();
-    Skip(target - FPosition);
-    if (FPosition != target)
-        Fail("invalid position");
-    return FPosition;
+qint64 ZipInflateStream::seek(qint64 offset, SeekOrigin origin) {
+    const qint64 base = origin == SeekOrigin::Beginning ? 0
+                        : origin == SeekOrigin::Current ? m_position
+                                                           : size();
+    const qint64 target = seekTarget(base, offset);
+    if (m_size && target > *m_size)
+        fail("invalid position");
+    if (target < m_position)
+        restart();
+    skip(target - m_position);
+    if (m_position != target)
+        fail("invalid position");
+    return m_position;
 }
 
-qint64 TZipInflateStream::Size() {
-    if (!FSize) {
-        const qint64 position = FPosition;
-        Skip(std::numeric_limits<qint64>::max());
-        FSize = FPosition;
-        Seek(position, TSeekOrigin::soBeginning);
+qint64 ZipInflateStream::size() {
+    if (!m_size) {
+        const qint64 position = m_position;
+        skip(std::numeric_limits<qint64>::max());
+        m_size = m_position;
+        seek(position, SeekOrigin::Beginning);
     }
-    return *FSize;
+    return *m_size;
 }
 
 // --- entries ---
 
-QString NormaliseZipFileName(const QString& name) {
+QString normaliseZipFileName(const QString& name) {
     QString result = name;
     result.replace(u'\\', u'/');
     const qsizetype drive = result.indexOf(QStringLiteral(":/"));
@@ -245,82 +245,82 @@ QString NormaliseZipFileName(const QString& name) {
     return result;
 }
 
-TZipEntry::TZipEntry(TCentralDirectoryFile central)
-    : FCentral(std::move(central)), FZipFileName(NormaliseZipFileName(FCentral.Name)) {}
+ZipEntry::ZipEntry(CentralDirectoryFile central)
+    : m_central(std::move(central)), m_zipFileName(normaliseZipFileName(m_central.name)) {}
 
-void TZipEntries::Add(TZipEntry entry) {
-    FIndex.insert(AsciiLower(entry.ZipFileName()), Count());
-    FItems.push_back(std::move(entry));
+void ZipEntries::add(ZipEntry entry) {
+    m_index.insert(asciiLower(entry.zipFileName()), count());
+    m_items.push_back(std::move(entry));
 }
 
-void TZipEntries::Clear() {
-    FItems.clear();
-    FIndex.clear();
+void ZipEntries::clear() {
+    m_items.clear();
+    m_index.clear();
 }
 
-const TZipEntry* TZipEntries::Find(const QString& FileName) const {
-    const auto found = FIndex.constFind(AsciiLower(NormaliseZipFileName(FileName)));
-    return found == FIndex.cend() ? nullptr : &Items(found.value());
+const ZipEntry* ZipEntries::find(const QString& fileName) const {
+    const auto found = m_index.constFind(asciiLower(normaliseZipFileName(fileName)));
+    return found == m_index.cend() ? nullptr : &items(found.value());
 }
 
-qint64 TZipEntries::GetUncompressedSize(const QString& FileName) const {
-    const TZipEntry* entry = Find(FileName);
-    return entry ? entry->CentralDirectoryFile().UnCompressedSize() : 0;
+qint64 ZipEntries::uncompressedSize(const QString& fileName) const {
+    const ZipEntry* entry = find(fileName);
+    return entry ? entry->centralDirectoryFile().unCompressedSize() : 0;
 }
 
 // --- the archive ---
 
-TZipArchive::~TZipArchive() = default;
+ZipArchive::~ZipArchive() = default;
 
-void TZipArchive::OpenArchive(const QString& filename) {
-    Close();
+void ZipArchive::openArchive(const QString& filename) {
+    close();
     auto file = std::make_unique<QFile>(filename);
     if (!file->open(QIODevice::ReadOnly))
-        throw TZipError(QStringLiteral("Cannot open file %1").arg(filename));
-    FOwnedStream = std::move(file);
-    FStream = FOwnedStream.get();
+        throw ZipError(QStringLiteral("Cannot open file %1").arg(filename));
+    m_ownedStream = std::move(file);
+    m_stream = m_ownedStream.get();
     try {
-        ReadCentralDirectory();
-    } catch (const TZipError&) {
-        Close();
+        readCentralDirectory();
+    } catch (const ZipError&) {
+        close();
         throw;
     }
-    FMode = TArchiveMode::ArchiveModeOpen;
+    m_mode = ArchiveMode::ArchiveModeOpen;
 }
 
-void TZipArchive::OpenArchive(QIODevice& stream) {
-    Close();
+void ZipArchive::openArchive(QIODevice& stream) {
+    close();
     if (!stream.isOpen() || !stream.isReadable() || stream.isSequential())
-        FailOpen();
-    FStream = &stream;
+        failOpen();
+    m_stream = &stream;
     try {
-        ReadCentralDirectory();
-    } catch (const TZipError&) {
-        Close();
+        readCentralDirectory();
+    } catch (const ZipError&) {
+        close();
         throw;
     }
-    FMode = TArchiveMode::ArchiveModeOpen;
+    m_mode = ArchiveMode::ArchiveModeOpen;
 }
 
-void TZipArchive::Close() {
-    FDirectory = {};
-    FStream = nullptr;
-    FOwnedStream.reset();
-    FMode = TArchiveMode::ArchiveModeNone;
+void ZipArchive::close() {
+    m_directory = {};
+    m_stream = nullptr;
+    m_ownedStream.reset();
+    m_mode = ArchiveMode::ArchiveModeNone;
 }
 
-void TZipArchive::ReadCentralDirectory() {
-    QIODevice& device = *FStream;
+void ZipArchive::readCentralDirectory() {
+    QIODevice& device = *m_stream;
     const qint64 size = device.size();
     if (size <= kEndRecordSize)
-        FailOpen();
+        failOpen();
 
     // The end record, nearest the end of the archive first.
     const qint64 regionStart = size - std::min(size, kEndSearchLength);
     qint64 found = -1;
     for (qint64 windowEnd = size; found < 0;) {
         const qint64 windowStart = std::max(regionStart, windowEnd - kSearchWindow);
-        const QByteArray window = ReadAt(device, windowStart, windowEnd - windowStart, size);
+        const QByteArray window = readAt(device, windowStart, windowEnd - windowStart, size);
         for (qsizetype i = window.size() - 4; i >= 0; --i) {
             if (std::equal(kEndSignature, kEndSignature + 4, window.constData() + i)) {
                 found = windowStart + i;
@@ -332,100 +332,100 @@ void TZipArchive::ReadCentralDirectory() {
         windowEnd = windowStart + kSearchOverlap;
     }
     if (found < 0)
-        FailOpen();
+        failOpen();
 
-    const QByteArray endBytes = ReadAt(device, found, kEndRecordSize, size);
-    const TRecordReader end(endBytes);
-    TEndOfCentralDirectoryRecord& record = FDirectory.EndRecord;
-    record.DiskNumber = end.U16(4);
-    record.CentralDirectoryDisk = end.U16(6);
-    record.EntriesOnDisk = end.U16(8);
-    record.EntriesTotal = end.U16(10);
-    record.CentralDirectorySize = end.U32(12);
-    record.CentralDirectoryOffset = end.U32(16);
-    record.CommentLength = end.U16(20);
-    record.Offset = found;
+    const QByteArray endBytes = readAt(device, found, kEndRecordSize, size);
+    const RecordReader end(endBytes);
+    EndOfCentralDirectoryRecord& record = m_directory.endRecord;
+    record.diskNumber = end.u16(4);
+    record.centralDirectoryDisk = end.u16(6);
+    record.entriesOnDisk = end.u16(8);
+    record.entriesTotal = end.u16(10);
+    record.centralDirectorySize = end.u32(12);
+    record.centralDirectoryOffset = end.u32(16);
+    record.commentLength = end.u16(20);
+    record.offset = found;
 
     // Reserve no more than the archive can hold, whatever the count claims.
-    TZipEntries& entries = FDirectory.Entries;
-    qint64 offset = record.CentralDirectoryOffset;
-    entries.Reserve(static_cast<int>(std::min<qint64>(
-        record.TotalEntries(), std::max<qint64>(0, size - offset) / kCentralRecordSize)));
-    for (int i = 0; i < record.TotalEntries(); ++i) {
-        const QByteArray bytes = ReadAt(device, offset, kCentralRecordSize, size);
-        const TRecordReader r(bytes);
-        if (!r.HasSignature(kCentralSignature))
-            FailOpen();
-        TCentralDirectoryFile central;
-        central.VersionMadeBy = r.U16(4);
-        central.VersionNeeded = r.U16(6);
-        central.Flags = r.U16(8);
-        central.Method = r.U16(10);
-        central.LastModified = r.U32(12);
-        central.Crc32 = r.U32(16);
-        central.CompressedSize = r.U32(20);
-        central.UncompressedSize = r.U32(24);
-        central.FileNameLength = r.U16(28);
-        central.ExtraFieldLength = r.U16(30);
-        central.FileCommentLength = r.U16(32);
-        central.DiskNumberStart = r.U16(34);
-        central.InternalAttributes = r.U16(36);
-        central.ExternalAttributes = r.U32(38);
-        central.LocalHeaderOffset = r.U32(42);
-        central.Name =
-            DecodeName(ReadAt(device, offset + kCentralRecordSize, central.FileNameLength, size));
-        offset += central.Size();
-        entries.Add(TZipEntry(std::move(central)));
+    ZipEntries& entries = m_directory.entries;
+    qint64 offset = record.centralDirectoryOffset;
+    entries.reserve(static_cast<int>(std::min<qint64>(
+        record.totalEntries(), std::max<qint64>(0, size - offset) / kCentralRecordSize)));
+    for (int i = 0; i < record.totalEntries(); ++i) {
+        const QByteArray bytes = readAt(device, offset, kCentralRecordSize, size);
+        const RecordReader r(bytes);
+        if (!r.hasSignature(kCentralSignature))
+            failOpen();
+        CentralDirectoryFile central;
+        central.versionMadeBy = r.u16(4);
+        central.versionNeeded = r.u16(6);
+        central.flags = r.u16(8);
+        central.method = r.u16(10);
+        central.lastModified = r.u32(12);
+        central.crc32 = r.u32(16);
+        central.compressedSize = r.u32(20);
+        central.uncompressedSize = r.u32(24);
+        central.fileNameLength = r.u16(28);
+        central.extraFieldLength = r.u16(30);
+        central.fileCommentLength = r.u16(32);
+        central.diskNumberStart = r.u16(34);
+        central.internalAttributes = r.u16(36);
+        central.externalAttributes = r.u32(38);
+        central.localHeaderOffset = r.u32(42);
+        central.name =
+            decodeName(readAt(device, offset + kCentralRecordSize, central.fileNameLength, size));
+        offset += central.size();
+        entries.add(ZipEntry(std::move(central)));
     }
 
-    for (int i = 0; i < entries.Count(); ++i) {
-        TZipEntry& entry = entries.Items(i);
-        const qint64 at = entry.CentralDirectoryFile().LocalFileHeaderOffset();
-        const QByteArray bytes = ReadAt(device, at, kLocalHeaderSize, size);
-        const TRecordReader r(bytes);
-        if (!r.HasSignature(kLocalSignature))
-            FailOpen();
-        TLocalFile local;
-        local.VersionNeeded = r.U16(4);
-        local.Flags = r.U16(6);
-        local.Method = r.U16(8);
-        local.LastModified = r.U32(10);
-        local.Crc32 = r.U32(14);
-        local.CompressedSizeField = r.U32(18);
-        local.UncompressedSize = r.U32(22);
-        local.FileNameLength = r.U16(26);
-        local.ExtraFieldLength = r.U16(28);
-        local.FileName =
-            DecodeName(ReadAt(device, at + kLocalHeaderSize, local.FileNameLength, size));
-        local.DataOffset = at + kLocalHeaderSize + local.FileNameLength + local.ExtraFieldLength;
+    for (int i = 0; i < entries.count(); ++i) {
+        ZipEntry& entry = entries.items(i);
+        const qint64 at = entry.centralDirectoryFile().localFileHeaderOffset();
+        const QByteArray bytes = readAt(device, at, kLocalHeaderSize, size);
+        const RecordReader r(bytes);
+        if (!r.hasSignature(kLocalSignature))
+            failOpen();
+        LocalFile local;
+        local.versionNeeded = r.u16(4);
+        local.flags = r.u16(6);
+        local.method = r.u16(8);
+        local.lastModified = r.u32(10);
+        local.crc32 = r.u32(14);
+        local.compressedSizeField = r.u32(18);
+        local.uncompressedSize = r.u32(22);
+        local.fileNameLength = r.u16(26);
+        local.extraFieldLength = r.u16(28);
+        local.fileName =
+            decodeName(readAt(device, at + kLocalHeaderSize, local.fileNameLength, size));
+        local.dataOffset = at + kLocalHeaderSize + local.fileNameLength + local.extraFieldLength;
         // Streaming writers leave the local sizes zero and put them after the data.
-        local.DataLength = (local.Flags & kDataDescriptorFlag)
-                               ? entry.CentralDirectoryFile().CompressedSize
-                               : local.CompressedSizeField;
+        local.dataLength = (local.flags & kDataDescriptorFlag)
+                               ? entry.centralDirectoryFile().compressedSize
+                               : local.compressedSizeField;
         // An entry whose data would run past the end is damage, not a short entry.
-        if (local.DataOffset > size - local.CompressedSize())
-            FailOpen();
-        entry.SetLocalFile(std::move(local));
+        if (local.dataOffset > size - local.compressedSize())
+            failOpen();
+        entry.setLocalFile(std::move(local));
     }
 }
 
-std::unique_ptr<TZipStream> TZipArchive::OpenFile(const QString& filename) const {
-    const TZipEntry* entry = FDirectory.Entries.Find(filename);
-    if (!entry || !FStream)
+std::unique_ptr<ZipStream> ZipArchive::openFile(const QString& filename) const {
+    const ZipEntry* entry = m_directory.entries.find(filename);
+    if (!entry || !m_stream)
         return nullptr;
-    if (entry->IsFolder())
-        Fail("Can't get the stream for folder");
-    const TCompressionMethod method = entry->CompressionMethod();
-    if (method != TCompressionMethod::cmStored && method != TCompressionMethod::cmDeflated)
-        Fail("Unsupported compression method");
-    const std::optional<TLocalFile>& local = entry->LocalFile();
+    if (entry->isFolder())
+        fail("Can't get the stream for folder");
+    const CompressionMethod method = entry->compressionMethod();
+    if (method != CompressionMethod::Stored && method != CompressionMethod::Deflated)
+        fail("Unsupported compression method");
+    const std::optional<LocalFile>& local = entry->localFile();
     if (!local)
-        FailOpen();
+        failOpen();
     auto window =
-        std::make_unique<TZipSubStream>(*FStream, local->DataOffset, local->CompressedSize());
-    if (method == TCompressionMethod::cmStored)
+        std::make_unique<ZipSubStream>(*m_stream, local->dataOffset, local->compressedSize());
+    if (method == CompressionMethod::Stored)
         return window;
-    return std::make_unique<TZipInflateStream>(std::move(window));
+    return std::make_unique<ZipInflateStream>(std::move(window));
 }
 
 } // namespace quillory

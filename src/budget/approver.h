@@ -14,13 +14,13 @@ public:
     virtual ~IApprover() = default;
     // Shows the offered occurrences, all checked. On "Proceed" returns the checked ones in list
     // order, as the user left them (an edited date or amount included); nothing on "Cancel".
-    virtual std::optional<std::vector<TTransaction>> Approve(std::vector<TTransaction> offered) = 0;
+    virtual std::optional<std::vector<Transaction>> approve(std::vector<Transaction> offered) = 0;
 };
 
 // "Proceed" with every item checked.
-class TApproveAll final : public IApprover {
+class ApproveAll final : public IApprover {
 public:
-    std::optional<std::vector<TTransaction>> Approve(std::vector<TTransaction> offered) override {
+    std::optional<std::vector<Transaction>> approve(std::vector<Transaction> offered) override {
         return offered;
     }
 };

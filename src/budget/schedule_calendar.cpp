@@ -9,13 +9,13 @@ namespace quillory {
 
 namespace {
 
-struct TScheduleTypeInfo {
-    int Code;
-    const char* English;
+struct RecurrenceTypeInfo {
+    int code;
+    const char* english;
 };
 
 // By list position; the text id is kFirstScheduleTypeTextId + position.
-constexpr std::array<TScheduleTypeInfo, kScheduleTypeCount> kByPosition{{
+constexpr std::array<RecurrenceTypeInfo, kScheduleTypeCount> kByPosition{{
     {stRandom, "Random"},
     {stDaily, "Daily"},
     {stWeekly, "Weekly"},
@@ -36,7 +36,7 @@ constexpr std::array<TScheduleTypeInfo, kScheduleTypeCount> kByPosition{{
 // The last day a result may have: beyond it a date has no four-digit year in the file.
 const QDate kLastDate(9999, 12, 31);
 
-QDate SemiMonthlyStep(const QDate& d) {
+QDate semiMonthlyStep(const QDate& d) {
     const int k = d.day();
     const int days = d.daysInMonth();
     const int half = days / 2;
@@ -46,7 +46,7 @@ QDate SemiMonthlyStep(const QDate& d) {
     return QDate(next.year(), next.month(), std::max(1, k + half - days));
 }
 
-QDate YearlyStep(const QDate& d) {
+QDate yearlyStep(const QDate& d) {
     // 29 February has no twin in the following year (never a leap year): take 28 February.
     const int year = d.year() + 1;
     return QDate(year, d.month(), std::min(d.day(), QDate(year, d.month(), 1).daysInMonth()));
@@ -54,7 +54,7 @@ QDate YearlyStep(const QDate& d) {
 
 } // namespace
 
-QDate StepMonths(const QDate& d, int n) {
+QDate stepMonths(const QDate& d, int n) {
     const int target = 12 * d.year() + d.month() - 1 + n;
     const int year = target / 12;
     const int month = target % 12 + 1;
@@ -64,12 +64,12 @@ QDate StepMonths(const QDate& d, int n) {
     return QDate(year, month, d.day());
 }
 
-TDateTime GetNextScheduleDate(TDateTime date1, int ScheduleType) {
-    if (!std::isfinite(date1) || date1 < 1 || date1 >= DateToDayNumber(kLastDate) + 1)
+DayNumber getNextRecurringDate(DayNumber date1, int recurrenceType) {
+    if (!std::isfinite(date1) || date1 < 1 || date1 >= dateToDayNumber(kLastDate) + 1)
         return 0;
-    const QDate d = DayNumberToDate(date1);
+    const QDate d = dayNumberToDate(date1);
     QDate next;
-    switch (ScheduleType) {
+    switch (recurrenceType) {
     case stDaily:
         next = d.addDays(1);
         break;
@@ -92,67 +92,67 @@ TDateTime GetNextScheduleDate(TDateTime date1, int ScheduleType) {
         next = d.addDays(42);
         break;
     case stSemiMonthly:
-        next = SemiMonthlyStep(d);
+        next = semiMonthlyStep(d);
         break;
     case stMonthly:
-        next = StepMonths(d, 1);
+        next = stepMonths(d, 1);
         break;
     case stEveryTwoMonths:
-        next = StepMonths(d, 2);
+        next = stepMonths(d, 2);
         break;
     case stEveryThreeMonths:
-        next = StepMonths(d, 3);
+        next = stepMonths(d, 3);
         break;
     case stEveryFourMonths:
-        next = StepMonths(d, 4);
+        next = stepMonths(d, 4);
         break;
     case stEveryHalfYear:
-        next = StepMonths(d, 6);
+        next = stepMonths(d, 6);
         break;
     case stYearly:
-        next = YearlyStep(d);
+        next = yearlyStep(d);
         break;
     default: // stRandom and codes without a rule
         return 0;
     }
     if (!next.isValid() || next > kLastDate)
         return 0;
-    return DateToDayNumber(next);
+    return dateToDayNumber(next);
 }
 
-int GetScheduleIdByIndex(int Index) {
-    if (Index < 0 || Index >= kScheduleTypeCount)
+int getRecurringIdByIndex(int index) {
+    if (index < 0 || index >= kScheduleTypeCount)
         return stRandom;
-    return kByPosition[static_cast<std::size_t>(Index)].Code;
+    return kByPosition[static_cast<std::size_t>(index)].code;
 }
 
-int GetScheduleIndexById(int id) {
+int getRecurringIndexById(int id) {
     for (int i = 0; i < kScheduleTypeCount; ++i) {
-        if (kByPosition[static_cast<std::size_t>(i)].Code == id)
+        if (kByPosition[static_cast<std::size_t>(i)].code == id)
             return i;
     }
     return -1;
 }
 
-void TScheduleTypes::LoadScheduleTypes() {
-    FNames.clear();
+void RecurrenceTypes::loadRecurrenceTypes() {
+    m_names.clear();
     for (int i = 0; i < kScheduleTypeCount; ++i) {
-        FNames.append(i18n::Text(QStringLiteral("TDM"), kFirstScheduleTypeTextId + i,
-                                 kByPosition[static_cast<std::size_t>(i)].English));
+        m_names.append(i18n::text(QStringLiteral("TDM"), kFirstScheduleTypeTextId + i,
+                                 kByPosition[static_cast<std::size_t>(i)].english));
     }
 }
 
-QString TScheduleTypes::GetScheduleNameByIndex(int Index) const {
-    if (Index < 0 || Index >= FNames.size())
+QString RecurrenceTypes::recurringNameByIndex(int index) const {
+    if (index < 0 || index >= m_names.size())
         return {};
-    return FNames.at(Index);
+    return m_names.at(index);
 }
 
-QString TScheduleTypes::GetScheduleNameById(int Id) const {
-    const int index = GetScheduleIndexById(Id);
+QString RecurrenceTypes::recurringNameById(int id) const {
+    const int index = getRecurringIndexById(id);
     if (index < 0)
-        return QStringLiteral("#%1").arg(Id);
-    return GetScheduleNameByIndex(index);
+        return QStringLiteral("#%1").arg(id);
+    return recurringNameByIndex(index);
 }
 
 } // namespace quillory

@@ -8,7 +8,7 @@
 
 namespace quillory {
 
-// Schedule type codes, as stored in schedule.stype and TSchedule::ScheduleType.
+// Schedule type codes, as stored in schedule.stype and RecurringTransaction::recurrenceType.
 inline constexpr int stDaily = 0;
 inline constexpr int stWeekly = 1;
 inline constexpr int stBiWeekly = 2;
@@ -34,32 +34,32 @@ inline constexpr int kLastScheduleTypeTextId = 30035;
 
 // The date of the occurrence after date1, as a whole day; 0 when the type has no rule, when
 // date1 is no date (its day is 0 or earlier) or when the result would lie past 31 December 9999.
-TDateTime GetNextScheduleDate(TDateTime date1, int ScheduleType);
+DayNumber getNextRecurringDate(DayNumber date1, int recurrenceType);
 
 // The date n months after d; a month end stays a month end, a missing day becomes one.
-QDate StepMonths(const QDate& d, int n);
+QDate stepMonths(const QDate& d, int n);
 
 // List position to code; positions outside 0..14 give stRandom.
-int GetScheduleIdByIndex(int Index);
+int getRecurringIdByIndex(int index);
 // Code to list position; codes outside 0..14 give -1.
-int GetScheduleIndexById(int id);
+int getRecurringIndexById(int id);
 
 // The schedule type names in list-position order, in the current interface language.
-class TScheduleTypes {
+class RecurrenceTypes {
 public:
-    TScheduleTypes() { LoadScheduleTypes(); }
+    RecurrenceTypes() { loadRecurrenceTypes(); }
 
     // Refills the names from the current texts; call again after a change of language.
-    void LoadScheduleTypes();
-    const QStringList& ScheduleTypes() const { return FNames; }
+    void loadRecurrenceTypes();
+    const QStringList& recurrenceTypes() const { return m_names; }
 
     // Empty for a position outside the list.
-    QString GetScheduleNameByIndex(int Index) const;
+    QString recurringNameByIndex(int index) const;
     // "#" and the code for a code without a list position.
-    QString GetScheduleNameById(int Id) const;
+    QString recurringNameById(int id) const;
 
 private:
-    QStringList FNames;
+    QStringList m_names;
 };
 
 } // namespace quillory

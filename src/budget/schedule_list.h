@@ -1,5 +1,5 @@
 #pragma once
-// tmSchedule: the recurring transactions as the Recurring tab lists them, and the count of the
+// recurringTable: the recurring transactions as the Recurring tab lists them, and the count of the
 // held ones that wait for the user.
 
 #include "db/field_values.h"
@@ -7,26 +7,26 @@
 
 namespace quillory {
 
-class TCategoryCache;
-class TSqliteDatabase;
+class CategoryCache;
+class SqliteDatabase;
 
-class TScheduleList {
+class RecurringList {
 public:
-    TScheduleList();
+    RecurringList();
 
-    TMemTable& Table() { return FTable; }
-    const TMemTable& Table() const { return FTable; }
+    RecordTable& table() { return m_table; }
+    const RecordTable& table() const { return m_table; }
 
     // Rebuilds the list from the whole schedule table, in stored order. The row of atid, or for
     // 0 the row that was current before, becomes current again. A missing next date shows as
     // today; an end date shows only for a type with a calendar.
-    void LoadrecurringToMemoryTable(TSqliteDatabase& db, const TCategoryCache& categories,
-                                    TDateTime today, int atid);
+    void loadRecurringToTable(SqliteDatabase& db, const CategoryCache& categories,
+                                    DayNumber today, int atid);
     // Shown rows that are held, due at the moment now, not ended and not "Random".
-    int GetDueScheduleCount(TDateTime now) const;
+    int dueRecurringCount(DayNumber now) const;
 
 private:
-    TMemTable FTable;
+    RecordTable m_table;
 };
 
 } // namespace quillory

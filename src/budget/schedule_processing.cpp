@@ -9,64 +9,64 @@
 
 namespace quillory {
 
-void FillTransactionFromSchedule(const TSchedule& s, TTransaction& t) {
-    t.Date = s.Date;
-    t.TransactionType = s.TransactionType;
-    t.AmountIn = s.AmountIn;
-    t.AmountOut = s.AmountOut;
-    t.Category = s.Category;
-    t.Notes = s.Notes;
-    t.AutoId = s.Id;
-    t.AutoScheduleId = s.ScheduleType;
+void fillTransactionFromRecurring(const RecurringTransaction& s, Transaction& t) {
+    t.date = s.date;
+    t.transactionType = s.transactionType;
+    t.amountIn = s.amountIn;
+    t.amountOut = s.amountOut;
+    t.category = s.category;
+    t.notes = s.notes;
+    t.autoId = s.id;
+    t.autoRecurringId = s.recurrenceType;
 }
 
-void FillScheduleFromTransaction(const TTransaction& t, TSchedule& s) {
-    s.Date = t.Date;
-    s.TransactionType = t.TransactionType;
-    s.AmountIn = t.AmountIn;
-    s.AmountOut = t.AmountOut;
-    s.Category = t.Category;
-    s.Notes = t.Notes;
-    s.EndDate = 0;
-    s.Hold = false;
-    s.ScheduleType = stRandom;
+void fillRecurringFromTransaction(const Transaction& t, RecurringTransaction& s) {
+    s.date = t.date;
+    s.transactionType = t.transactionType;
+    s.amountIn = t.amountIn;
+    s.amountOut = t.amountOut;
+    s.category = t.category;
+    s.notes = t.notes;
+    s.endDate = 0;
+    s.hold = false;
+    s.recurrenceType = stRandom;
 }
 
-void AssignSchedule(const TCategoryCache& categories, TSchedule& t, TDateTime aDate,
-                    TDateTime anEndDate, int aType, int aScheduleType, int aCategoryIndex,
-                    double anAmount, const QString& aNotes, bool aHold) {
-    t.Date = aDate;
-    t.EndDate = anEndDate;
-    t.TransactionType = aType;
-    t.ScheduleType = GetScheduleIdByIndex(aScheduleType);
-    t.Category = categories.GetCategoryId(aType, aCategoryIndex);
-    AssignAmount(t, aType, anAmount);
-    t.Notes = aNotes;
-    t.Hold = aHold;
+void assignRecurring(const CategoryCache& categories, RecurringTransaction& t, DayNumber date,
+                    DayNumber anEndDate, int type, int scheduleType, int categoryIndex,
+                    double anAmount, const QString& notes, bool hold) {
+    t.date = date;
+    t.endDate = anEndDate;
+    t.transactionType = type;
+    t.recurrenceType = getRecurringIdByIndex(scheduleType);
+    t.category = categories.categoryId(type, categoryIndex);
+    assignAmount(t, type, anAmount);
+    t.notes = notes;
+    t.hold = hold;
 }
 
-bool IsScheduleEnded(TDateTime nextDate, TDateTime endDate) {
+bool isRecurringEnded(DayNumber nextDate, DayNumber endDate) {
     return endDate != 0 && std::floor(nextDate) > std::floor(endDate);
 }
 
-int ProcessScheduleItem(const TSchedule& s, TDateTime today,
-                        const TScheduleItemCallback& ViewCallback) {
-    if (s.ScheduleType == stRandom || s.Hold)
+int processRecurringItem(const RecurringTransaction& s, DayNumber today,
+                        const OccurrenceCallback& viewCallback) {
+    if (s.recurrenceType == stRandom || s.hold)
         return 0;
     today = std::floor(today);
-    const TDateTime e = std::floor(s.EndDate);
-    TDateTime t = std::floor(s.Date);
+    const DayNumber e = std::floor(s.endDate);
+    DayNumber t = std::floor(s.date);
     int count = 0;
     while (count < kMaxOccurrences) {
         if (t <= 0 || t > today || (e != 0 && t > e))
             break;
-        const TDateTime n = GetNextScheduleDate(t, s.ScheduleType);
+        const DayNumber n = getNextRecurringDate(t, s.recurrenceType);
         if (n <= 0)
             break;
-        TTransaction occurrence;
-        FillTransactionFromSchedule(s, occurrence);
-        occurrence.Date = t;
-        ViewCallback(occurrence);
+        Transaction occurrence;
+        fillTransactionFromRecurring(s, occurrence);
+        occurrence.date = t;
+        viewCallback(occurrence);
         ++count;
         if (n == t)
             break;
@@ -75,132 +75,132 @@ int ProcessScheduleItem(const TSchedule& s, TDateTime today,
     return count;
 }
 
-int ShowForApprove(IApprover& approver, const TProcessScheduleProc& DMProc,
-                   const TAddTransactionsProc& AddTransProc, int atid) {
-    std::vector<TTransaction> offered;
-    DMProc([&offered](TTransaction& t) { offered.push_back(std::move(t)); }, atid);
+int showForApprove(IApprover& approver, const ProcessRecurringProc& dmProc,
+                   const AddTransactionsProc& addTransProc, int atid) {
+    std::vector<Transaction> offered;
+    dmProc([&offered](Transaction& t) { offered.push_back(std::move(t)); }, atid);
     if (offered.empty())
         return 0;
-    std::optional<std::vector<TTransaction>> approved = approver.Approve(std::move(offered));
+    std::optional<std::vector<Transaction>> approved = approver.approve(std::move(offered));
     if (!approved || approved->empty())
         return 0;
-    return AddTransProc(*approved);
+    return addTransProc(*approved);
 }
 
-TScheduleProcessor::TScheduleProcessor(TSqliteDatabase& db, TCategoryLookup findCategory,
-                                       TDateTime now)
-    : FDb(db), FFindCategory(std::move(findCategory)), FNow(now), FToday(std::floor(now)) {}
+RecurringProcessor::RecurringProcessor(SqliteDatabase& db, CategoryLookup findCategory,
+                                       DayNumber now)
+    : m_db(db), m_findCategory(std::move(findCategory)), m_now(now), m_today(std::floor(now)) {}
 
-int TScheduleProcessor::TryProcessSchedule(const TScheduleItemCallback& ViewCallback, int atid) {
+int RecurringProcessor::tryProcessRecurring(const OccurrenceCallback& viewCallback, int atid) {
     if (atid > 0) {
-        TSchedule s;
-        if (!records::GetScheduleData(FDb, atid, s, FFindCategory))
+        RecurringTransaction s;
+        if (!records::getRecurringData(m_db, atid, s, m_findCategory))
             return 0;
-        return ProcessScheduleItem(s, FToday, ViewCallback);
+        return processRecurringItem(s, m_today, viewCallback);
     }
     if (atid < 0)
         return 0;
     int count = 0;
-    for (const TSchedule& s : records::GetSchedules(FDb, FFindCategory))
-        count += ProcessScheduleItem(s, FToday, ViewCallback);
+    for (const RecurringTransaction& s : records::getRecurrings(m_db, m_findCategory))
+        count += processRecurringItem(s, m_today, viewCallback);
     return count;
 }
 
-int TScheduleProcessor::AddScheduledTransactions(std::vector<TTransaction>& ts) {
+int RecurringProcessor::addRecurringdTransactions(std::vector<Transaction>& ts) {
     if (ts.empty())
         return 0;
-    TSqliteTransaction transaction(FDb);
+    SqliteTransaction transaction(m_db);
     // Only forward: approving out of order, or an earlier occurrence after a later one, never
     // moves the next date back.
-    TSqliteStatement advance = FDb.Prepare(
+    SqliteStatement advance = m_db.prepare(
         QStringLiteral("UPDATE schedule SET tnext = ?1 WHERE atid = ?2 AND tnext < ?1"));
     int last = 0;
-    for (TTransaction& t : ts) {
-        last = records::AddTransaction(FDb, t, FNow);
-        const TDateTime n = GetNextScheduleDate(t.Date, t.AutoScheduleId);
-        if (n > 0 && t.AutoId > 0) {
-            advance.Reset();
-            advance.Bind(1, DateToFileText(n)).Bind(2, t.AutoId).Execute();
+    for (Transaction& t : ts) {
+        last = records::addTransaction(m_db, t, m_now);
+        const DayNumber n = getNextRecurringDate(t.date, t.autoRecurringId);
+        if (n > 0 && t.autoId > 0) {
+            advance.reset();
+            advance.bind(1, dateToFileText(n)).bind(2, t.autoId).execute();
         }
     }
-    transaction.Commit();
+    transaction.commit();
     return last;
 }
 
-int TScheduleProcessor::AddScheduledTransaction(TTransaction& t) {
-    std::vector<TTransaction> one{t};
-    const int id = AddScheduledTransactions(one);
-    t.Id = one.front().Id;
+int RecurringProcessor::addRecurringdTransaction(Transaction& t) {
+    std::vector<Transaction> one{t};
+    const int id = addRecurringdTransactions(one);
+    t.id = one.front().id;
     return id;
 }
 
-int TScheduleProcessor::ShowForApprove(IApprover& approver, int atid) {
-    return quillory::ShowForApprove(
+int RecurringProcessor::showForApprove(IApprover& approver, int atid) {
+    return quillory::showForApprove(
         approver,
-        [this](const TScheduleItemCallback& callback, int id) {
-            return TryProcessSchedule(callback, id);
+        [this](const OccurrenceCallback& callback, int id) {
+            return tryProcessRecurring(callback, id);
         },
-        [this](std::vector<TTransaction>& ts) { return AddScheduledTransactions(ts); }, atid);
+        [this](std::vector<Transaction>& ts) { return addRecurringdTransactions(ts); }, atid);
 }
 
-bool TScheduleProcessor::TakeOneOccurrence(TSchedule& s, TTransaction& t) const {
-    FillTransactionFromSchedule(s, t);
-    if (s.ScheduleType == stRandom)
+bool RecurringProcessor::takeOneOccurrence(RecurringTransaction& s, Transaction& t) const {
+    fillTransactionFromRecurring(s, t);
+    if (s.recurrenceType == stRandom)
         return true;
-    if (FToday < std::floor(s.Date) || IsScheduleEnded(s.Date, s.EndDate))
+    if (m_today < std::floor(s.date) || isRecurringEnded(s.date, s.endDate))
         return false;
     // A type without a calendar is never advanced, so it must not produce either.
-    const TDateTime n = GetNextScheduleDate(s.Date, s.ScheduleType);
+    const DayNumber n = getNextRecurringDate(s.date, s.recurrenceType);
     if (n <= 0)
         return false;
-    t.Date = std::floor(s.Date);
-    s.Date = n;
+    t.date = std::floor(s.date);
+    s.date = n;
     return true;
 }
 
-TProcessResult TScheduleProcessor::ProcessSchedule(int atid, bool asToday, IApprover& approver) {
-    TSchedule s;
-    if (!records::GetScheduleData(FDb, atid, s, FFindCategory))
+ProcessResult RecurringProcessor::processRecurring(int atid, bool asToday, IApprover& approver) {
+    RecurringTransaction s;
+    if (!records::getRecurringData(m_db, atid, s, m_findCategory))
         return {};
     // As the recurring list shows it: a missing next date reads as today.
-    if (s.Date <= 0 || s.ScheduleType == stRandom || asToday)
-        s.Date = FToday;
-    if (s.Hold || s.ScheduleType == stRandom) {
-        TTransaction t;
-        if (!TakeOneOccurrence(s, t))
+    if (s.date <= 0 || s.recurrenceType == stRandom || asToday)
+        s.date = m_today;
+    if (s.hold || s.recurrenceType == stRandom) {
+        Transaction t;
+        if (!takeOneOccurrence(s, t))
             return {};
-        TSqliteTransaction transaction(FDb);
-        records::UpdateSchedule(FDb, s);
-        records::AddTransaction(FDb, t, FNow);
-        transaction.Commit();
-        return {t.Id, true};
+        SqliteTransaction transaction(m_db);
+        records::updateRecurring(m_db, s);
+        records::addTransaction(m_db, t, m_now);
+        transaction.commit();
+        return {t.id, true};
     }
-    records::UpdateSchedule(FDb, s);
-    return {ShowForApprove(approver, s.Id), true};
+    records::updateRecurring(m_db, s);
+    return {showForApprove(approver, s.id), true};
 }
 
-TProcessResult TScheduleProcessor::SaveAndProcessSchedule(TSchedule& s, IApprover& approver) {
+ProcessResult RecurringProcessor::saveAndProcessRecurring(RecurringTransaction& s, IApprover& approver) {
     const auto store = [this, &s] {
-        if (s.Id > 0)
-            records::UpdateSchedule(FDb, s);
+        if (s.id > 0)
+            records::updateRecurring(m_db, s);
         else
-            records::AddSchedule(FDb, s);
+            records::addRecurring(m_db, s);
     };
-    if (s.Hold || s.ScheduleType == stRandom) {
-        TTransaction t;
-        const bool take = TakeOneOccurrence(s, t);
-        TSqliteTransaction transaction(FDb);
+    if (s.hold || s.recurrenceType == stRandom) {
+        Transaction t;
+        const bool take = takeOneOccurrence(s, t);
+        SqliteTransaction transaction(m_db);
         store();
         if (take) {
             // A new recurring transaction has its identity only now.
-            t.AutoId = s.Id;
-            records::AddTransaction(FDb, t, FNow);
+            t.autoId = s.id;
+            records::addTransaction(m_db, t, m_now);
         }
-        transaction.Commit();
-        return {take ? t.Id : 0, true};
+        transaction.commit();
+        return {take ? t.id : 0, true};
     }
     store();
-    return {ShowForApprove(approver, s.Id), true};
+    return {showForApprove(approver, s.id), true};
 }
 
 } // namespace quillory

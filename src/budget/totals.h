@@ -6,52 +6,52 @@
 
 namespace quillory {
 
-class TSqliteDatabase;
+class SqliteDatabase;
 
 // A half-open range of whole days: [From, To).
-struct TDayRange {
-    TDateTime From = 0;
-    TDateTime To = 0;
+struct DayRange {
+    DayNumber from = 0;
+    DayNumber to = 0;
 };
 
-class TBudgetTotals {
+class PeriodTotals {
 public:
     // The first day of the month of aDate up to the first day of the next month.
-    void UpdateMonth(TDateTime aDate);
-    // aDate up to the day after aDateEnd, or after aDate when aDateEnd is 0.
-    void UpdateDays(TDateTime aDate, TDateTime aDateEnd);
+    void updateMonth(DayNumber date);
+    // aDate up to the day after dateEnd, or after aDate when dateEnd is 0.
+    void updateDays(DayNumber date, DayNumber dateEnd);
     // The whole months the period touches; the totals always cover them.
-    TDayRange MonthRange() const;
+    DayRange monthRange() const;
 
-    // TotalIn, TotalOut, NetIncome, RunningTotal and DailyTotals of the month range.
-    void RefreshActualTotals(TSqliteDatabase& db, const TCategoryLookup& findCategory);
-    // ExpectedIn and ExpectedOut of the month of FromDate.
-    void RefreshExpectedTotals(TSqliteDatabase& db);
+    // totalIn, totalOut, netIncome, runningTotal and dailyTotals of the month range.
+    void refreshActualTotals(SqliteDatabase& db, const CategoryLookup& findCategory);
+    // expectedIn and expectedOut of the month of fromDate.
+    void refreshExpectedTotals(SqliteDatabase& db);
     // The month result if every expected amount arrives.
-    double ProjectedNetIncome() const { return NetIncome + ExpectedIn - ExpectedOut; }
+    double projectedNetIncome() const { return netIncome + expectedIn - expectedOut; }
 
-    TDateTime FromDate = 0;
-    TDateTime ToDate = 0; // exclusive
-    double TotalIn = 0;
-    double TotalOut = 0;
-    double NetIncome = 0;
-    double RunningTotal = 0;
-    double ExpectedIn = 0;
-    double ExpectedOut = 0;
-    TDailyTotals DailyTotals;
+    DayNumber fromDate = 0;
+    DayNumber toDate = 0; // exclusive
+    double totalIn = 0;
+    double totalOut = 0;
+    double netIncome = 0;
+    double runningTotal = 0;
+    double expectedIn = 0;
+    double expectedOut = 0;
+    DailyTotals dailyTotals;
 };
 
 // What the recurring transactions (held ones included, "Random" ones not) still bring in and
 // take out in the month of aDate. Occurrences before the month are stepped over.
-void GetExpectedTotals(TSqliteDatabase& db, TDateTime aDate, double& ExpectedInResult,
-                       double& ExpectedOutResult);
+void getExpectedTotals(SqliteDatabase& db, DayNumber date, double& expectedInResult,
+                       double& expectedOutResult);
 
 // The balance of every transaction dated before fromDate.
-double GetInitialRunningTotal(TSqliteDatabase& db, TDateTime fromDate);
+double getInitialRunningTotal(SqliteDatabase& db, DayNumber fromDate);
 
 // The colour of a balance between incoming a and outgoing b: full green from a surplus of a
 // third of the income, full red from a deficit of a third of the spending, pale yellow at
 // zero, shades of both in between. Blue is always 104.
-TColor GetBalanceColor(double a, double b);
+ColorCode getBalanceColor(double a, double b);
 
 } // namespace quillory

@@ -28,7 +28,7 @@ const QString kMonth = QStringLiteral("month");
 constexpr double kLowestAmount = -9999999999999.0;
 constexpr double kHighestAmount = 10000000000000.0;
 
-std::optional<double> ParseRecurringAmount(const QString& text) {
+std::optional<double> parseRecurringAmount(const QString& text) {
     static const QRegularExpression form(QStringLiteral("^-?\\d{1,14}(\\.\\d{1,2})?$"));
     if (!form.match(text).hasMatch())
         return std::nullopt;
@@ -39,31 +39,31 @@ std::optional<double> ParseRecurringAmount(const QString& text) {
 }
 
 // A schedule code 0 to 14, or a schedule name in any letter case.
-std::optional<int> ParseSchedule(const QString& text, const TScheduleTypes& types) {
+std::optional<int> parseRecurring(const QString& text, const RecurrenceTypes& types) {
     bool isNumber = false;
     const int code = text.toInt(&isNumber);
     if (isNumber)
         return code >= 0 && code < kScheduleTypeCount ? std::optional(code) : std::nullopt;
-    for (int position = 0; position < types.ScheduleTypes().size(); ++position)
-        if (types.ScheduleTypes()[position].compare(text.trimmed(), Qt::CaseInsensitive) == 0)
-            return GetScheduleIdByIndex(position);
+    for (int position = 0; position < types.recurrenceTypes().size(); ++position)
+        if (types.recurrenceTypes()[position].compare(text.trimmed(), Qt::CaseInsensitive) == 0)
+            return getRecurringIdByIndex(position);
     return std::nullopt;
 }
 
 // The stored categories of that name, those of categoryType first.
-std::vector<const TCategory*> FindCategories(const Tdm& dm, const QString& name, int categoryType) {
-    std::vector<const TCategory*> found;
-    for (const TCategory* c : *dm.GetCategoryList(clsAll))
-        if (TCategoryCache::SameName(c->Name, name))
+std::vector<const Category*> findCategories(const BudgetSession& dm, const QString& name, int categoryType) {
+    std::vector<const Category*> found;
+    for (const Category* c : *dm.categoryList(clsAll))
+        if (CategoryCache::sameName(c->name, name))
             found.push_back(c);
-    std::stable_partition(found.begin(), found.end(), [categoryType](const TCategory* c) {
-        return (c->CategoryType == ctIncome) == (categoryType == ctIncome);
+    std::stable_partition(found.begin(), found.end(), [categoryType](const Category* c) {
+        return (c->categoryType == ctIncome) == (categoryType == ctIncome);
     });
     return found;
 }
 
-int Done(TCliContext& context) {
-    context.Out.flush();
+int done(CliContext& context) {
+    context.out.flush();
     return ecSuccess;
 }
 
@@ -71,7 +71,7 @@ int Done(TCliContext& context) {
 
 // --- recurring ---
 
-void TRecurringCommand::AddFileOptions(QCommandLineParser& parser) {
+void RecurringCommand::addFileOptions(QCommandLineParser& parser) {
     parser.addOptions({
         {kAdd, QStringLiteral("Adds a recurring transaction.")},
         {kType, QStringLiteral("expense or income."), QStringLiteral("TYPE")},
@@ -86,110 +86,110 @@ void TRecurringCommand::AddFileOptions(QCommandLineParser& parser) {
     });
 }
 
-int TRecurringCommand::RunOnFile(Tdm& dm, const QCommandLineParser& parser, TCliContext& context) {
+int RecurringCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser, CliContext& context) {
     if (!parser.positionalArguments().isEmpty())
-        return UsageError(
+        return usageError(
             context,
             QStringLiteral("unexpected argument '%1'.").arg(parser.positionalArguments().first()));
-    const TScheduleTypes& types = dm.ScheduleTypes();
+    const RecurrenceTypes& types = dm.recurrenceTypes();
     if (!parser.isSet(kAdd)) {
         for (const QString& option :
              {kType, kSchedule, kStart, kEnd, kAmount, kCategory, kNotes, kHold})
             if (parser.isSet(option))
-                return UsageError(context, QStringLiteral("--%1 goes with --add.").arg(option));
-        dm.RefreshRecurring();
-        const TMemTable& table = dm.tmSchedule();
-        for (int row = 0; row < table.RecordCount(); ++row) {
+                return usageError(context, QStringLiteral("--%1 goes with --add.").arg(option));
+        dm.refreshRecurring();
+        const RecordTable& table = dm.recurringTable();
+        for (int row = 0; row < table.recordCount(); ++row) {
             const auto value = [&](const char16_t* name) {
-                return table.ValueAt(row, table.FieldIndex(name));
+                return table.valueAt(row, table.fieldIndex(name));
             };
-            WriteRecord(
-                context.Out,
-                {value(u"atid").toString(), types.GetScheduleNameById(value(u"stype").toInt()),
-                 FormatDate(value(u"tnext").toDouble()), FormatDate(value(u"tend").toDouble()),
+            writeRecord(
+                context.out,
+                {value(u"atid").toString(), types.recurringNameById(value(u"stype").toInt()),
+                 formatDate(value(u"tnext").toDouble()), formatDate(value(u"tend").toDouble()),
                  value(u"hold").toInt() > 0 ? QStringLiteral("1") : QStringLiteral("0"),
-                 TransactionTypeWord(value(u"typeid").toInt()), value(u"name").toString(),
-                 FormatAmount(value(u"inflow").toDouble()),
-                 FormatAmount(value(u"outflow").toDouble()), value(u"notes").toString()});
+                 transactionTypeWord(value(u"typeid").toInt()), value(u"name").toString(),
+                 formatAmount(value(u"inflow").toDouble()),
+                 formatAmount(value(u"outflow").toDouble()), value(u"notes").toString()});
         }
-        return Done(context);
+        return done(context);
     }
 
     for (const QString& option : {kType, kSchedule, kStart, kAmount, kCategory})
         if (!parser.isSet(option))
-            return UsageError(context, QStringLiteral("--add needs --%1.").arg(option));
+            return usageError(context, QStringLiteral("--add needs --%1.").arg(option));
     const QString typeText = parser.value(kType);
     const int type = typeText == u"expense" ? ttExpense : typeText == u"income" ? ttIncome : 0;
     if (type == 0)
-        return UsageError(context, QStringLiteral("--type is expense or income."));
-    const std::optional<int> schedule = ParseSchedule(parser.value(kSchedule), types);
+        return usageError(context, QStringLiteral("--type is expense or income."));
+    const std::optional<int> schedule = parseRecurring(parser.value(kSchedule), types);
     if (!schedule)
-        return UsageError(context, QStringLiteral("--schedule is one of %1, or a code 0 to 14.")
-                                       .arg(types.ScheduleTypes().join(QStringLiteral(", "))));
-    const std::optional<TDateTime> start = ParseDate(parser.value(kStart));
+        return usageError(context, QStringLiteral("--schedule is one of %1, or a code 0 to 14.")
+                                       .arg(types.recurrenceTypes().join(QStringLiteral(", "))));
+    const std::optional<DayNumber> start = parseDate(parser.value(kStart));
     if (!start)
-        return UsageError(context, QStringLiteral("--start is a date YYYY-MM-DD."));
-    std::optional<TDateTime> end = 0.0;
+        return usageError(context, QStringLiteral("--start is a date YYYY-MM-DD."));
+    std::optional<DayNumber> end = 0.0;
     if (parser.isSet(kEnd)) {
-        end = ParseDate(parser.value(kEnd));
+        end = parseDate(parser.value(kEnd));
         if (!end)
-            return UsageError(context, QStringLiteral("--end is a date YYYY-MM-DD."));
+            return usageError(context, QStringLiteral("--end is a date YYYY-MM-DD."));
         if (*end < *start)
-            return UsageError(context, QStringLiteral("--end lies before --start."));
+            return usageError(context, QStringLiteral("--end lies before --start."));
     }
-    const std::optional<double> amount = ParseRecurringAmount(parser.value(kAmount));
+    const std::optional<double> amount = parseRecurringAmount(parser.value(kAmount));
     if (!amount)
-        return UsageError(context, QStringLiteral("--amount is a number such as 12.50, with at "
+        return usageError(context, QStringLiteral("--amount is a number such as 12.50, with at "
                                                   "most two decimals and a dot."));
-    const std::vector<const TCategory*> categories =
-        FindCategories(dm, parser.value(kCategory), type == ttIncome ? ctIncome : ctExpense);
+    const std::vector<const Category*> categories =
+        findCategories(dm, parser.value(kCategory), type == ttIncome ? ctIncome : ctExpense);
     if (categories.empty())
-        return Failure(
+        return failure(
             context,
             QStringLiteral("There is no category named \"%1\".").arg(parser.value(kCategory)));
-    const TCategory& category = *categories.front();
-    if ((category.CategoryType == ctIncome) != (type == ttIncome))
-        return Failure(
-            context, QStringLiteral("\"%1\" is not an %2 category.").arg(category.Name, typeText));
+    const Category& category = *categories.front();
+    if ((category.categoryType == ctIncome) != (type == ttIncome))
+        return failure(
+            context, QStringLiteral("\"%1\" is not an %2 category.").arg(category.name, typeText));
 
-    TSchedule s;
-    s.Date = *start;
-    s.EndDate = *end;
-    s.TransactionType = type;
-    s.ScheduleType = *schedule;
-    s.Category = category.Id;
-    AssignAmount(s, type, *amount);
-    s.Notes = parser.value(kNotes);
-    s.Hold = parser.isSet(kHold);
-    const int atid = dm.AddScheduleToDB(s);
+    RecurringTransaction s;
+    s.date = *start;
+    s.endDate = *end;
+    s.transactionType = type;
+    s.recurrenceType = *schedule;
+    s.category = category.id;
+    assignAmount(s, type, *amount);
+    s.notes = parser.value(kNotes);
+    s.hold = parser.isSet(kHold);
+    const int atid = dm.addRecurringToDb(s);
     if (atid <= 0)
-        return Failure(context, QStringLiteral("The recurring transaction was not stored."));
-    context.Out << atid << "\n";
-    return Done(context);
+        return failure(context, QStringLiteral("The recurring transaction was not stored."));
+    context.out << atid << "\n";
+    return done(context);
 }
 
 // --- due ---
 
-int TDueCommand::RunOnFile(Tdm& dm, const QCommandLineParser& parser, TCliContext& context) {
+int DueCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser, CliContext& context) {
     if (!parser.positionalArguments().isEmpty())
-        return UsageError(
+        return usageError(
             context,
             QStringLiteral("unexpected argument '%1'.").arg(parser.positionalArguments().first()));
-    const TScheduleTypes& types = dm.ScheduleTypes();
-    dm.TryProcessSchedule(
-        [&](TTransaction& t) {
-            WriteRecord(context.Out,
-                        {QString::number(t.AutoId), types.GetScheduleNameById(t.AutoScheduleId),
-                         FormatDate(t.Date), dm.GetCategoryNameById(clsAll, t.Category),
-                         FormatAmount(t.AmountIn), FormatAmount(t.AmountOut), t.Notes});
+    const RecurrenceTypes& types = dm.recurrenceTypes();
+    dm.tryProcessRecurring(
+        [&](Transaction& t) {
+            writeRecord(context.out,
+                        {QString::number(t.autoId), types.recurringNameById(t.autoRecurringId),
+                         formatDate(t.date), dm.categoryNameById(clsAll, t.category),
+                         formatAmount(t.amountIn), formatAmount(t.amountOut), t.notes});
         },
         0);
-    return Done(context);
+    return done(context);
 }
 
 // --- approve ---
 
-void TApproveCommand::AddFileOptions(QCommandLineParser& parser) {
+void ApproveCommand::addFileOptions(QCommandLineParser& parser) {
     parser.addOptions({
         {kAll, QStringLiteral("Approves the due occurrences of every recurring transaction.")},
         {kId,
@@ -201,72 +201,72 @@ void TApproveCommand::AddFileOptions(QCommandLineParser& parser) {
                                  QStringLiteral("[ATID...]"));
 }
 
-int TApproveCommand::RunOnFile(Tdm& dm, const QCommandLineParser& parser, TCliContext& context) {
+int ApproveCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser, CliContext& context) {
     const bool all = parser.isSet(kAll);
     const QStringList idTexts = parser.values(kId) + parser.positionalArguments();
     if (all == parser.isSet(kId) || (all && !idTexts.isEmpty()))
-        return UsageError(context, QStringLiteral("approve takes --all or --id ATID..."));
+        return usageError(context, QStringLiteral("approve takes --all or --id ATID..."));
     std::vector<int> ids;
     std::set<int> seen;
     for (const QString& text : idTexts) {
         bool ok = false;
         const int id = text.toInt(&ok);
         if (!ok || id <= 0)
-            return UsageError(context, QStringLiteral("'%1' is not an atid.").arg(text));
+            return usageError(context, QStringLiteral("'%1' is not an atid.").arg(text));
         if (seen.insert(id).second)
             ids.push_back(id);
     }
     for (const int id : ids) {
-        TSchedule s;
-        if (!dm.GetScheduleData(id, s))
-            return Failure(context,
+        RecurringTransaction s;
+        if (!dm.recurringData(id, s))
+            return failure(context,
                            QStringLiteral("There is no recurring transaction %1.").arg(id));
     }
     if (all)
         ids = {0};
 
     // Every occurrence of this approval goes into the file in one transaction.
-    std::vector<TTransaction> approved;
+    std::vector<Transaction> approved;
     for (const int id : ids)
-        dm.TryProcessSchedule([&approved](TTransaction& t) { approved.push_back(std::move(t)); },
+        dm.tryProcessRecurring([&approved](Transaction& t) { approved.push_back(std::move(t)); },
                               id);
-    dm.AddScheduledTransactions(approved);
-    context.Out << approved.size() << "\n";
-    return Done(context);
+    dm.addRecurringdTransactions(approved);
+    context.out << approved.size() << "\n";
+    return done(context);
 }
 
 // --- totals ---
 
-void TTotalsCommand::AddFileOptions(QCommandLineParser& parser) {
+void TotalsCommand::addFileOptions(QCommandLineParser& parser) {
     parser.addOption({kMonth, QStringLiteral("The month."), QStringLiteral("YYYY-MM")});
 }
 
-int TTotalsCommand::RunOnFile(Tdm& dm, const QCommandLineParser& parser, TCliContext& context) {
+int TotalsCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser, CliContext& context) {
     if (!parser.positionalArguments().isEmpty())
-        return UsageError(
+        return usageError(
             context,
             QStringLiteral("unexpected argument '%1'.").arg(parser.positionalArguments().first()));
-    const std::optional<TDateTime> first =
-        parser.isSet(kMonth) ? ParseDate(parser.value(kMonth) + QStringLiteral("-01"))
+    const std::optional<DayNumber> first =
+        parser.isSet(kMonth) ? parseDate(parser.value(kMonth) + QStringLiteral("-01"))
                              : std::nullopt;
     if (!first)
-        return UsageError(context, QStringLiteral("--month YYYY-MM is required."));
-    dm.UpdateMonth(*first);
-    dm.RefreshActualTotals();
-    dm.RefreshExpectedTotals();
-    const TBudgetTotals& t = dm.Totals;
+        return usageError(context, QStringLiteral("--month YYYY-MM is required."));
+    dm.updateMonth(*first);
+    dm.refreshActualTotals();
+    dm.refreshExpectedTotals();
+    const PeriodTotals& t = dm.totals;
     const std::pair<const char*, double> lines[] = {
-        {"income", t.TotalIn},
-        {"expenses", t.TotalOut},
-        {"net", t.NetIncome},
-        {"running", t.RunningTotal},
-        {"expected_income", t.ExpectedIn},
-        {"expected_expenses", t.ExpectedOut},
-        {"projected_net", t.ProjectedNetIncome()},
+        {"income", t.totalIn},
+        {"expenses", t.totalOut},
+        {"net", t.netIncome},
+        {"running", t.runningTotal},
+        {"expected_income", t.expectedIn},
+        {"expected_expenses", t.expectedOut},
+        {"projected_net", t.projectedNetIncome()},
     };
     for (const auto& [name, amount] : lines)
-        context.Out << name << "\t" << FormatAmount(amount) << "\n";
-    return Done(context);
+        context.out << name << "\t" << formatAmount(amount) << "\n";
+    return done(context);
 }
 
 } // namespace quillory::cli

@@ -11,7 +11,7 @@ namespace {
 const QString kFile = QStringLiteral("file");
 const QString kPasswordStdin = QStringLiteral("password-stdin");
 
-QString ReadLine(QTextStream& in) {
+QString readLine(QTextStream& in) {
     QString line = in.readLine();
     if (line.endsWith(QLatin1Char('\r')))
         line.chop(1);
@@ -19,7 +19,7 @@ QString ReadLine(QTextStream& in) {
 }
 } // namespace
 
-void TBudgetFileCommand::AddOptions(QCommandLineParser& parser) {
+void BudgetFileCommand::addOptions(QCommandLineParser& parser) {
     parser.addOption({kFile,
                       QStringLiteral("The budget file; the default budget file when absent."),
                       QStringLiteral("PATH")});
@@ -27,51 +27,51 @@ void TBudgetFileCommand::AddOptions(QCommandLineParser& parser) {
         {kPasswordStdin,
          QStringLiteral("Reads the password from standard input: the first line is "
                         "the file's current password (empty for none)%1.")
-             .arg(NeedsNewPassword() ? QStringLiteral(", the second the new one (empty removes it)")
+             .arg(needsNewPassword() ? QStringLiteral(", the second the new one (empty removes it)")
                                      : QString())});
-    AddFileOptions(parser);
+    addFileOptions(parser);
 }
 
-int TBudgetFileCommand::Execute(const QCommandLineParser& parser, TCliContext& context) {
+int BudgetFileCommand::execute(const QCommandLineParser& parser, CliContext& context) {
     const bool fromStdin = parser.isSet(kPasswordStdin);
-    TCliPrompter prompter(context, !fromStdin);
-    Tdm dm(prompter);
-    dm.OpenSettingsFile();
-    TBudgetFileRegistry& registry = dm.Registry();
-    registry.LoadBudgetFiles();
+    CliPrompter prompter(context, !fromStdin);
+    BudgetSession dm(prompter);
+    dm.openSettingsFile();
+    BudgetFileRegistry& registry = dm.registry();
+    registry.loadBudgetFiles();
 
     QString fileName;
     if (parser.isSet(kFile)) {
         fileName = QFileInfo(parser.value(kFile)).absoluteFilePath();
     } else {
-        fileName = registry.GetDefaultBudgetFileName();
+        fileName = registry.defaultBudgetFileName();
         if (fileName.isEmpty())
-            return UsageError(context,
+            return usageError(context,
                               QStringLiteral("There is no default budget file: give --file PATH."));
     }
     // A registered file keeps its alias, which names its backups and remembered settings.
-    const TBudgetFile* registered = registry.GetBudgetFileByFileName(fileName);
-    dm.SetCurrentBudgetFile(TBudgetFile{
-        fileName, registered ? registered->Alias : QFileInfo(fileName).completeBaseName()});
+    const BudgetFileEntry* registered = registry.budgetFileByFileName(fileName);
+    dm.setCurrentBudgetFile(BudgetFileEntry{
+        fileName, registered ? registered->alias : QFileInfo(fileName).completeBaseName()});
 
     if (fromStdin) {
         // Read by position, before opening: a plain file never asks for its line.
-        dm.password = ReadLine(context.In);
-        if (NeedsNewPassword())
-            NewPassword = ReadLine(context.In);
+        dm.password = readLine(context.in);
+        if (needsNewPassword())
+            m_newPassword = readLine(context.in);
     }
     try {
-        const TOpenResult opened = dm.LoadDatabase();
-        if (!opened.Ok()) {
-            if (opened.Status == TOpenStatus::Missing ||
-                opened.Status == TOpenStatus::WrongPassword)
-                prompter.ShowMessage(opened.Message, TMessageKind::Error);
-            return opened.Status == TOpenStatus::WrongPassword ? ecWrongPassword : ecFailure;
+        const OpenResult opened = dm.loadDatabase();
+        if (!opened.ok()) {
+            if (opened.status == OpenStatus::Missing ||
+                opened.status == OpenStatus::WrongPassword)
+                prompter.showMessage(opened.message, MessageKind::Error);
+            return opened.status == OpenStatus::WrongPassword ? ecWrongPassword : ecFailure;
         }
-        dm.LoadCategories();
-        return RunOnFile(dm, parser, context);
-    } catch (const TDBError& e) {
-        prompter.ShowMessage(e.Message(), TMessageKind::Error);
+        dm.loadCategories();
+        return runOnFile(dm, parser, context);
+    } catch (const DatabaseError& e) {
+        prompter.showMessage(e.message(), MessageKind::Error);
         return ecFailure;
     }
 }

@@ -6,19 +6,19 @@
 
 namespace quillory::cli {
 
-class TBudgetFileCommand : public TCommand {
+class BudgetFileCommand : public Command {
 protected:
-    void AddOptions(QCommandLineParser& parser) override;
-    int Execute(const QCommandLineParser& parser, TCliContext& context) final;
+    void addOptions(QCommandLineParser& parser) override;
+    int execute(const QCommandLineParser& parser, CliContext& context) final;
 
     // The command's own options.
-    virtual void AddFileOptions(QCommandLineParser& parser) { Q_UNUSED(parser) }
+    virtual void addFileOptions(QCommandLineParser& parser) { Q_UNUSED(parser) }
     // Runs on the open file.
-    virtual int RunOnFile(Tdm& dm, const QCommandLineParser& parser, TCliContext& context) = 0;
+    virtual int runOnFile(BudgetSession& dm, const QCommandLineParser& parser, CliContext& context) = 0;
     // Whether the command needs a new password (the second line of --password-stdin).
-    virtual bool NeedsNewPassword() const { return false; }
+    virtual bool needsNewPassword() const { return false; }
     // The new password, read before the file is opened.
-    std::optional<QString> NewPassword;
+    std::optional<QString> m_newPassword;
 };
 
 } // namespace quillory::cli

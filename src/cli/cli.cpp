@@ -4,12 +4,12 @@
 namespace quillory::cli {
 
 namespace {
-void PrintUsage(QTextStream& out) {
+void printUsage(QTextStream& out) {
     out << "Usage: quillory-cli COMMAND [options]\n\n"
            "Keeps a household budget from the command line, on the same budget files as "
            "Quillory.\n\nCommands:\n";
-    for (const auto& command : AllCommands())
-        out << "  " << command->Name().leftJustified(10) << command->Summary().section(u'.', 0, 0)
+    for (const auto& command : allCommands())
+        out << "  " << command->name().leftJustified(10) << command->summary().section(u'.', 0, 0)
             << ".\n";
     out << "\n'quillory-cli COMMAND --help' tells more about a command.\n"
            "Exit codes: 0 success, 1 failure, 2 usage error, 3 wrong password.\n";
@@ -17,26 +17,26 @@ void PrintUsage(QTextStream& out) {
 }
 } // namespace
 
-int RunCli(const QStringList& args, TCliContext& context) {
+int runCli(const QStringList& args, CliContext& context) {
     if (args.isEmpty()) {
-        PrintUsage(context.Err);
+        printUsage(context.err);
         return ecUsage;
     }
     const QString& name = args.first();
     if (name == u"--help" || name == u"-h" || name == u"help") {
-        PrintUsage(context.Out);
+        printUsage(context.out);
         return ecSuccess;
     }
     if (name == u"--version") {
-        context.Out << "quillory-cli " << QUILLORY_VERSION << "\n";
-        context.Out.flush();
+        context.out << "quillory-cli " << QUILLORY_VERSION << "\n";
+        context.out.flush();
         return ecSuccess;
     }
-    for (const auto& command : AllCommands())
-        if (command->Name() == name)
-            return command->Run(args.mid(1), context);
-    context.Err << "quillory-cli: unknown command '" << name << "'\n";
-    PrintUsage(context.Err);
+    for (const auto& command : allCommands())
+        if (command->name() == name)
+            return command->run(args.mid(1), context);
+    context.err << "quillory-cli: unknown command '" << name << "'\n";
+    printUsage(context.err);
     return ecUsage;
 }
 

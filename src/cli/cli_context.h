@@ -8,17 +8,17 @@
 
 namespace quillory::cli {
 
-enum TExitCode { ecSuccess = 0, ecFailure = 1, ecUsage = 2, ecWrongPassword = 3 };
+enum ExitCode { ecSuccess = 0, ecFailure = 1, ecUsage = 2, ecWrongPassword = 3 };
 
-struct TCliContext {
-    QTextStream& Out; // records for scripts: tab-separated, one a line
-    QTextStream& Err; // messages
-    QTextStream& In;  // --password-stdin reads its lines here
+struct CliContext {
+    QTextStream& out; // records for scripts: tab-separated, one a line
+    QTextStream& err; // messages
+    QTextStream& in;  // --password-stdin reads its lines here
     // Reads a secret from the terminal without echo; nothing when there is no terminal.
-    std::function<std::optional<QString>(const QString& prompt)> ReadSecret;
+    std::function<std::optional<QString>(const QString& prompt)> readSecret;
 };
 
 // Runs quillory-cli with its arguments (the program name not included).
-int RunCli(const QStringList& args, TCliContext& context);
+int runCli(const QStringList& args, CliContext& context);
 
 } // namespace quillory::cli

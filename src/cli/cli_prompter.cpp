@@ -11,27 +11,27 @@ namespace {
 constexpr int kMaxAttempts = 3;
 } // namespace
 
-TCliPrompter::TCliPrompter(TCliContext& context, bool interactive)
-    : FContext(context), FInteractive(interactive) {}
+CliPrompter::CliPrompter(CliContext& context, bool interactive)
+    : m_context(context), m_interactive(interactive) {}
 
-void TCliPrompter::ShowMessage(const QString& text, TMessageKind) {
-    FContext.Err << text << "\n";
-    FContext.Err.flush();
+void CliPrompter::showMessage(const QString& text, MessageKind) {
+    m_context.err << text << "\n";
+    m_context.err.flush();
 }
 
-bool TCliPrompter::AskYesNo(const QString& text, TMessageKind kind) {
-    ShowMessage(text, kind);
+bool CliPrompter::askYesNo(const QString& text, MessageKind kind) {
+    showMessage(text, kind);
     return false;
 }
 
-bool TCliPrompter::AskPassword(const QString& fileName, QString& password) {
-    if (!FInteractive || !FContext.ReadSecret || FAttempts >= kMaxAttempts)
+bool CliPrompter::askPassword(const QString& fileName, QString& password) {
+    if (!m_interactive || !m_context.readSecret || m_attempts >= kMaxAttempts)
         return false;
-    if (FAttempts > 0)
-        ShowMessage(i18n::Text(QStringLiteral("TDM"), 30055, "The password is not correct."),
-                    TMessageKind::Warning);
-    ++FAttempts;
-    const std::optional<QString> entered = FContext.ReadSecret(
+    if (m_attempts > 0)
+        showMessage(i18n::text(QStringLiteral("TDM"), 30055, "The password is not correct."),
+                    MessageKind::Warning);
+    ++m_attempts;
+    const std::optional<QString> entered = m_context.readSecret(
         QStringLiteral("Password for %1: ").arg(QDir::toNativeSeparators(fileName)));
     if (!entered)
         return false;

@@ -7,17 +7,17 @@
 
 namespace quillory::cli {
 
-class TCliPrompter final : public IPrompter {
+class CliPrompter final : public IPrompter {
 public:
-    TCliPrompter(TCliContext& context, bool interactive);
-    void ShowMessage(const QString& text, TMessageKind kind) override;
-    bool AskYesNo(const QString& text, TMessageKind kind) override;
-    bool AskPassword(const QString& fileName, QString& password) override;
+    CliPrompter(CliContext& context, bool interactive);
+    void showMessage(const QString& text, MessageKind kind) override;
+    bool askYesNo(const QString& text, MessageKind kind) override;
+    bool askPassword(const QString& fileName, QString& password) override;
 
 private:
-    TCliContext& FContext;
-    bool FInteractive;
-    int FAttempts = 0;
+    CliContext& m_context;
+    bool m_interactive;
+    int m_attempts = 0;
 };
 
 } // namespace quillory::cli

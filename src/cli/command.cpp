@@ -6,58 +6,58 @@
 
 namespace quillory::cli {
 
-int TCommand::Run(const QStringList& args, TCliContext& context) {
+int Command::run(const QStringList& args, CliContext& context) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(Summary());
+    parser.setApplicationDescription(summary());
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Shows this help."));
     parser.addOption(help);
-    AddOptions(parser);
-    if (!parser.parse(QStringList{QStringLiteral("quillory-cli ") + Name()} + args))
-        return UsageError(context, parser.errorText());
+    addOptions(parser);
+    if (!parser.parse(QStringList{QStringLiteral("quillory-cli ") + name()} + args))
+        return usageError(context, parser.errorText());
     if (parser.isSet(help)) {
-        context.Out << parser.helpText();
-        context.Out.flush();
+        context.out << parser.helpText();
+        context.out.flush();
         return ecSuccess;
     }
-    return Execute(parser, context);
+    return execute(parser, context);
 }
 
-int TCommand::UsageError(TCliContext& context, const QString& message) const {
-    context.Err << "quillory-cli " << Name() << ": " << message << "\n"
-                << "Try 'quillory-cli " << Name() << " --help'.\n";
-    context.Err.flush();
+int Command::usageError(CliContext& context, const QString& message) const {
+    context.err << "quillory-cli " << name() << ": " << message << "\n"
+                << "Try 'quillory-cli " << name() << " --help'.\n";
+    context.err.flush();
     return ecUsage;
 }
 
-void TCommand::Message(TCliContext& context, const QString& text) {
-    context.Err << text << '\n';
-    context.Err.flush();
+void Command::message(CliContext& context, const QString& text) {
+    context.err << text << '\n';
+    context.err.flush();
 }
 
-int TCommand::Failure(TCliContext& context, const QString& text) {
-    Message(context, text);
+int Command::failure(CliContext& context, const QString& text) {
+    message(context, text);
     return ecFailure;
 }
 
-std::vector<std::unique_ptr<TCommand>> AllCommands() {
-    std::vector<std::unique_ptr<TCommand>> commands;
-    commands.push_back(std::make_unique<TCreateCommand>());
-    commands.push_back(std::make_unique<TCheckCommand>());
-    commands.push_back(std::make_unique<TPasswdCommand>());
-    commands.push_back(std::make_unique<TCompactCommand>());
-    commands.push_back(std::make_unique<TAddCommand>());
-    commands.push_back(std::make_unique<TListCommand>());
-    commands.push_back(std::make_unique<TCategoriesCommand>());
-    commands.push_back(std::make_unique<TFilesCommand>());
-    commands.push_back(std::make_unique<TBackupCommand>());
-    commands.push_back(std::make_unique<TRestoreCommand>());
-    commands.push_back(std::make_unique<TRecurringCommand>());
-    commands.push_back(std::make_unique<TDueCommand>());
-    commands.push_back(std::make_unique<TApproveCommand>());
-    commands.push_back(std::make_unique<TTotalsCommand>());
-    commands.push_back(std::make_unique<TImportCommand>());
+std::vector<std::unique_ptr<Command>> allCommands() {
+    std::vector<std::unique_ptr<Command>> commands;
+    commands.push_back(std::make_unique<CreateCommand>());
+    commands.push_back(std::make_unique<CheckCommand>());
+    commands.push_back(std::make_unique<PasswdCommand>());
+    commands.push_back(std::make_unique<CompactCommand>());
+    commands.push_back(std::make_unique<AddCommand>());
+    commands.push_back(std::make_unique<ListCommand>());
+    commands.push_back(std::make_unique<CategoriesCommand>());
+    commands.push_back(std::make_unique<FilesCommand>());
+    commands.push_back(std::make_unique<BackupCommand>());
+    commands.push_back(std::make_unique<RestoreCommand>());
+    commands.push_back(std::make_unique<RecurringCommand>());
+    commands.push_back(std::make_unique<DueCommand>());
+    commands.push_back(std::make_unique<ApproveCommand>());
+    commands.push_back(std::make_unique<TotalsCommand>());
+    commands.push_back(std::make_unique<ImportCommand>());
     return commands;
 }
 

@@ -9,26 +9,26 @@
 
 namespace quillory::cli {
 
-class TCommand {
+class Command {
 public:
-    virtual ~TCommand() = default;
-    virtual QString Name() const = 0;
-    virtual QString Summary() const = 0;
+    virtual ~Command() = default;
+    virtual QString name() const = 0;
+    virtual QString summary() const = 0;
 
     // Parses args (those after the command's name), answers --help, then runs.
-    int Run(const QStringList& args, TCliContext& context);
+    int run(const QStringList& args, CliContext& context);
 
 protected:
-    virtual void AddOptions(QCommandLineParser& parser) { Q_UNUSED(parser) }
-    virtual int Execute(const QCommandLineParser& parser, TCliContext& context) = 0;
+    virtual void addOptions(QCommandLineParser& parser) { Q_UNUSED(parser) }
+    virtual int execute(const QCommandLineParser& parser, CliContext& context) = 0;
     // Prints a usage error with the command's help hint; ecUsage.
-    int UsageError(TCliContext& context, const QString& message) const;
+    int usageError(CliContext& context, const QString& message) const;
     // A message on standard error.
-    static void Message(TCliContext& context, const QString& text);
+    static void message(CliContext& context, const QString& text);
     // A message on standard error; ecFailure.
-    static int Failure(TCliContext& context, const QString& text);
+    static int failure(CliContext& context, const QString& text);
 };
 
-std::vector<std::unique_ptr<TCommand>> AllCommands();
+std::vector<std::unique_ptr<Command>> allCommands();
 
 } // namespace quillory::cli

@@ -11,98 +11,98 @@ namespace quillory::cli {
 
 // --- create ---
 
-void TCreateCommand::AddOptions(QCommandLineParser& parser) {
+void CreateCommand::addOptions(QCommandLineParser& parser) {
     parser.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("The new budget file."));
 }
 
-int TCreateCommand::Execute(const QCommandLineParser& parser, TCliContext& context) {
+int CreateCommand::execute(const QCommandLineParser& parser, CliContext& context) {
     const QStringList args = parser.positionalArguments();
     if (args.size() != 1)
-        return UsageError(context, QStringLiteral("create takes exactly one PATH."));
+        return usageError(context, QStringLiteral("create takes exactly one PATH."));
     const QString fileName = QFileInfo(args.first()).absoluteFilePath();
-    const TFileResult created = CreateBudgetFile(fileName);
-    if (!created.Ok) {
-        context.Err << i18n::FormatText(TdmText(30061, "The budget file \"%s\" could not be "
+    const FileResult created = createBudgetFile(fileName);
+    if (!created.ok) {
+        context.err << i18n::formatText(tdmText(30061, "The budget file \"%s\" could not be "
                                                        "created: %s"),
-                                        {fileName, created.Message})
+                                        {fileName, created.message})
                     << "\n";
-        context.Err.flush();
+        context.err.flush();
         return ecFailure;
     }
-    TCliPrompter prompter(context, false);
-    Tdm dm(prompter);
-    dm.SetCurrentBudgetFile(TBudgetFile{fileName, QFileInfo(fileName).completeBaseName()});
+    CliPrompter prompter(context, false);
+    BudgetSession dm(prompter);
+    dm.setCurrentBudgetFile(BudgetFileEntry{fileName, QFileInfo(fileName).completeBaseName()});
     try {
-        if (!dm.LoadDatabase().Ok())
+        if (!dm.loadDatabase().ok())
             return ecFailure;
-    } catch (const TDBError& e) {
-        prompter.ShowMessage(e.Message(), TMessageKind::Error);
+    } catch (const DatabaseError& e) {
+        prompter.showMessage(e.message(), MessageKind::Error);
         return ecFailure;
     }
-    context.Out << fileName << "\n";
-    context.Out.flush();
+    context.out << fileName << "\n";
+    context.out.flush();
     return ecSuccess;
 }
 
 // --- check ---
 
-int TCheckCommand::RunOnFile(Tdm& dm, const QCommandLineParser&, TCliContext& context) {
-    for (const QString& statement : dm.LastCheckStatements())
-        WriteRecord(context.Out, {"ddl", statement});
+int CheckCommand::runOnFile(BudgetSession& dm, const QCommandLineParser&, CliContext& context) {
+    for (const QString& statement : dm.lastCheckStatements())
+        writeRecord(context.out, {"ddl", statement});
     bool sound = true;
     // A dry run of the check finds what the upgrade could not do.
-    TSqliteDBSchema verify(dm.Database(), true);
-    verify.PerformCheck(dm.Schema());
-    for (const QString& statement : verify.ExecutedStatements()) {
-        WriteRecord(context.Out, {"missing", statement});
+    SchemaChecker verify(dm.database(), true);
+    verify.performCheck(dm.schema());
+    for (const QString& statement : verify.executedStatements()) {
+        writeRecord(context.out, {"missing", statement});
         sound = false;
     }
-    TSqliteStatement integrity = dm.Database().Prepare(QStringLiteral("PRAGMA integrity_check"));
-    while (integrity.Step()) {
-        const QString finding = integrity.Text(0);
-        WriteRecord(context.Out, {"integrity", finding});
+    SqliteStatement integrity = dm.database().prepare(QStringLiteral("PRAGMA integrity_check"));
+    while (integrity.step()) {
+        const QString finding = integrity.text(0);
+        writeRecord(context.out, {"integrity", finding});
         sound = sound && finding == u"ok";
     }
-    context.Out << "status\t" << (sound ? "sound" : "damaged") << "\n";
-    context.Out.flush();
+    context.out << "status\t" << (sound ? "sound" : "damaged") << "\n";
+    context.out.flush();
     return sound ? ecSuccess : ecFailure;
 }
 
 // --- passwd ---
 
-int TPasswdCommand::RunOnFile(Tdm& dm, const QCommandLineParser&, TCliContext& context) {
-    if (!NewPassword) {
-        const auto first = context.ReadSecret
-                               ? context.ReadSecret(QStringLiteral("New password (empty removes "
+int PasswdCommand::runOnFile(BudgetSession& dm, const QCommandLineParser&, CliContext& context) {
+    if (!m_newPassword) {
+        const auto first = context.readSecret
+                               ? context.readSecret(QStringLiteral("New password (empty removes "
                                                                    "the password): "))
                                : std::nullopt;
         if (!first)
-            return UsageError(context, QStringLiteral("No terminal: use --password-stdin."));
-        const auto second = context.ReadSecret(QStringLiteral("Repeat the new password: "));
+            return usageError(context, QStringLiteral("No terminal: use --password-stdin."));
+        const auto second = context.readSecret(QStringLiteral("Repeat the new password: "));
         if (!second || *second != *first) {
-            context.Err << TdmText(30062, "The passwords do not match.") << "\n";
-            context.Err.flush();
+            context.err << tdmText(30062, "The passwords do not match.") << "\n";
+            context.err.flush();
             return ecFailure;
         }
-        NewPassword = *first;
+        m_newPassword = *first;
     }
-    if (!dm.SetDBPassword(*NewPassword))
+    if (!dm.setDbPassword(*m_newPassword))
         return ecFailure;
-    context.Err << (NewPassword->isEmpty()
-                        ? TdmText(30063, "The password has been removed from the budget file.")
-                        : MainText(29099, "New password has been set for current database."))
+    context.err << (m_newPassword->isEmpty()
+                        ? tdmText(30063, "The password has been removed from the budget file.")
+                        : mainText(29099, "New password has been set for current database."))
                 << "\n";
-    context.Err.flush();
+    context.err.flush();
     return ecSuccess;
 }
 
 // --- compact ---
 
-int TCompactCommand::RunOnFile(Tdm& dm, const QCommandLineParser&, TCliContext& context) {
-    if (!dm.CompactDatabase())
+int CompactCommand::runOnFile(BudgetSession& dm, const QCommandLineParser&, CliContext& context) {
+    if (!dm.compactDatabase())
         return ecFailure;
-    context.Err << MainText(29114, "The database is compacted.") << "\n";
-    context.Err.flush();
+    context.err << mainText(29114, "The database is compacted.") << "\n";
+    context.err.flush();
     return ecSuccess;
 }
 

@@ -21,13 +21,13 @@ const QString kColumns = QStringLiteral("columns");
 const QString kDryRun = QStringLiteral("dry-run");
 
 // "date=1,amount=4,debit=5": columns counted from 1; the error text on failure.
-std::optional<TCSVMapping> ParseColumns(const QString& text, QString& error) {
-    TCSVMapping mapping;
-    const std::pair<const char*, int TCSVMapping::*> keys[] = {
-        {"date", &TCSVMapping::DateField},         {"amount", &TCSVMapping::AmountInField},
-        {"debit", &TCSVMapping::AmountOutField},   {"description", &TCSVMapping::Description1Field},
-        {"memo", &TCSVMapping::Description2Field}, {"reference", &TCSVMapping::ReferenceField},
-        {"category", &TCSVMapping::CategoryField}, {"check", &TCSVMapping::CheckNumField},
+std::optional<CsvMapping> parseColumns(const QString& text, QString& error) {
+    CsvMapping mapping;
+    const std::pair<const char*, int CsvMapping::*> keys[] = {
+        {"date", &CsvMapping::dateField},         {"amount", &CsvMapping::amountInField},
+        {"debit", &CsvMapping::amountOutField},   {"description", &CsvMapping::description1Field},
+        {"memo", &CsvMapping::description2Field}, {"reference", &CsvMapping::referenceField},
+        {"category", &CsvMapping::categoryField}, {"check", &CsvMapping::checkNumField},
     };
     QStringList seen;
     for (const QString& item : text.split(u',')) {
@@ -57,7 +57,7 @@ std::optional<TCSVMapping> ParseColumns(const QString& text, QString& error) {
 }
 
 // One character; "tab" or "\t" for a tab.
-std::optional<QChar> ParseSeparator(const QString& text) {
+std::optional<QChar> parseSeparator(const QString& text) {
     if (text == u"tab" || text == u"\\t" || text == u"\t")
         return QChar(u'\t');
     if (text.size() == 1)
@@ -65,40 +65,40 @@ std::optional<QChar> ParseSeparator(const QString& text) {
     return std::nullopt;
 }
 
-QString ReadFailure(const TStatementResult& read, const QString& fileName) {
+QString readFailure(const StatementResult& read, const QString& fileName) {
     const QString name = QDir::toNativeSeparators(fileName);
-    switch (read.Status) {
-    case TStatementStatus::Unsupported:
+    switch (read.status) {
+    case StatementStatus::Unsupported:
         return QStringLiteral("\"%1\" is not a statement file: the import reads OFX, QFX, QBO, "
                               "OFC, ASO, QIF and CSV files.")
             .arg(name);
-    case TStatementStatus::Unreadable:
+    case StatementStatus::Unreadable:
         return QStringLiteral("The statement \"%1\" cannot be read.").arg(name);
-    case TStatementStatus::NotStatement:
+    case StatementStatus::NotStatement:
         return QStringLiteral("\"%1\" is not an OFX statement.").arg(name);
-    case TStatementStatus::TooLarge:
+    case StatementStatus::TooLarge:
         return QStringLiteral("\"%1\" is larger than any statement the import reads.").arg(name);
-    case TStatementStatus::BadCSV:
-        return read.Error.isEmpty()
+    case StatementStatus::BadCSV:
+        return read.error.isEmpty()
                    ? QStringLiteral("\"%1\" cannot be read as a CSV file.").arg(name)
-                   : read.Error;
-    case TStatementStatus::BadMapping:
+                   : read.error;
+    case StatementStatus::BadMapping:
         return QStringLiteral("--columns names a column that \"%1\" does not have.").arg(name);
-    case TStatementStatus::MappingCancelled:
-    case TStatementStatus::Cancelled:
-    case TStatementStatus::Read:
+    case StatementStatus::MappingCancelled:
+    case StatementStatus::Cancelled:
+    case StatementStatus::Read:
         break;
     }
     return QStringLiteral("The statement \"%1\" was not read.").arg(name);
 }
 
-QString StateWord(TImportLineState state) {
+QString stateWord(ImportLineState state) {
     switch (state) {
-    case TImportLineState::New:
+    case ImportLineState::New:
         return QStringLiteral("new");
-    case TImportLineState::Imported:
+    case ImportLineState::Imported:
         return QStringLiteral("imported");
-    case TImportLineState::Unticked:
+    case ImportLineState::Unticked:
         break;
     }
     return QStringLiteral("unticked");
@@ -106,7 +106,7 @@ QString StateWord(TImportLineState state) {
 
 } // namespace
 
-void TImportCommand::AddFileOptions(QCommandLineParser& parser) {
+void ImportCommand::addFileOptions(QCommandLineParser& parser) {
     parser.addPositionalArgument(QStringLiteral("STATEMENT"),
                                  QStringLiteral("The statement file; its extension names its "
                                                 "kind."));
@@ -127,76 +127,76 @@ void TImportCommand::AddFileOptions(QCommandLineParser& parser) {
     parser.addOption({kDryRun, QStringLiteral("Prints the lines but stores nothing.")});
 }
 
-int TImportCommand::RunOnFile(Tdm& dm, const QCommandLineParser& parser, TCliContext& context) {
+int ImportCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser, CliContext& context) {
     const QStringList args = parser.positionalArguments();
     if (args.size() != 1)
-        return UsageError(context, QStringLiteral("import takes exactly one STATEMENT."));
+        return usageError(context, QStringLiteral("import takes exactly one STATEMENT."));
     const QString fileName = QFileInfo(args.first()).absoluteFilePath();
-    const TStatementKind kind = StatementKindOf(fileName);
+    const StatementKind kind = statementKindOf(fileName);
 
-    TImportSession session(dm);
-    session.Options.DateOrderIndex = ReadSettingInteger(dm.Storage(), keys::QIFDateFormat) != 0;
+    ImportSession session(dm);
+    session.options.dateOrderIndex = readSettingInteger(dm.storage(), keys::kQifDateFormat) != 0;
     if (parser.isSet(kDateOrder)) {
         const QString order = parser.value(kDateOrder);
         if (order != u"mdy" && order != u"dmy")
-            return UsageError(context, QStringLiteral("--date-order takes mdy or dmy."));
-        session.Options.DateOrderIndex = order == u"dmy" ? 1 : 0;
+            return usageError(context, QStringLiteral("--date-order takes mdy or dmy."));
+        session.options.dateOrderIndex = order == u"dmy" ? 1 : 0;
     }
-    if ((parser.isSet(kSeparator) || parser.isSet(kColumns)) && kind != TStatementKind::CSV)
-        return UsageError(context,
+    if ((parser.isSet(kSeparator) || parser.isSet(kColumns)) && kind != StatementKind::CSV)
+        return usageError(context,
                           QStringLiteral("--separator and --columns apply to CSV statements."));
     if (parser.isSet(kSeparator)) {
-        const auto separator = ParseSeparator(parser.value(kSeparator));
+        const auto separator = parseSeparator(parser.value(kSeparator));
         if (!separator)
-            return UsageError(context, QStringLiteral("--separator takes one character."));
-        session.Options.Separator = *separator;
+            return usageError(context, QStringLiteral("--separator takes one character."));
+        session.options.separator = *separator;
     }
     if (parser.isSet(kColumns)) {
         QString error;
-        const auto columns = ParseColumns(parser.value(kColumns), error);
+        const auto columns = parseColumns(parser.value(kColumns), error);
         if (!columns)
-            return UsageError(context, error);
-        session.Options.Columns = columns;
+            return usageError(context, error);
+        session.options.columns = columns;
     }
 
-    session.LoadCategoryImportPatterns();
-    const TStatementResult read = session.ShowFile(fileName);
-    if (read.Status == TStatementStatus::BadMapping)
-        return UsageError(context, ReadFailure(read, fileName));
-    if (!read.Ok()) {
-        Message(context, ReadFailure(read, fileName));
+    session.loadCategoryImportPatterns();
+    const StatementResult read = session.showFile(fileName);
+    if (read.status == StatementStatus::BadMapping)
+        return usageError(context, readFailure(read, fileName));
+    if (!read.ok()) {
+        message(context, readFailure(read, fileName));
         return ecFailure;
     }
 
     // A statement repeats its days and has one empty side per line: format each once.
     QHash<qint64, QString> days;
-    const QString zero = FormatAmount(0);
-    const auto amount = [&](double value) { return value == 0 ? zero : FormatAmount(value); };
-    for (const TImportLine& line : session.Lines()) {
-        const TTransaction& T = line.Transaction;
-        const qint64 day = T.Date > 0 ? static_cast<qint64>(std::floor(T.Date)) : -1;
+    const QString zero = formatAmount(0);
+    const auto amount = [&](double value) { return value == 0 ? zero : formatAmount(value); };
+    for (const ImportLine& line : session.lines()) {
+        const Transaction& t = line.transaction;
+        const qint64 day = t.date > 0 ? static_cast<qint64>(std::floor(t.date)) : -1;
         auto date = days.constFind(day);
         if (date == days.cend())
-            date = days.insert(day, FormatDate(T.Date));
-        WriteRecord(context.Out,
-                    {StateWord(TImportSession::State(line)), T.AccountName, *date,
-                     session.CategoryName(T), amount(T.AmountIn), amount(T.AmountOut), T.Notes});
+            date = days.insert(day, formatDate(t.date));
+        writeRecord(context.out,
+                    {stateWord(ImportSession::state(line)), t.accountName, *date,
+                     session.categoryName(t), amount(t.amountIn), amount(t.amountOut), t.notes});
     }
     int stored = 0;
     if (!parser.isSet(kDryRun)) {
-        const TImportStoreResult result = session.AddImportedTransactions();
-        if (!result.Ok()) {
-            context.Out.flush();
-            Message(context,
+        const ImportStoreResult result = session.addImportedTransactions();
+        if (!result.ok()) {
+            context.out.flush();
+            message(context,
                     QStringLiteral("Nothing was stored: %1")
-                        .arg(result.Error.isEmpty() ? QStringLiteral("the budget file is not open.")
-                                                    : result.Error));
+                        .arg(result.error.isEmpty() ? QStringLiteral("the budget file is not open.")
+                                                    : result.error));
             return ecFailure;
         }
-        stored = result.Stored;
+        stored = result.stored;
     }
-    WriteRecord(context.Out, {QStringLiteral("stored"), QString::number(stored)});
-    context.Out.flush();
+    writeRecord(context.out, {QStringLiteral("stored"), QString::number(stored)});
+    context.out.flush();
     return ecSuccess;
 }
 

@@ -5,10 +5,10 @@
 
 namespace quillory::cli {
 
-class TImportCommand final : public TBudgetFileCommand {
+class ImportCommand final : public BudgetFileCommand {
 public:
-    QString Name() const override { return QStringLiteral("import"); }
-    QString Summary() const override {
+    QString name() const override { return QStringLiteral("import"); }
+    QString summary() const override {
         return QStringLiteral(
             "Imports a bank statement (OFX, QFX, QBO, OFC, ASO, QIF or CSV). Prints each line "
             "(state, account, date, category, in, out, notes; state new, imported or unticked), "
@@ -16,8 +16,8 @@ public:
     }
 
 protected:
-    void AddFileOptions(QCommandLineParser& parser) override;
-    int RunOnFile(Tdm& dm, const QCommandLineParser& parser, TCliContext& context) override;
+    void addFileOptions(QCommandLineParser& parser) override;
+    int runOnFile(BudgetSession& dm, const QCommandLineParser& parser, CliContext& context) override;
 };
 
 } // namespace quillory::cli

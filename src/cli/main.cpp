@@ -12,6 +12,6 @@ int main(int argc, char* argv[]) {
     QTextStream out(stdout);
     QTextStream err(stderr);
     QTextStream in(stdin);
-    quillory::cli::TCliContext context{out, err, in, &quillory::cli::ReadSecretFromTerminal};
-    return quillory::cli::RunCli(QCoreApplication::arguments().mid(1), context);
+    quillory::cli::CliContext context{out, err, in, &quillory::cli::readSecretFromTerminal};
+    return quillory::cli::runCli(QCoreApplication::arguments().mid(1), context);
 }

@@ -9,14 +9,14 @@ namespace quillory::cli {
 
 namespace {
 // The category of that name among those a transaction of type may take.
-const TCategory* FindCategory(const Tdm& dm, int type, const QString& name) {
-    const auto* list = dm.GetCategoryList(type);
+const Category* findCategory(const BudgetSession& dm, int type, const QString& name) {
+    const auto* list = dm.categoryList(type);
     if (!list)
         return nullptr;
-    for (const TCategory* c : *list) {
-        if (c->Id <= 0)
+    for (const Category* c : *list) {
+        if (c->id <= 0)
             continue;
-        if (TCategoryCache::SameName(c->Name, name)) // as CheckCategoryNameExists compares
+        if (CategoryCache::sameName(c->name, name)) // as checkCategoryNameExists compares
             return c;
     }
     return nullptr;
@@ -25,7 +25,7 @@ const TCategory* FindCategory(const Tdm& dm, int type, const QString& name) {
 
 // --- add ---
 
-void TAddCommand::AddFileOptions(QCommandLineParser& parser) {
+void AddCommand::addFileOptions(QCommandLineParser& parser) {
     parser.addOption({"date", "The date, YYYY-MM-DD.", "YYYY-MM-DD"});
     parser.addOption({"type", "expense, income or refund.", "TYPE"});
     parser.addOption({"category", "The category's name.", "NAME"});
@@ -33,128 +33,128 @@ void TAddCommand::AddFileOptions(QCommandLineParser& parser) {
     parser.addOption({"notes", "Notes.", "TEXT"});
 }
 
-int TAddCommand::RunOnFile(Tdm& dm, const QCommandLineParser& parser, TCliContext& context) {
-    const auto date = ParseDate(parser.value("date"));
+int AddCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser, CliContext& context) {
+    const auto date = parseDate(parser.value("date"));
     if (!date)
-        return UsageError(context, "--date YYYY-MM-DD is required.");
-    const auto type = ParseTransactionType(parser.value("type"));
+        return usageError(context, "--date YYYY-MM-DD is required.");
+    const auto type = parseTransactionType(parser.value("type"));
     if (!type)
-        return UsageError(context, "--type expense|income|refund is required.");
-    const auto amount = ParseAmount(parser.value("amount"));
+        return usageError(context, "--type expense|income|refund is required.");
+    const auto amount = parseAmount(parser.value("amount"));
     if (!amount)
-        return UsageError(context, "--amount is required: a number with a dot, such as 12.50.");
+        return usageError(context, "--amount is required: a number with a dot, such as 12.50.");
     if (!parser.isSet("category"))
-        return UsageError(context, "--category NAME is required.");
-    const TCategory* category = FindCategory(dm, *type, parser.value("category"));
+        return usageError(context, "--category NAME is required.");
+    const Category* category = findCategory(dm, *type, parser.value("category"));
     if (!category) {
-        Message(context,
+        message(context,
                 QStringLiteral("There is no %1 category named \"%2\".")
                     .arg(*type == ttIncome ? "income" : "expense", parser.value("category")));
         return ecFailure;
     }
-    TTransaction t;
-    t.Date = *date;
-    t.TransactionType = *type;
-    t.Category = category->Id;
-    AssignAmount(t, *type, *amount);
-    t.Notes = parser.value("notes");
-    const int tid = dm.AddTransactionToDB(t);
-    context.Out << tid << '\n';
-    context.Out.flush();
+    Transaction t;
+    t.date = *date;
+    t.transactionType = *type;
+    t.category = category->id;
+    assignAmount(t, *type, *amount);
+    t.notes = parser.value("notes");
+    const int tid = dm.addTransactionToDb(t);
+    context.out << tid << '\n';
+    context.out.flush();
     return tid > 0 ? ecSuccess : ecFailure;
 }
 
 // --- list ---
 
-void TListCommand::AddFileOptions(QCommandLineParser& parser) {
+void ListCommand::addFileOptions(QCommandLineParser& parser) {
     parser.addOption({"month", "The month, YYYY-MM.", "YYYY-MM"});
 }
 
-int TListCommand::RunOnFile(Tdm& dm, const QCommandLineParser& parser, TCliContext& context) {
-    const auto month = ParseMonth(parser.value("month"));
+int ListCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser, CliContext& context) {
+    const auto month = parseMonth(parser.value("month"));
     if (!month)
-        return UsageError(context, "--month YYYY-MM is required.");
-    const TDateTime first = DateToDayNumber(*month);
-    const TDateTime last = DateToDayNumber(month->addMonths(1)) - 1;
-    for (const TTransactionRow& row : dm.GetTransactions(first, last)) {
-        const TTransaction& t = row.Transaction;
-        WriteRecord(context.Out, {QString::number(t.Id), FormatDate(t.Date),
-                                  TransactionTypeWord(t.TransactionType), row.CategoryName,
-                                  FormatAmount(t.AmountIn), FormatAmount(t.AmountOut), t.Notes});
+        return usageError(context, "--month YYYY-MM is required.");
+    const DayNumber first = dateToDayNumber(*month);
+    const DayNumber last = dateToDayNumber(month->addMonths(1)) - 1;
+    for (const TransactionRow& row : dm.transactions(first, last)) {
+        const Transaction& t = row.transaction;
+        writeRecord(context.out, {QString::number(t.id), formatDate(t.date),
+                                  transactionTypeWord(t.transactionType), row.categoryName,
+                                  formatAmount(t.amountIn), formatAmount(t.amountOut), t.notes});
     }
-    context.Out.flush();
+    context.out.flush();
     return ecSuccess;
 }
 
 // --- categories ---
 
-void TCategoriesCommand::AddFileOptions(QCommandLineParser& parser) {
+void CategoriesCommand::addFileOptions(QCommandLineParser& parser) {
     parser.addOption({"add", "Adds a category of this name.", "NAME"});
     parser.addOption({"type", "The new category's type: expense or income.", "TYPE"});
     parser.addOption({"group", "The new category's group.", "GROUP"});
 }
 
-int TCategoriesCommand::RunOnFile(Tdm& dm, const QCommandLineParser& parser, TCliContext& context) {
+int CategoriesCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser, CliContext& context) {
     if (parser.isSet("add")) {
         const QString name = parser.value("add").trimmed();
         const QString typeWord = parser.value("type");
         if (name.isEmpty())
-            return UsageError(context, "--add needs a name.");
+            return usageError(context, "--add needs a name.");
         if (typeWord != u"expense" && typeWord != u"income")
-            return UsageError(context, "--type expense|income is required with --add.");
-        if (dm.CheckCategoryNameExists(name)) {
-            Message(context, QStringLiteral("A category named \"%1\" exists already.").arg(name));
+            return usageError(context, "--type expense|income is required with --add.");
+        if (dm.checkCategoryNameExists(name)) {
+            message(context, QStringLiteral("A category named \"%1\" exists already.").arg(name));
             return ecFailure;
         }
-        TCategory c;
-        c.Name = name;
-        c.CategoryType = typeWord == u"income" ? ctIncome : ctExpense;
-        c.BackColor = clWindow;
-        c.GroupName = parser.value("group").trimmed();
-        context.Out << dm.AddCategory(c, true) << '\n';
-        context.Out.flush();
+        Category c;
+        c.name = name;
+        c.categoryType = typeWord == u"income" ? ctIncome : ctExpense;
+        c.backColor = clWindow;
+        c.groupName = parser.value("group").trimmed();
+        context.out << dm.addCategory(c, true) << '\n';
+        context.out.flush();
         return ecSuccess;
     }
-    for (const TCategory* c : *dm.GetCategoryList(0))
-        WriteRecord(context.Out,
-                    {QString::number(c->Id), c->CategoryType == ctIncome ? "income" : "expense",
-                     c->GroupName, c->Name});
-    context.Out.flush();
+    for (const Category* c : *dm.categoryList(0))
+        writeRecord(context.out,
+                    {QString::number(c->id), c->categoryType == ctIncome ? "income" : "expense",
+                     c->groupName, c->name});
+    context.out.flush();
     return ecSuccess;
 }
 
 // --- backup and restore ---
 
-int TBackupCommand::RunOnFile(Tdm& dm, const QCommandLineParser&, TCliContext& context) {
-    dm.ReadBackupSettings(false);
-    if (!dm.DoBackup(true)) {
-        Message(context, QStringLiteral("The backup copy could not be written to %1.")
-                             .arg(QDir::toNativeSeparators(dm.BackupSettings.Location)));
+int BackupCommand::runOnFile(BudgetSession& dm, const QCommandLineParser&, CliContext& context) {
+    dm.readBackupSettings(false);
+    if (!dm.doBackup(true)) {
+        message(context, QStringLiteral("The backup copy could not be written to %1.")
+                             .arg(QDir::toNativeSeparators(dm.backupSettings.location)));
         return ecFailure;
     }
-    context.Out << dm.LastBackupFileName << '\n';
-    context.Out.flush();
-    Message(context, i18n::Text("TfmMain", 29111, "The backup for your database is complete."));
+    context.out << dm.lastBackupFileName << '\n';
+    context.out.flush();
+    message(context, i18n::text("TfmMain", 29111, "The backup for your database is complete."));
     return ecSuccess;
 }
 
-void TRestoreCommand::AddFileOptions(QCommandLineParser& parser) {
+void RestoreCommand::addFileOptions(QCommandLineParser& parser) {
     parser.addOption({"from", "The backup copy to restore.", "BACKUP"});
 }
 
-int TRestoreCommand::RunOnFile(Tdm& dm, const QCommandLineParser& parser, TCliContext& context) {
+int RestoreCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser, CliContext& context) {
     if (!parser.isSet("from"))
-        return UsageError(context, "--from BACKUP is required.");
+        return usageError(context, "--from BACKUP is required.");
     const QString from = QFileInfo(parser.value("from")).absoluteFilePath();
-    if (!QFileInfo(from).isFile() || !dm.RestoreDatabase(from, dm.GetDBFileName())) {
-        Message(context, i18n::Text("TfmMain", 29115, "The database was not restored."));
+    if (!QFileInfo(from).isFile() || !dm.restoreDatabase(from, dm.dbFileName())) {
+        message(context, i18n::text("TfmMain", 29115, "The database was not restored."));
         return ecFailure;
     }
-    Message(context, i18n::Text("TfmMain", 29116,
+    message(context, i18n::text("TfmMain", 29116,
                                 "The database was restored from selected source. Previous "
                                 "database is moved to the Recycle Bin."));
     // The restored file opens with the same password, or tells why it does not.
-    return dm.LoadDatabase().Ok() ? ecSuccess : ecFailure;
+    return dm.loadDatabase().ok() ? ecSuccess : ecFailure;
 }
 
 } // namespace quillory::cli

@@ -7,7 +7,7 @@
 
 namespace quillory::cli {
 
-std::optional<QString> ReadSecretFromTerminal(const QString& prompt) {
+std::optional<QString> readSecretFromTerminal(const QString& prompt) {
     const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;

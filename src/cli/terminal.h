@@ -7,6 +7,6 @@
 namespace quillory::cli {
 
 // Prompts on the terminal and reads one line without echo; nothing without a terminal.
-std::optional<QString> ReadSecretFromTerminal(const QString& prompt);
+std::optional<QString> readSecretFromTerminal(const QString& prompt);
 
 } // namespace quillory::cli

@@ -5,7 +5,7 @@
 
 namespace quillory::cli {
 
-QString TsvField(const QString& text) {
+QString tsvField(const QString& text) {
     const auto plain = [](QChar c) {
         return c.unicode() != '\\' && c.unicode() != '\t' && c.unicode() != '\n' &&
                c.unicode() != '\r';
@@ -35,22 +35,22 @@ QString TsvField(const QString& text) {
     return escaped;
 }
 
-void WriteRecord(QTextStream& out, const QStringList& fields) {
+void writeRecord(QTextStream& out, const QStringList& fields) {
     bool first = true;
     for (const QString& field : fields) {
         if (!first)
             out << '\t';
-        out << TsvField(field);
+        out << tsvField(field);
         first = false;
     }
     out << '\n';
 }
 
-QString FormatAmount(double amount) {
+QString formatAmount(double amount) {
     // Rounded half away from zero at the cent, from the exact ten-thousandths.
-    const TMoney money = AmountToMoney(amount);
-    const TMoney cents = money >= 0 ? (money + 50) / 100 : -((-money + 50) / 100);
-    const TMoney whole = cents >= 0 ? cents : -cents;
+    const Money money = amountToMoney(amount);
+    const Money cents = money >= 0 ? (money + 50) / 100 : -((-money + 50) / 100);
+    const Money whole = cents >= 0 ? cents : -cents;
     QString text = QString::number(whole / 100);
     if (cents < 0)
         text.prepend(u'-');
@@ -61,21 +61,21 @@ QString FormatAmount(double amount) {
     return text;
 }
 
-QString FormatDate(TDateTime day) {
-    return day > 0 ? DateToFileText(day) : QString();
+QString formatDate(DayNumber day) {
+    return day > 0 ? dateToFileText(day) : QString();
 }
 
-std::optional<TDateTime> ParseDate(const QString& text) {
+std::optional<DayNumber> parseDate(const QString& text) {
     static const QRegularExpression pattern(QStringLiteral(R"(^\d{4}-\d{2}-\d{2}$)"));
     if (!pattern.match(text).hasMatch())
         return std::nullopt;
     const QDate date = QDate::fromString(text, Qt::ISODate);
     if (!date.isValid())
         return std::nullopt;
-    return DateToDayNumber(date);
+    return dateToDayNumber(date);
 }
 
-std::optional<QDate> ParseMonth(const QString& text) {
+std::optional<QDate> parseMonth(const QString& text) {
     static const QRegularExpression pattern(QStringLiteral(R"(^(\d{4})-(\d{2})$)"));
     const QRegularExpressionMatch m = pattern.match(text);
     if (!m.hasMatch())
@@ -86,14 +86,14 @@ std::optional<QDate> ParseMonth(const QString& text) {
     return date;
 }
 
-std::optional<double> ParseAmount(const QString& text) {
+std::optional<double> parseAmount(const QString& text) {
     static const QRegularExpression pattern(QStringLiteral(R"(^\d{1,13}(\.\d{1,4})?$)"));
     if (!pattern.match(text).hasMatch())
         return std::nullopt;
     return text.toDouble();
 }
 
-std::optional<int> ParseTransactionType(const QString& text) {
+std::optional<int> parseTransactionType(const QString& text) {
     if (text == u"expense")
         return ttExpense;
     if (text == u"income")
@@ -103,7 +103,7 @@ std::optional<int> ParseTransactionType(const QString& text) {
     return std::nullopt;
 }
 
-QString TransactionTypeWord(int type) {
+QString transactionTypeWord(int type) {
     switch (type) {
     case ttExpense:
         return QStringLiteral("expense");

@@ -2,55 +2,55 @@
 
 namespace quillory {
 
-TApplicationSchema::TApplicationSchema() {
-    using enum TColumnType;
+ApplicationSchema::ApplicationSchema() {
+    using enum ColumnType;
 
-    TTableStructure categories{QStringLiteral("categories"), {}, {}};
-    categories.AddField(QStringLiteral("catid"), ctAutoNumber);
-    categories.AddField(QStringLiteral("name"), ctString, 31);
-    categories.AddField(QStringLiteral("typeid"), ctByte);
-    categories.AddField(QStringLiteral("color"), ctString, 31);
-    categories.AddField(QStringLiteral("backcolor"), ctString, 31);
-    categories.AddField(QStringLiteral("groupname"), ctString, 31);
-    categories.AddIndex(QStringLiteral("groupname"), QStringLiteral("groupname"));
-    AddTable(std::move(categories));
+    TableStructure categories{QStringLiteral("categories"), {}, {}};
+    categories.addField(QStringLiteral("catid"), AutoNumber);
+    categories.addField(QStringLiteral("name"), String, 31);
+    categories.addField(QStringLiteral("typeid"), Byte);
+    categories.addField(QStringLiteral("color"), String, 31);
+    categories.addField(QStringLiteral("backcolor"), String, 31);
+    categories.addField(QStringLiteral("groupname"), String, 31);
+    categories.addIndex(QStringLiteral("groupname"), QStringLiteral("groupname"));
+    addTable(std::move(categories));
 
-    TTableStructure schedule{QStringLiteral("schedule"), {}, {}};
-    schedule.AddField(QStringLiteral("atid"), ctAutoNumber);
-    schedule.AddField(QStringLiteral("tnext"), ctDateTime);
-    schedule.AddField(QStringLiteral("tend"), ctDateTime);
-    schedule.AddField(QStringLiteral("stype"), ctByte);
-    schedule.AddField(QStringLiteral("inflow"), ctCurrency);
-    schedule.AddField(QStringLiteral("outflow"), ctCurrency);
-    schedule.AddField(QStringLiteral("catid"), ctLongInteger);
-    schedule.AddField(QStringLiteral("typeid"), ctByte);
-    schedule.AddField(QStringLiteral("notes"), ctString, 200);
-    schedule.AddField(QStringLiteral("hold"), ctByte);
-    AddTable(std::move(schedule));
+    TableStructure schedule{QStringLiteral("schedule"), {}, {}};
+    schedule.addField(QStringLiteral("atid"), AutoNumber);
+    schedule.addField(QStringLiteral("tnext"), DateTime);
+    schedule.addField(QStringLiteral("tend"), DateTime);
+    schedule.addField(QStringLiteral("stype"), Byte);
+    schedule.addField(QStringLiteral("inflow"), Currency);
+    schedule.addField(QStringLiteral("outflow"), Currency);
+    schedule.addField(QStringLiteral("catid"), LongInteger);
+    schedule.addField(QStringLiteral("typeid"), Byte);
+    schedule.addField(QStringLiteral("notes"), String, 200);
+    schedule.addField(QStringLiteral("hold"), Byte);
+    addTable(std::move(schedule));
 
-    TTableStructure transactions{QStringLiteral("transactions"), {}, {}};
-    transactions.AddField(QStringLiteral("tid"), ctAutoNumber);
-    transactions.AddField(QStringLiteral("tdate"), ctDateTime);
-    transactions.AddField(QStringLiteral("inflow"), ctCurrency);
-    transactions.AddField(QStringLiteral("outflow"), ctCurrency);
-    transactions.AddField(QStringLiteral("catid"), ctLongInteger);
-    transactions.AddField(QStringLiteral("typeid"), ctByte);
-    transactions.AddField(QStringLiteral("atid"), ctLongInteger);
-    transactions.AddField(QStringLiteral("notes"), ctString, 200);
-    transactions.AddField(QStringLiteral("reference"), ctString, 63);
-    transactions.AddField(QStringLiteral("account"), ctString, 24);
-    transactions.AddField(QStringLiteral("stamp"), ctDateTime);
+    TableStructure transactions{QStringLiteral("transactions"), {}, {}};
+    transactions.addField(QStringLiteral("tid"), AutoNumber);
+    transactions.addField(QStringLiteral("tdate"), DateTime);
+    transactions.addField(QStringLiteral("inflow"), Currency);
+    transactions.addField(QStringLiteral("outflow"), Currency);
+    transactions.addField(QStringLiteral("catid"), LongInteger);
+    transactions.addField(QStringLiteral("typeid"), Byte);
+    transactions.addField(QStringLiteral("atid"), LongInteger);
+    transactions.addField(QStringLiteral("notes"), String, 200);
+    transactions.addField(QStringLiteral("reference"), String, 63);
+    transactions.addField(QStringLiteral("account"), String, 24);
+    transactions.addField(QStringLiteral("stamp"), DateTime);
     for (const char* column : {"tdate", "catid", "typeid", "atid", "reference", "stamp"})
-        transactions.AddIndex(QString::fromLatin1(column), QString::fromLatin1(column));
-    AddTable(std::move(transactions));
+        transactions.addIndex(QString::fromLatin1(column), QString::fromLatin1(column));
+    addTable(std::move(transactions));
 
-    TTableStructure catimle{QStringLiteral("catimle"), {}, {}};
-    catimle.AddField(QStringLiteral("cilid"), ctAutoNumber);
-    catimle.AddField(QStringLiteral("patterntype"), ctByte);
-    catimle.AddField(QStringLiteral("pattern"), ctString, 200);
-    catimle.AddField(QStringLiteral("catid"), ctLongInteger);
-    catimle.AddField(QStringLiteral("vorder"), ctLongInteger);
-    AddTable(std::move(catimle));
+    TableStructure catimle{QStringLiteral("catimle"), {}, {}};
+    catimle.addField(QStringLiteral("cilid"), AutoNumber);
+    catimle.addField(QStringLiteral("patterntype"), Byte);
+    catimle.addField(QStringLiteral("pattern"), String, 200);
+    catimle.addField(QStringLiteral("catid"), LongInteger);
+    catimle.addField(QStringLiteral("vorder"), LongInteger);
+    addTable(std::move(catimle));
 }
 
 } // namespace quillory

@@ -5,9 +5,9 @@
 
 namespace quillory {
 
-class TApplicationSchema : public TSchema {
+class ApplicationSchema : public Schema {
 public:
-    TApplicationSchema();
+    ApplicationSchema();
 };
 
 } // namespace quillory

@@ -10,10 +10,10 @@
 
 namespace quillory {
 
-QString GetBackupCopyName(const TBackupSettings& settings, const QString& dbFileName,
+QString getBackupCopyName(const BackupSettings& settings, const QString& dbFileName,
                           const QDateTime& when) {
-    const QString base = settings.Location + QFileInfo(dbFileName).completeBaseName() +
-                         settings.Suffix + QLatin1Char('_') +
+    const QString base = settings.location + QFileInfo(dbFileName).completeBaseName() +
+                         settings.suffix + QLatin1Char('_') +
                          when.toString(QStringLiteral("yyyyMMdd_HHmmss"));
     const QString extension = QStringLiteral(".qlyf");
     QString name = base + extension;
@@ -22,30 +22,30 @@ QString GetBackupCopyName(const TBackupSettings& settings, const QString& dbFile
     return name;
 }
 
-TFileResult CopyBudgetFile(const QString& source, const QString& target, const QString& password) {
+FileResult copyBudgetFile(const QString& source, const QString& target, const QString& password) {
     if (QFileInfo::exists(target))
         return {false, QStringLiteral("%1 already exists.").arg(QDir::toNativeSeparators(target))};
-    TSqliteDatabase db;
-    const TOpenResult opened = OpenBudgetFile(db, source, password, TOpenMode::Shared);
-    if (!opened.Ok())
-        return {false, opened.Message};
+    SqliteDatabase db;
+    const OpenResult opened = openBudgetFile(db, source, password, OpenMode::Shared);
+    if (!opened.ok())
+        return {false, opened.message};
     try {
         // Between BEGIN and COMMIT the read lock holds: no writer changes the bytes being copied.
-        db.Execute(QStringLiteral("BEGIN"));
-        db.QueryInt(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+        db.execute(QStringLiteral("BEGIN"));
+        db.queryInt(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
         QFile file(source);
         // QFile::copy writes a temporary file and renames it: no half-written copy appears.
         const bool copied = file.copy(target);
-        db.Execute(QStringLiteral("COMMIT"));
+        db.execute(QStringLiteral("COMMIT"));
         if (!copied)
             return {false, file.errorString()};
-    } catch (const TDBError& e) {
-        return {false, e.Message()};
+    } catch (const DatabaseError& e) {
+        return {false, e.message()};
     }
     return {true, {}};
 }
 
-void TrimBackupHistory(QStringList& history, int histories) {
+void trimBackupHistory(QStringList& history, int histories) {
     while (history.size() > std::max(histories, 0)) {
         if (QFileInfo::exists(history.first()))
             QFile::remove(history.first());
@@ -53,7 +53,7 @@ void TrimBackupHistory(QStringList& history, int histories) {
     }
 }
 
-bool MoveFileToTrash(const QString& fileName) {
+bool moveFileToTrash(const QString& fileName) {
     // Without this folder Qt 6.4 trashes into the current folder.
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (dataHome.isEmpty() || !QDir().mkpath(dataHome))
@@ -64,8 +64,8 @@ bool MoveFileToTrash(const QString& fileName) {
     return QFileInfo(pathInTrash).isAbsolute() && !QFileInfo::exists(fileName);
 }
 
-TFileResult RestoreBudgetFile(const QString& backup, const QString& dbFileName) {
-    const QString bak = GetTemporaryName(dbFileName);
+FileResult restoreBudgetFile(const QString& backup, const QString& dbFileName) {
+    const QString bak = getTemporaryName(dbFileName);
     const QString tmp = bak + QLatin1Char('_');
     QFile::remove(bak);
     QFile::remove(tmp);
@@ -73,27 +73,27 @@ TFileResult RestoreBudgetFile(const QString& backup, const QString& dbFileName) 
     if (!source.copy(tmp))
         return {false, source.errorString()};
     if (QFileInfo::exists(dbFileName)) {
-        const TFileResult moved = ReplaceFile(dbFileName, bak);
-        if (!moved.Ok) {
+        const FileResult moved = replaceFile(dbFileName, bak);
+        if (!moved.ok) {
             QFile::remove(tmp);
             return moved;
         }
     }
-    const TFileResult placed = ReplaceFile(tmp, dbFileName);
-    if (!placed.Ok) {
+    const FileResult placed = replaceFile(tmp, dbFileName);
+    if (!placed.ok) {
         if (QFileInfo::exists(bak))
-            ReplaceFile(bak, dbFileName);
+            replaceFile(bak, dbFileName);
         QFile::remove(tmp);
         return placed;
     }
-    if (QFileInfo::exists(bak) && !MoveFileToTrash(bak)) {
+    if (QFileInfo::exists(bak) && !moveFileToTrash(bak)) {
         // No trash here: keep the previous file beside under a name no later run deletes.
         const QFileInfo info(dbFileName);
         const QString kept = info.path() + QLatin1Char('/') + info.completeBaseName() +
                              QStringLiteral("_replaced_") +
-                             TClock::Now().toString(QStringLiteral("yyyyMMdd_HHmmss")) +
+                             Clock::now().toString(QStringLiteral("yyyyMMdd_HHmmss")) +
                              QLatin1Char('.') + info.suffix();
-        ReplaceFile(bak, kept);
+        replaceFile(bak, kept);
     }
     return {true, {}};
 }

@@ -7,101 +7,101 @@
 
 namespace quillory {
 
-TDailyTotal& TDailyTotals::Add(int aDay) {
-    FItems.push_back(TDailyTotal{aDay, 0, 0, 0});
-    return FItems.back();
+DailyTotal& DailyTotals::add(int day) {
+    m_items.push_back(DailyTotal{day, 0, 0, 0});
+    return m_items.back();
 }
 
-const TDailyTotal* TDailyTotals::GetTotal(int aDay) const {
-    for (const TDailyTotal& t : FItems)
-        if (t.Day == aDay)
+const DailyTotal* DailyTotals::total(int day) const {
+    for (const DailyTotal& t : m_items)
+        if (t.day == day)
             return &t;
     return nullptr;
 }
 
-TDailyTotal* TDailyTotals::GetTotal(int aDay) {
-    return const_cast<TDailyTotal*>(std::as_const(*this).GetTotal(aDay));
+DailyTotal* DailyTotals::total(int day) {
+    return const_cast<DailyTotal*>(std::as_const(*this).total(day));
 }
 
-double TDailyTotals::GetTotalIncome(int aDay) const {
-    const TDailyTotal* t = GetTotal(aDay);
-    return t ? t->INCOME : 0;
+double DailyTotals::totalIncome(int day) const {
+    const DailyTotal* t = total(day);
+    return t ? t->income : 0;
 }
 
-double TDailyTotals::GetTotalExpense(int aDay) const {
-    const TDailyTotal* t = GetTotal(aDay);
-    return t ? t->EXPENSE : 0;
+double DailyTotals::totalExpense(int day) const {
+    const DailyTotal* t = total(day);
+    return t ? t->expense : 0;
 }
 
-double TDailyTotals::GetTotalRefund(int aDay) const {
-    const TDailyTotal* t = GetTotal(aDay);
-    return t ? t->REFUND : 0;
+double DailyTotals::totalRefund(int day) const {
+    const DailyTotal* t = total(day);
+    return t ? t->refund : 0;
 }
 
-TCategoryImportPattern& TCategoryImportPatterns::Add() {
-    FItems.emplace_back();
-    return FItems.back();
+CategoryRule& CategoryRules::add() {
+    m_items.emplace_back();
+    return m_items.back();
 }
 
-TCategoryImportPattern& TCategoryImportPatterns::Insert(int index) {
-    const auto at = FItems.begin() + std::clamp<std::ptrdiff_t>(index, 0, Count());
-    return *FItems.emplace(at);
+CategoryRule& CategoryRules::insert(int index) {
+    const auto at = m_items.begin() + std::clamp<std::ptrdiff_t>(index, 0, count());
+    return *m_items.emplace(at);
 }
 
-void TCategoryImportPatterns::Delete(int index) {
-    FItems.erase(FItems.begin() + index);
+void CategoryRules::delete_KEYWORD(int index) {
+    m_items.erase(m_items.begin() + index);
 }
 
-void AssignAmount(TBaseTransaction& t, int transactionType, double amount) {
-    t.AmountIn = 0;
-    t.AmountOut = 0;
+void assignAmount(TransactionBase& t, int transactionType, double amount) {
+    t.amountIn = 0;
+    t.amountOut = 0;
     if (transactionType == ttIncome || transactionType == ttRefund)
-        t.AmountIn = amount;
+        t.amountIn = amount;
     else
-        t.AmountOut = amount;
+        t.amountOut = amount;
 }
 
-void FixTransactionType(TBaseTransaction& t, const TCategoryLookup& findCategory) {
-    if (t.TransactionType == ttExpense || t.TransactionType == ttIncome ||
-        t.TransactionType == ttRefund)
+void fixTransactionType(TransactionBase& t, const CategoryLookup& findCategory) {
+    if (t.transactionType == ttExpense || t.transactionType == ttIncome ||
+        t.transactionType == ttRefund)
         return;
-    const double net = t.AmountIn - t.AmountOut;
-    const TCategory* category = findCategory ? findCategory(t.Category) : nullptr;
+    const double net = t.amountIn - t.amountOut;
+    const Category* category = findCategory ? findCategory(t.category) : nullptr;
     if (category) {
-        t.TransactionType = category->CategoryType;
-        if (net > 0 && category->CategoryType == ctExpense)
-            t.TransactionType = ttRefund;
+        t.transactionType = category->categoryType;
+        if (net > 0 && category->categoryType == ctExpense)
+            t.transactionType = ttRefund;
     } else {
-        t.TransactionType = net > 0 ? ttIncome : ttExpense;
+        t.transactionType = net > 0 ? ttIncome : ttExpense;
     }
-    if (t.AmountIn == 0 || t.AmountOut == 0)
+    if (t.amountIn == 0 || t.amountOut == 0)
         return;
-    if (t.TransactionType == ttIncome || t.TransactionType == ttRefund) {
-        t.AmountIn = net;
-        t.AmountOut = 0;
+    if (t.transactionType == ttIncome || t.transactionType == ttRefund) {
+        t.amountIn = net;
+        t.amountOut = 0;
     } else {
-        t.AmountOut = t.AmountOut - t.AmountIn;
-        t.AmountIn = 0;
+        t.amountOut = t.amountOut - t.amountIn;
+        t.amountIn = 0;
     }
 }
 
-QString GetCTypeIdName(int ctypeid) {
+QString getCTypeIdName(int ctypeid) {
     switch (ctypeid) {
     case ctExpense:
-        return i18n::Text(QStringLiteral("TDM"), 30037, "Expense");
+        return i18n::text(QStringLiteral("TDM"), 30037, "Expense");
     case ctIncome:
-        return i18n::Text(QStringLiteral("TDM"), 30036, "Income");
+        return i18n::text(QStringLiteral("TDM"), 30036, "Income");
     default:
         return {};
     }
 }
 
-QString GetCTypeIdNameInReport(int ctypeid) {
+QString getCTypeIdNameInReport(int ctypeid) {
     switch (ctypeid) {
     case 10:
-        return i18n::Text(QStringLiteral("TDM"), 30036, "Income");
+        return i18n::text(QStringLiteral("TDM"), 30036, "Income");
     case 20:
-        return i18n::Text(QStringLiteral("TDM"), 30037, "Expense");
+        return i18n::text(QStringLiteral("TDM"), 30037, "Expense");
     default:
         return {};
     }

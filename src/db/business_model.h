@@ -11,12 +11,12 @@
 
 namespace quillory {
 
-class TParsedTransaction; // a bank statement record, defined by the import
+class StatementLine; // a bank statement record, defined by the import
 
 // 32-bit colour: 0x00BBGGRR, or 0xFF0000nn for system colour nn.
-using TColor = std::uint32_t;
-inline constexpr TColor clWindow = 0xFF000005;
-inline constexpr TColor clWindowText = 0xFF000008;
+using ColorCode = std::uint32_t;
+inline constexpr ColorCode clWindow = 0xFF000005;
+inline constexpr ColorCode clWindowText = 0xFF000008;
 
 // Transaction types (column typeid of transactions and schedule).
 inline constexpr int ttExpense = 1;
@@ -30,125 +30,125 @@ inline constexpr int ctIncome = 2;
 // Category list selector: 0 all, 1 and 3 expense, 2 income.
 inline constexpr int clsAll = 0;
 
-struct TCategory {
-    int Id = 0; // 0 the "Unknown" pseudo category, -1 "Add new..."
-    QString Name;
-    int CategoryType = 0;
-    TColor Color = 0;
-    TColor BackColor = 0;
-    TColor BackColorDefault = 0;
-    QString GroupName;
+struct Category {
+    int id = 0; // 0 the "Unknown" pseudo category, -1 "Add new..."
+    QString name;
+    int categoryType = 0;
+    ColorCode color = 0;
+    ColorCode backColor = 0;
+    ColorCode backColorDefault = 0;
+    QString groupName;
 };
 
-struct TBaseTransaction {
-    int Id = 0;
-    TDateTime Date = 0; // the next due date of a recurring transaction
-    int TransactionType = 0;
-    double AmountIn = 0;
-    double AmountOut = 0;
-    int Category = 0;
-    QString ImportedCategory;
-    QString Notes;
+struct TransactionBase {
+    int id = 0;
+    DayNumber date = 0; // the next due date of a recurring transaction
+    int transactionType = 0;
+    double amountIn = 0;
+    double amountOut = 0;
+    int category = 0;
+    QString importedCategory;
+    QString notes;
     // The statement record this transaction came from; shared so that records stay values.
-    std::shared_ptr<TParsedTransaction> parsedtransaction;
+    std::shared_ptr<StatementLine> parsedtransaction;
 };
 
-struct TTransaction : TBaseTransaction {
-    int AutoId = 0;
-    int AutoScheduleId = 0;
-    QString Reference;
-    QString AccountName;
-    std::uint8_t AccountType = 0;
-    int AlreadyAdded = 0;
+struct Transaction : TransactionBase {
+    int autoId = 0;
+    int autoRecurringId = 0;
+    QString reference;
+    QString accountName;
+    std::uint8_t accountType = 0;
+    int alreadyAdded = 0;
 };
 
-struct TSchedule : TBaseTransaction {
-    TDateTime EndDate = 0; // 0: no end
-    int ScheduleType = 0;
-    bool Hold = false;
+struct RecurringTransaction : TransactionBase {
+    DayNumber endDate = 0; // 0: no end
+    int recurrenceType = 0;
+    bool hold = false;
 };
 
-struct TBudgetFile {
-    QString FileName;
-    QString Alias;
+struct BudgetFileEntry {
+    QString fileName;
+    QString alias;
 };
 
-struct TDailyTotal {
-    int Day = 0;
-    double INCOME = 0;
-    double EXPENSE = 0;
-    double REFUND = 0;
+struct DailyTotal {
+    int day = 0;
+    double income = 0;
+    double expense = 0;
+    double refund = 0;
 };
 
 // One day's totals per day of the period shown, in insertion order.
-class TDailyTotals {
+class DailyTotals {
 public:
     // Appends a day without looking for an existing one; callers look first.
-    TDailyTotal& Add(int aDay);
-    const TDailyTotal* GetTotal(int aDay) const;
-    TDailyTotal* GetTotal(int aDay);
-    double GetTotalIncome(int aDay) const;
-    double GetTotalExpense(int aDay) const;
-    double GetTotalRefund(int aDay) const;
+    DailyTotal& add(int day);
+    const DailyTotal* total(int day) const;
+    DailyTotal* total(int day);
+    double totalIncome(int day) const;
+    double totalExpense(int day) const;
+    double totalRefund(int day) const;
 
-    int Count() const { return static_cast<int>(FItems.size()); }
-    const TDailyTotal& Items(int i) const { return FItems.at(static_cast<std::size_t>(i)); }
-    TDailyTotal& Items(int i) { return FItems.at(static_cast<std::size_t>(i)); }
-    void Clear() { FItems.clear(); }
+    int count() const { return static_cast<int>(m_items.size()); }
+    const DailyTotal& items(int i) const { return m_items.at(static_cast<std::size_t>(i)); }
+    DailyTotal& items(int i) { return m_items.at(static_cast<std::size_t>(i)); }
+    void clear() { m_items.clear(); }
 
 private:
-    std::vector<TDailyTotal> FItems;
+    std::vector<DailyTotal> m_items;
 };
 
-struct TCategoryImportPattern {
-    int Id = 0;
-    std::uint8_t PatternType = 1;
-    QString Pattern;
-    int Category = 0;
-    int Order = 0;
+struct CategoryRule {
+    int id = 0;
+    std::uint8_t patternType = 1;
+    QString pattern;
+    int category = 0;
+    int order = 0;
 };
 
 // The learnt import patterns, in their order.
-class TCategoryImportPatterns {
+class CategoryRules {
 public:
-    TCategoryImportPattern& Add();
-    TCategoryImportPattern& Insert(int index);
-    void Delete(int index);
+    CategoryRule& add();
+    CategoryRule& insert(int index);
+    void delete_KEYWORD(int index);
 
-    int Count() const { return static_cast<int>(FItems.size()); }
-    const TCategoryImportPattern& Items(int i) const {
-        return FItems.at(static_cast<std::size_t>(i));
+    int count() const { return static_cast<int>(m_items.size()); }
+    const CategoryRule& items(int i) const {
+        return m_items.at(static_cast<std::size_t>(i));
     }
-    TCategoryImportPattern& Items(int i) { return FItems.at(static_cast<std::size_t>(i)); }
-    void Clear() { FItems.clear(); }
+    CategoryRule& items(int i) { return m_items.at(static_cast<std::size_t>(i)); }
+    void clear() { m_items.clear(); }
 
 private:
-    std::vector<TCategoryImportPattern> FItems;
+    std::vector<CategoryRule> m_items;
 };
 
 // The list a search filter applies to.
-enum class TViewEntity { veTransactions, veCategories, veTransCat, veSchedule, veTransactionsView };
+enum class ViewEntity { Transactions, Categories, TransCat, Schedule, TransactionsView };
 
 // A due occurrence offered for approval.
-using TScheduleItemCallback = std::function<void(TTransaction&)>;
+using OccurrenceCallback = std::function<void(Transaction&)>;
 // Produces the occurrences of recurring transaction atid; returns how many.
-using TProcessScheduleProc = std::function<int(const TScheduleItemCallback&, int atid)>;
+using ProcessRecurringProc = std::function<int(const OccurrenceCallback&, int atid)>;
 // Stores a transaction; returns its new tid.
-using TAddTransactionProc = std::function<int(TTransaction&)>;
+using AddTransactionProc = std::function<int(Transaction&)>;
 
 // Finds a category among all categories by id; nullptr when there is none.
-using TCategoryLookup = std::function<const TCategory*(int catid)>;
+using CategoryLookup = std::function<const Category*(int catid)>;
 
-// Puts amount into AmountIn for income and refund, into AmountOut for every other type.
-void AssignAmount(TBaseTransaction& t, int transactionType, double amount);
+// Puts amount into amountIn for income and refund, into amountOut for every other type.
+void assignAmount(TransactionBase& t, int transactionType, double amount);
 
 // Makes a record read from a budget file consistent: a missing type is derived from its
 // category and amounts, and a row holding both amounts keeps only their difference.
-void FixTransactionType(TBaseTransaction& t, const TCategoryLookup& findCategory);
+void fixTransactionType(TransactionBase& t, const CategoryLookup& findCategory);
 
 // "Expense" for 1, "Income" for 2, empty otherwise.
-QString GetCTypeIdName(int ctypeid);
+QString getCTypeIdName(int ctypeid);
 // The report codes: "Income" for 10, "Expense" for 20, empty otherwise.
-QString GetCTypeIdNameInReport(int ctypeid);
+QString getCTypeIdNameInReport(int ctypeid);
 
 } // namespace quillory

@@ -9,11 +9,11 @@
 namespace quillory {
 
 namespace {
-bool NameLess(const TCategory* a, const TCategory* b) {
-    return a->Name.compare(b->Name, Qt::CaseInsensitive) < 0;
+bool nameLess(const Category* a, const Category* b) {
+    return a->name.compare(b->name, Qt::CaseInsensitive) < 0;
 }
 
-QString FoldAscii(const QString& text) {
+QString foldAscii(const QString& text) {
     QString folded = text.trimmed();
     for (QChar& c : folded)
         if (c >= u'a' && c <= u'z')
@@ -22,133 +22,133 @@ QString FoldAscii(const QString& text) {
 }
 } // namespace
 
-TColor ReadColor(const QString& text, TColor defaultColor) {
-    return StringToColor(text).value_or(defaultColor);
+ColorCode readColor(const QString& text, ColorCode defaultColor) {
+    return stringToColor(text).value_or(defaultColor);
 }
 
-TCategoryCache::TCategoryCache() {
-    FUnknown.Id = 0;
-    FAddNew.Id = -1;
-    for (TCategory* pseudo : {&FUnknown, &FAddNew}) {
-        pseudo->Color = clWindowText;
-        pseudo->BackColor = pseudo->BackColorDefault = clWindow;
+CategoryCache::CategoryCache() {
+    m_unknown.id = 0;
+    m_addNew.id = -1;
+    for (Category* pseudo : {&m_unknown, &m_addNew}) {
+        pseudo->color = clWindowText;
+        pseudo->backColor = pseudo->backColorDefault = clWindow;
     }
-    Translate();
-    Load(nullptr);
+    translate();
+    load(nullptr);
 }
 
-void TCategoryCache::Translate() {
-    FUnknown.Name = i18n::Text(QStringLiteral("TDM"), 30020, "Unknown");
-    FAddNew.Name = i18n::Text(QStringLiteral("TDM"), 30001, "Add new...");
+void CategoryCache::translate() {
+    m_unknown.name = i18n::text(QStringLiteral("TDM"), 30020, "Unknown");
+    m_addNew.name = i18n::text(QStringLiteral("TDM"), 30001, "Add new...");
 }
 
-void TCategoryCache::Load(TSqliteDatabase* db) {
-    FCategories.clear();
-    FAll.clear();
-    FExpense.clear();
-    FIncome.clear();
-    FById.clear();
-    FGroups.clear();
-    if (db && db->IsOpen()) {
+void CategoryCache::load(SqliteDatabase* db) {
+    m_categories.clear();
+    m_all.clear();
+    m_expense.clear();
+    m_income.clear();
+    m_byId.clear();
+    m_groups.clear();
+    if (db && db->isOpen()) {
         try {
-            TSqliteStatement st = db->Prepare(QStringLiteral(
+            SqliteStatement st = db->prepare(QStringLiteral(
                 "SELECT catid, name, typeid, color, backcolor, groupname FROM categories"));
-            while (st.Step()) {
-                TCategory& c = FCategories.emplace_back();
-                c.Id = static_cast<int>(st.Int(0));
-                c.Name = st.Text(1);
-                c.CategoryType = static_cast<int>(st.Int(2));
-                c.Color = ReadColor(st.Text(3), clWindowText);
-                c.BackColor = ReadColor(st.Text(4), clWindow);
-                c.BackColorDefault = clWindow;
-                c.GroupName = st.Text(5).trimmed();
-                if (!c.GroupName.isEmpty() && !FGroups.contains(c.GroupName, Qt::CaseInsensitive))
-                    FGroups.append(c.GroupName);
+            while (st.step()) {
+                Category& c = m_categories.emplace_back();
+                c.id = static_cast<int>(st.int_KEYWORD(0));
+                c.name = st.text(1);
+                c.categoryType = static_cast<int>(st.int_KEYWORD(2));
+                c.color = readColor(st.text(3), clWindowText);
+                c.backColor = readColor(st.text(4), clWindow);
+                c.backColorDefault = clWindow;
+                c.groupName = st.text(5).trimmed();
+                if (!c.groupName.isEmpty() && !m_groups.contains(c.groupName, Qt::CaseInsensitive))
+                    m_groups.append(c.groupName);
             }
-        } catch (const TDBError&) {
+        } catch (const DatabaseError&) {
             // What was read stays; the pseudo entries come in any case.
         }
     }
-    for (const TCategory& c : FCategories) {
-        FAll.push_back(&c);
-        FById.emplace(c.Id, &c);
-        (c.CategoryType == ctIncome ? FIncome : FExpense).push_back(&c);
+    for (const Category& c : m_categories) {
+        m_all.push_back(&c);
+        m_byId.emplace(c.id, &c);
+        (c.categoryType == ctIncome ? m_income : m_expense).push_back(&c);
     }
-    for (auto* list : {&FAll, &FExpense, &FIncome})
-        std::stable_sort(list->begin(), list->end(), NameLess);
-    std::stable_sort(FGroups.begin(), FGroups.end(), [](const QString& a, const QString& b) {
+    for (auto* list : {&m_all, &m_expense, &m_income})
+        std::stable_sort(list->begin(), list->end(), nameLess);
+    std::stable_sort(m_groups.begin(), m_groups.end(), [](const QString& a, const QString& b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
     });
-    for (auto* list : {&FExpense, &FIncome}) {
-        list->insert(list->begin(), &FUnknown);
-        list->push_back(&FAddNew);
+    for (auto* list : {&m_expense, &m_income}) {
+        list->insert(list->begin(), &m_unknown);
+        list->push_back(&m_addNew);
     }
 }
 
-const std::vector<const TCategory*>* TCategoryCache::GetCategoryList(int aType) const {
-    switch (aType) {
+const std::vector<const Category*>* CategoryCache::categoryList(int type) const {
+    switch (type) {
     case 0:
-        return &FAll;
+        return &m_all;
     case 1:
     case 3:
-        return &FExpense;
+        return &m_expense;
     case 2:
-        return &FIncome;
+        return &m_income;
     default:
         return nullptr;
     }
 }
 
-int TCategoryCache::GetCategoryIndex(int aType, int category) const {
-    const auto* list = GetCategoryList(aType);
+int CategoryCache::categoryIndex(int type, int category) const {
+    const auto* list = categoryList(type);
     if (!list)
         return -1;
     const auto it = std::find_if(list->begin(), list->end(),
-                                 [&](const TCategory* c) { return c->Id == category; });
+                                 [&](const Category* c) { return c->id == category; });
     return it == list->end() ? -1 : static_cast<int>(it - list->begin());
 }
 
-int TCategoryCache::GetCategoryId(int aType, int index) const {
-    const auto* list = GetCategoryList(aType);
+int CategoryCache::categoryId(int type, int index) const {
+    const auto* list = categoryList(type);
     if (!list || index < 0 || index >= static_cast<int>(list->size()))
         return 0;
-    return (*list)[static_cast<std::size_t>(index)]->Id;
+    return (*list)[static_cast<std::size_t>(index)]->id;
 }
 
-const TCategory* TCategoryCache::GetCategoryById(int aType, int id) const {
-    if (!GetCategoryList(aType) || id <= 0)
+const Category* CategoryCache::categoryById(int type, int id) const {
+    if (!categoryList(type) || id <= 0)
         return nullptr;
-    const auto it = FById.find(id);
-    if (it == FById.end())
+    const auto it = m_byId.find(id);
+    if (it == m_byId.end())
         return nullptr;
-    const TCategory* c = it->second;
-    const bool inList = aType == 0 || (aType == 2) == (c->CategoryType == ctIncome);
+    const Category* c = it->second;
+    const bool inList = type == 0 || (type == 2) == (c->categoryType == ctIncome);
     return inList ? c : nullptr;
 }
 
-QString TCategoryCache::GetCategoryNameById(int aType, int id) const {
-    const TCategory* c = GetCategoryById(aType, id);
-    return c ? c->Name : QString();
+QString CategoryCache::categoryNameById(int type, int id) const {
+    const Category* c = categoryById(type, id);
+    return c ? c->name : QString();
 }
 
-int TCategoryCache::GetCategoryTypeById(int aType, int id) const {
-    const TCategory* c = GetCategoryById(aType, id);
-    return c ? c->CategoryType : 0;
+int CategoryCache::categoryTypeById(int type, int id) const {
+    const Category* c = categoryById(type, id);
+    return c ? c->categoryType : 0;
 }
 
-TColor TCategoryCache::GetCategoryBackColor(int aType, int id) const {
-    const TCategory* c = GetCategoryById(aType, id);
-    return c ? c->BackColor : clWindow;
+ColorCode CategoryCache::categoryBackColor(int type, int id) const {
+    const Category* c = categoryById(type, id);
+    return c ? c->backColor : clWindow;
 }
 
-bool TCategoryCache::SameName(const QString& a, const QString& b) {
-    return FoldAscii(a) == FoldAscii(b);
+bool CategoryCache::sameName(const QString& a, const QString& b) {
+    return foldAscii(a) == foldAscii(b);
 }
 
-bool TCategoryCache::CheckCategoryNameExists(const QString& categoryName) const {
-    const QString wanted = FoldAscii(categoryName);
-    return std::any_of(FAll.begin(), FAll.end(),
-                       [&](const TCategory* c) { return FoldAscii(c->Name) == wanted; });
+bool CategoryCache::checkCategoryNameExists(const QString& categoryName) const {
+    const QString wanted = foldAscii(categoryName);
+    return std::any_of(m_all.begin(), m_all.end(),
+                       [&](const Category* c) { return foldAscii(c->name) == wanted; });
 }
 
 } // namespace quillory

@@ -11,43 +11,43 @@
 
 namespace quillory {
 
-class TSqliteDatabase;
+class SqliteDatabase;
 
-class TCategoryCache {
+class CategoryCache {
 public:
-    TCategoryCache();
+    CategoryCache();
 
     // Rebuilds the lists from the file; without one (db null) only the pseudo entries remain.
-    void Load(TSqliteDatabase* db);
+    void load(SqliteDatabase* db);
     // Renames the pseudo categories after a change of language.
-    void Translate();
+    void translate();
 
     // aType: 0 all, 1 and 3 expense, 2 income, anything else no list (nullptr).
-    const std::vector<const TCategory*>* GetCategoryList(int aType) const;
-    int GetCategoryIndex(int aType, int category) const;
-    int GetCategoryId(int aType, int index) const;
+    const std::vector<const Category*>* categoryList(int type) const;
+    int categoryIndex(int type, int category) const;
+    int categoryId(int type, int index) const;
     // Never finds the pseudo categories: nothing for ids of 0 or less.
-    const TCategory* GetCategoryById(int aType, int id) const;
-    QString GetCategoryNameById(int aType, int id) const;
-    int GetCategoryTypeById(int aType, int id) const;
-    TColor GetCategoryBackColor(int aType, int id) const;
+    const Category* categoryById(int type, int id) const;
+    QString categoryNameById(int type, int id) const;
+    int categoryTypeById(int type, int id) const;
+    ColorCode categoryBackColor(int type, int id) const;
     // Both names trimmed, a to z folded to upper case; other letters compare exactly.
-    bool CheckCategoryNameExists(const QString& categoryName) const;
-    // The comparison of CheckCategoryNameExists.
-    static bool SameName(const QString& a, const QString& b);
+    bool checkCategoryNameExists(const QString& categoryName) const;
+    // The comparison of checkCategoryNameExists.
+    static bool sameName(const QString& a, const QString& b);
 
-    const QStringList& CategoryGroups() const { return FGroups; }
-    int Count() const { return static_cast<int>(FAll.size()); }
+    const QStringList& categoryGroups() const { return m_groups; }
+    int count() const { return static_cast<int>(m_all.size()); }
 
 private:
-    std::deque<TCategory> FCategories; // owns them; stable addresses
-    std::vector<const TCategory*> FAll, FExpense, FIncome;
-    std::unordered_map<int, const TCategory*> FById;
-    QStringList FGroups;
-    TCategory FUnknown, FAddNew;
+    std::deque<Category> m_categories; // owns them; stable addresses
+    std::vector<const Category*> m_all, m_expense, m_income;
+    std::unordered_map<int, const Category*> m_byId;
+    QStringList m_groups;
+    Category m_unknown, m_addNew;
 };
 
 // The colour a category row reads back: a readable colour text, else the default.
-TColor ReadColor(const QString& text, TColor defaultColor);
+ColorCode readColor(const QString& text, ColorCode defaultColor);
 
 } // namespace quillory

@@ -6,7 +6,7 @@
 namespace quillory {
 
 namespace {
-constexpr std::array<TColor, kPaletteSize> kPalette = {
+constexpr std::array<ColorCode, kPaletteSize> kPalette = {
     0x00FF00, 0x800080, 0x00FFFF, 0x4763FF, 0x1E69D2, 0xFF0000, 0xFF00FF, 0xFFFF00, 0x800000,
     0x008000, 0x808000, 0xFFFFFF, 0x008080, 0x000080, 0xF0FFFF, 0xDCF5F5, 0xEBCE87, 0xD7EBFA,
     0xEEF5FF, 0x0000FF, 0xE0FFFF, 0xD5EFFF, 0xADDEFF, 0xB5E4FF, 0x87B8DE, 0xFFFFF0, 0xFAFFF5,
@@ -24,7 +24,7 @@ constexpr std::array<TColor, kPaletteSize> kPalette = {
 };
 } // namespace
 
-TColor GetColor(int index) {
+ColorCode getColor(int index) {
     if (index >= 0 && index < kPaletteSize)
         return kPalette[static_cast<std::size_t>(index)];
     return QRandomGenerator::global()->bounded(0x7FFFFFFF);

@@ -8,6 +8,6 @@ namespace quillory {
 inline constexpr int kPaletteSize = 118;
 
 // Index 0 to 117: the palette's colour (0x00BBGGRR); any other index: a random colour.
-TColor GetColor(int index);
+ColorCode getColor(int index);
 
 } // namespace quillory

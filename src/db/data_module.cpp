@@ -8,124 +8,124 @@
 
 namespace quillory {
 
-Tdm::Tdm(IPrompter& prompter, TStorage* storage)
-    : FPrompter(prompter), FStorage(storage ? *storage : AppStorage()) {
-    FRegistry =
-        std::make_unique<TBudgetFileRegistry>(FStorage, FFormStorage, FPrompter, DataFolder());
-    FRegistry->SetFileCreator(
-        [this](const QString& fileName) { return CreateDataBaseFile(fileName); });
-    FTransactions = std::make_unique<TMemTable>(std::vector<TFieldDef>{
-        {QStringLiteral("tid"), TFieldKind::Integer},
-        {QStringLiteral("tdate"), TFieldKind::DateTime, true, 30003, "Date", 10},
-        {QStringLiteral("name"), TFieldKind::Text, true, 30004, "Category", 15, 31},
-        {QStringLiteral("notes"), TFieldKind::Text, true, 30005, "Notes", 20, 200},
-        {QStringLiteral("inflow"), TFieldKind::Money, true, 30006, "In", 10, 0,
+BudgetSession::BudgetSession(IPrompter& prompter, SettingsStore* storage)
+    : m_prompter(prompter), m_storage(storage ? *storage : appStorage()) {
+    m_registry =
+        std::make_unique<BudgetFileRegistry>(m_storage, m_formStorage, m_prompter, dataFolder());
+    m_registry->setFileCreator(
+        [this](const QString& fileName) { return createDataBaseFile(fileName); });
+    m_transactions = std::make_unique<RecordTable>(std::vector<FieldDef>{
+        {QStringLiteral("tid"), FieldKind::Integer},
+        {QStringLiteral("tdate"), FieldKind::DateTime, true, 30003, "Date", 10},
+        {QStringLiteral("name"), FieldKind::Text, true, 30004, "Category", 15, 31},
+        {QStringLiteral("notes"), FieldKind::Text, true, 30005, "Notes", 20, 200},
+        {QStringLiteral("inflow"), FieldKind::Money, true, 30006, "In", 10, 0,
          QStringLiteral(",0.00;-,0.00; ")},
-        {QStringLiteral("outflow"), TFieldKind::Money, true, 30007, "Out", 10, 0,
+        {QStringLiteral("outflow"), FieldKind::Money, true, 30007, "Out", 10, 0,
          QStringLiteral(",0.00;-,0.00; ")},
-        {QStringLiteral("atid"), TFieldKind::Integer},
-        {QStringLiteral("catid"), TFieldKind::Integer},
-        {QStringLiteral("typeid"), TFieldKind::Word},
-        {QStringLiteral("reference"), TFieldKind::Text, false, 0, "", 0, 63},
-        {QStringLiteral("account"), TFieldKind::Text, false, 0, "", 0, 24},
+        {QStringLiteral("atid"), FieldKind::Integer},
+        {QStringLiteral("catid"), FieldKind::Integer},
+        {QStringLiteral("typeid"), FieldKind::Word},
+        {QStringLiteral("reference"), FieldKind::Text, false, 0, "", 0, 63},
+        {QStringLiteral("account"), FieldKind::Text, false, 0, "", 0, 24},
     });
 
-    FTransactions->BeforeDelete = [this] {
-        return FPrompter.AskYesNo(TdmText(30039, "Delete this record?"), TMessageKind::Warning);
+    m_transactions->beforeDelete = [this] {
+        return m_prompter.askYesNo(tdmText(30039, "Delete this record?"), MessageKind::Warning);
     };
-    FTransactions->AfterDelete = [this] { Dirty = true; };
+    m_transactions->afterDelete = [this] { dirty = true; };
 }
 
-Tdm::~Tdm() = default;
+BudgetSession::~BudgetSession() = default;
 
-QString Tdm::GetDBFileName() const {
-    return FCurrentBudgetFile ? FCurrentBudgetFile->FileName : QString();
+QString BudgetSession::dbFileName() const {
+    return m_currentBudgetFile ? m_currentBudgetFile->fileName : QString();
 }
 
-TOpenResult Tdm::LoadDatabase() {
-    if (!FCurrentBudgetFile)
-        return {TOpenStatus::Missing, {}};
-    FConnection.Close();
-    FLastCheck.clear();
-    const QString fileName = FCurrentBudgetFile->FileName;
-    TOpenResult result;
+OpenResult BudgetSession::loadDatabase() {
+    if (!m_currentBudgetFile)
+        return {OpenStatus::Missing, {}};
+    m_connection.close();
+    m_lastCheck.clear();
+    const QString fileName = m_currentBudgetFile->fileName;
+    OpenResult result;
     for (;;) {
-        result = FConnection.Open(fileName, password);
-        if (result.Ok())
+        result = m_connection.open(fileName, password);
+        if (result.ok())
             break;
-        if (FConnection.IsPasswordFailed()) {
+        if (m_connection.isPasswordFailed()) {
             QString entered;
-            if (!FPrompter.AskPassword(fileName, entered))
+            if (!m_prompter.askPassword(fileName, entered))
                 return result;
             password = entered;
             continue;
         }
         // A missing file is told by the budget file manager when the user picks it there.
-        if (result.Status != TOpenStatus::Missing)
-            FPrompter.ShowMessage(result.Message, TMessageKind::Information);
+        if (result.status != OpenStatus::Missing)
+            m_prompter.showMessage(result.message, MessageKind::Information);
         return result;
     }
-    FLastCheck = CheckDatabase();
+    m_lastCheck = checkDatabase();
     return result;
 }
 
-QStringList Tdm::CheckDatabase() {
-    if (!CheckConnection())
+QStringList BudgetSession::checkDatabase() {
+    if (!checkConnection())
         return {};
-    TSqliteDBSchema checker(FConnection.Database());
-    checker.PerformCheck(FSchema);
-    return checker.ExecutedStatements();
+    SchemaChecker checker(m_connection.database());
+    checker.performCheck(m_schema);
+    return checker.executedStatements();
 }
 
-bool Tdm::CreateDataBaseFile(const QString& filename) {
-    const TFileResult result = CreateBudgetFile(filename);
-    if (result.Ok)
+bool BudgetSession::createDataBaseFile(const QString& filename) {
+    const FileResult result = createBudgetFile(filename);
+    if (result.ok)
         return true;
     const QString text =
-        i18n::FormatText(TdmText(30002, "The application has tried to create a database file and "
+        i18n::formatText(tdmText(30002, "The application has tried to create a database file and "
                                         "received this message: %s Would you like to report it?"),
-                         {result.Message});
-    if (FPrompter.AskYesNo(text, TMessageKind::Warning))
-        throw TDBError(0, result.Message);
+                         {result.message});
+    if (m_prompter.askYesNo(text, MessageKind::Warning))
+        throw DatabaseError(0, result.message);
     return false;
 }
 
-bool Tdm::CompactDatabase() {
-    if (!CheckConnection())
+bool BudgetSession::compactDatabase() {
+    if (!checkConnection())
         return false;
-    FConnection.Close();
-    const TFileResult result = CompactBudgetFile(GetDBFileName(), password);
-    if (!result.Ok && !result.Message.isEmpty())
-        FPrompter.ShowMessage(result.Message, TMessageKind::Information);
-    return result.Ok;
+    m_connection.close();
+    const FileResult result = compactBudgetFile(dbFileName(), password);
+    if (!result.ok && !result.message.isEmpty())
+        m_prompter.showMessage(result.message, MessageKind::Information);
+    return result.ok;
 }
 
-bool Tdm::BackupCompactDatabase(const QString& DBFrom, const QString& DBTo) {
-    const TFileResult result = CompactBudgetFileInto(DBFrom, DBTo, password);
-    if (!result.Ok)
-        FPrompter.ShowMessage(result.Message, TMessageKind::Information);
-    return result.Ok;
+bool BudgetSession::backupCompactDatabase(const QString& dbFrom, const QString& dbTo) {
+    const FileResult result = compactBudgetFileInto(dbFrom, dbTo, password);
+    if (!result.ok)
+        m_prompter.showMessage(result.message, MessageKind::Information);
+    return result.ok;
 }
 
-bool Tdm::SetDBPassword(const QString& newpass) {
-    if (!CheckConnection())
+bool BudgetSession::setDbPassword(const QString& newpass) {
+    if (!checkConnection())
         return false;
-    Dirty = true;
-    FConnection.Close();
-    const TOpenResult opened = FConnection.Open(GetDBFileName(), password, TOpenMode::Exclusive);
-    if (!opened.Ok()) {
-        FPrompter.ShowMessage(opened.Message, TMessageKind::Information);
+    dirty = true;
+    m_connection.close();
+    const OpenResult opened = m_connection.open(dbFileName(), password, OpenMode::Exclusive);
+    if (!opened.ok()) {
+        m_prompter.showMessage(opened.message, MessageKind::Information);
         return false;
     }
     try {
-        FConnection.Database().Rekey(newpass);
-    } catch (const TDBError& e) {
-        FConnection.Close();
-        FPrompter.ShowMessage(e.Message(), TMessageKind::Information);
+        m_connection.database().rekey(newpass);
+    } catch (const DatabaseError& e) {
+        m_connection.close();
+        m_prompter.showMessage(e.message(), MessageKind::Information);
         return false;
     }
-    Dirty = false;
-    FConnection.Close();
+    dirty = false;
+    m_connection.close();
     password = newpass;
     return true;
 }

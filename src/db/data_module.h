@@ -1,5 +1,5 @@
 #pragma once
-// Tdm, the data module: the one object the windows and the CLI talk to. A thin facade whose
+// BudgetSession, the data module: the one object the windows and the CLI talk to. A thin facade whose
 // operations delegate to the classes that own each concern.
 
 #include "app/budget_file_registry.h"
@@ -25,216 +25,216 @@
 
 namespace quillory {
 
-class TStorage;
+class SettingsStore;
 
-class Tdm : public i18n::ITranslatable {
+class BudgetSession : public i18n::ITranslatable {
 public:
     // storage: the key store the data module reads and writes; the process-wide one when null.
-    explicit Tdm(IPrompter& prompter, TStorage* storage = nullptr);
-    ~Tdm() override;
-    Tdm(const Tdm&) = delete;
-    Tdm& operator=(const Tdm&) = delete;
+    explicit BudgetSession(IPrompter& prompter, SettingsStore* storage = nullptr);
+    ~BudgetSession() override;
+    BudgetSession(const BudgetSession&) = delete;
+    BudgetSession& operator=(const BudgetSession&) = delete;
 
     // --- start-up and shutdown ---
-    struct TStartOptions {
-        QStringList Arguments;      // this start's command line, handed to a running instance
-        bool SingleInstance = true; // the GUI insists on one instance; the CLI does not
-        QString InstanceName;       // empty: one per user
+    struct StartOptions {
+        QStringList arguments;      // this start's command line, handed to a running instance
+        bool singleInstance = true; // the GUI insists on one instance; the CLI does not
+        QString instanceName;       // empty: one per user
     };
-    enum class TStartResult { Ready, AnotherInstance, Terminate };
+    enum class StartResult { Ready, AnotherInstance, Terminate };
     // Builds the data module: settings, language, budget file registry, the file to open.
-    TStartResult DataModuleCreate(const TStartOptions& options);
+    StartResult dataModuleCreate(const StartOptions& options);
     // Backup after a change, "launches" and the settings written.
-    void DataModuleDestroy();
+    void dataModuleDestroy();
     // Opens the current budget file and loads its lookups.
-    void InitData();
+    void initData();
     // The initial category setup when connected; whether categories were added.
-    bool CategoriesInitialSetup();
+    bool categoriesInitialSetup();
     // Binds the key store and the structured store to the settings file.
-    void OpenSettingsFile();
-    TSingleInstance* SingleInstance() { return FSingleInstance.get(); }
-    int LaunchCounter = 0;
+    void openSettingsFile();
+    SingleInstance* singleInstance() { return m_singleInstance.get(); }
+    int launchCounter = 0;
 
     // --- settings and the budget file registry ---
-    TStorage& Storage() { return FStorage; }
-    TFormStorage& FormStorage() { return FFormStorage; }
-    TBudgetFileRegistry& Registry() { return *FRegistry; }
-    // Makes registered file B current and closes the old connection; CheckConnection.
-    bool ChangeDatabaseTo(TBudgetFile* B);
+    SettingsStore& storage() { return m_storage; }
+    SettingsTree& formStorage() { return m_formStorage; }
+    BudgetFileRegistry& registry() { return *m_registry; }
+    // Makes registered file B current and closes the old connection; checkConnection.
+    bool changeDatabaseTo(BudgetFileEntry* b);
     // Remembers the selected transaction of the current file.
-    void SaveCurrentTransactionId();
+    void saveCurrentTransactionId();
     // Returns to the remembered transaction, else today's, else the latest transaction's day
-    // (DateUpdateCallback shows that day's month first).
-    void RestoreLastTransactionId(const std::function<void(TDateTime)>& DateUpdateCallback);
+    // (dateUpdateCallback shows that day's month first).
+    void restoreLastTransactionId(const std::function<void(DayNumber)>& dateUpdateCallback);
 
     // --- backup, restore and copy ---
-    void ReadBackupSettings(bool forceRead);
-    void WriteBackupSettings();
+    void readBackupSettings(bool forceRead);
+    void writeBackupSettings();
     // A copy of the open budget file when forced or Dirty; true when one was made.
-    bool DoBackup(bool mandatory);
-    bool RestoreDatabase(const QString& aBackup, const QString& aDBFileName);
-    bool SaveDatabaseCopyTo(const QString& aFileName);
-    TBackupSettings BackupSettings;
-    bool BackupSettingsSet = false;
-    bool BackupSettingsRead = false;
-    // The copy the last DoBackup made.
-    QString LastBackupFileName;
+    bool doBackup(bool mandatory);
+    bool restoreDatabase(const QString& backup, const QString& aDBFileName);
+    bool saveDatabaseCopyTo(const QString& fileName);
+    BackupSettings backupSettings;
+    bool backupSettingsSet = false;
+    bool backupSettingsRead = false;
+    // The copy the last doBackup made.
+    QString lastBackupFileName;
 
     // --- translation ---
-    void Translate(quint16 iKey, const QString& value) override;
-    QString GetTranslateSectionName() const override { return QStringLiteral("Tdm"); }
-    void PostTranslate() override {}
-    const TScheduleTypes& ScheduleTypes() const { return FScheduleTypes; }
-    void LoadScheduleTypes() { FScheduleTypes.LoadScheduleTypes(); }
+    void translate(quint16 key, const QString& value) override;
+    QString getTranslateSectionName() const override { return QStringLiteral("Tdm"); }
+    void postTranslate() override {}
+    const RecurrenceTypes& recurrenceTypes() const { return m_recurrenceTypes; }
+    void loadRecurrenceTypes() { m_recurrenceTypes.loadRecurrenceTypes(); }
 
     // --- the current budget file and its connection ---
-    void SetCurrentBudgetFile(std::optional<TBudgetFile> file) {
-        FCurrentBudgetFile = std::move(file);
+    void setCurrentBudgetFile(std::optional<BudgetFileEntry> file) {
+        m_currentBudgetFile = std::move(file);
     }
-    const std::optional<TBudgetFile>& CurrentBudgetFile() const { return FCurrentBudgetFile; }
-    QString GetDBFileName() const;
-    bool CheckConnection() const { return FConnection.IsOpen(); }
-    void DBConnectionClose() { FConnection.Close(); }
+    const std::optional<BudgetFileEntry>& currentBudgetFile() const { return m_currentBudgetFile; }
+    QString dbFileName() const;
+    bool checkConnection() const { return m_connection.isOpen(); }
+    void dbConnectionClose() { m_connection.close(); }
     // (Re)opens the current budget file, asking for the password while it is wrong, then runs
-    // the schema check. Errors of the check travel as TDBError.
-    TOpenResult LoadDatabase();
-    bool IsPasswordFailed() const { return FConnection.IsPasswordFailed(); }
+    // the schema check. Errors of the check travel as DatabaseError.
+    OpenResult loadDatabase();
+    bool isPasswordFailed() const { return m_connection.isPasswordFailed(); }
     // The schema check; the statements it executed (none when the file already matches).
-    QStringList CheckDatabase();
-    // What the check of the last LoadDatabase executed.
-    const QStringList& LastCheckStatements() const { return FLastCheck; }
-    TSqliteDatabase& Database() { return FConnection.Database(); }
-    const TApplicationSchema& Schema() const { return FSchema; }
+    QStringList checkDatabase();
+    // What the check of the last loadDatabase executed.
+    const QStringList& lastCheckStatements() const { return m_lastCheck; }
+    SqliteDatabase& database() { return m_connection.database(); }
+    const ApplicationSchema& schema() const { return m_schema; }
 
     // --- file operations ---
-    bool CreateDataBaseFile(const QString& filename);
-    bool CompactDatabase();
-    bool BackupCompactDatabase(const QString& DBFrom, const QString& DBTo);
+    bool createDataBaseFile(const QString& filename);
+    bool compactDatabase();
+    bool backupCompactDatabase(const QString& dbFrom, const QString& dbTo);
     // Sets, changes or (empty) removes the password of the open file; closes the connection.
-    bool SetDBPassword(const QString& newpass);
+    bool setDbPassword(const QString& newpass);
 
     // --- categories (aType: 0 all, 1 and 3 expense, 2 income) ---
-    void LoadCategories();
-    const TCategoryCache& Categories() const { return FCategories; }
-    const std::vector<const TCategory*>* GetCategoryList(int aType) const {
-        return FCategories.GetCategoryList(aType);
+    void loadCategories();
+    const CategoryCache& categories() const { return m_categories; }
+    const std::vector<const Category*>* categoryList(int type) const {
+        return m_categories.categoryList(type);
     }
-    int GetCategoryIndex(int aType, int category) const {
-        return FCategories.GetCategoryIndex(aType, category);
+    int categoryIndex(int type, int category) const {
+        return m_categories.categoryIndex(type, category);
     }
-    int GetCategoryId(int aType, int index) const {
-        return FCategories.GetCategoryId(aType, index);
+    int categoryId(int type, int index) const {
+        return m_categories.categoryId(type, index);
     }
-    const TCategory* GetCategoryById(int aType, int id) const {
-        return FCategories.GetCategoryById(aType, id);
+    const Category* categoryById(int type, int id) const {
+        return m_categories.categoryById(type, id);
     }
-    QString GetCategoryNameById(int aType, int id) const {
-        return FCategories.GetCategoryNameById(aType, id);
+    QString categoryNameById(int type, int id) const {
+        return m_categories.categoryNameById(type, id);
     }
-    bool CheckCategoryNameExists(const QString& name) const {
-        return FCategories.CheckCategoryNameExists(name);
+    bool checkCategoryNameExists(const QString& name) const {
+        return m_categories.checkCategoryNameExists(name);
     }
-    int AddCategory(TCategory& T, bool ReloadCategories);
-    int AddCategoryInitial(TCategory& T) { return AddCategory(T, false); }
-    void UpdateCategory(const TCategory& T);
-    void DeleteCategory(int catid);
-    bool ReplaceCategory(int catid, int newcatid);
-    bool CheckExistingTransactions(int catid);
-    bool CheckExistingRecurringTransactions(int catid);
+    int addCategory(Category& t, bool reloadCategories);
+    int addCategoryInitial(Category& t) { return addCategory(t, false); }
+    void updateCategory(const Category& t);
+    void deleteCategory(int catid);
+    bool replaceCategory(int catid, int newcatid);
+    bool checkExistingTransactions(int catid);
+    bool checkExistingRecurringTransactions(int catid);
 
     // --- transactions and recurring transactions ---
-    // Fills t from an editor's values; the category is the one at aCategoryIndex of the list
+    // Fills t from an editor's values; the category is the one at categoryIndex of the list
     // for aType.
-    void AssignTransaction(TBaseTransaction& t, TDateTime aDate, int aType, int aCategoryIndex,
-                           double anAmount, const QString& aNotes) const;
-    void FixTransactionType(TBaseTransaction& t) const;
-    int AddTransactionToDB(TTransaction& t);
+    void assignTransaction(TransactionBase& t, DayNumber date, int type, int categoryIndex,
+                           double anAmount, const QString& notes) const;
+    void fixTransactionType(TransactionBase& t) const;
+    int addTransactionToDb(Transaction& t);
     // Stores all of them in one transaction; the number stored.
-    int AddTransactionsToDB(std::vector<TTransaction>& ts);
-    void UpdateTransactionInDB(const TTransaction& t);
-    void DeleteTransaction(int tId);
-    // The row under the cursor of tmTransactions gets category catid, in the table and file.
-    void UpdateTransactionCategory(int catid);
-    void UpdateTransactionCategoryInDB(int tId, int catid);
-    int DeleleTransactionsInDateRange(TDateTime d1, TDateTime d2);
-    int GetTransactionCount(TDateTime d1, TDateTime d2);
-    bool GetTransactionData(int tid, TTransaction& T);
-    std::vector<TTransactionRow> GetTransactions(TDateTime d1, TDateTime d2);
+    int addTransactionsToDb(std::vector<Transaction>& ts);
+    void updateTransactionInDb(const Transaction& t);
+    void deleteTransaction(int tId);
+    // The row under the cursor of transactionsTable gets category catid, in the table and file.
+    void updateTransactionCategory(int catid);
+    void updateTransactionCategoryInDb(int tId, int catid);
+    int deleteTransactionsInRange(DayNumber d1, DayNumber d2);
+    int transactionCount(DayNumber d1, DayNumber d2);
+    bool transactionData(int tid, Transaction& t);
+    std::vector<TransactionRow> transactions(DayNumber d1, DayNumber d2);
     // The earliest transaction's date; today when there is none.
-    TDateTime GetEarliestDate();
-    int AddScheduleToDB(TSchedule& t);
-    void UpdateScheduleInDB(const TSchedule& t);
-    void DeleteSchedule(int atId);
-    bool GetScheduleData(int atid, TSchedule& T);
-    std::vector<TSchedule> GetSchedules();
+    DayNumber earliestDate();
+    int addRecurringToDb(RecurringTransaction& t);
+    void updateRecurringInDb(const RecurringTransaction& t);
+    void deleteRecurring(int atId);
+    bool recurringData(int atid, RecurringTransaction& t);
+    std::vector<RecurringTransaction> recurringTransactions();
 
     // The transactions the main window lists.
-    TMemTable& tmTransactions() { return *FTransactions; }
-    // Fills tmTransactions with the whole days from..to; the cursor goes to the first row.
-    void RefreshTransactions(TDateTime from, TDateTime to);
-    static TMemTable::TRow TransactionToRow(const TTransactionRow& row);
+    RecordTable& transactionsTable() { return *m_transactions; }
+    // Fills transactionsTable with the whole days from..to; the cursor goes to the first row.
+    void refreshTransactions(DayNumber from, DayNumber to);
+    static RecordTable::Row transactionToRow(const TransactionRow& row);
 
     // The password of the open file: in memory only, never stored.
     QString password;
     // The budget file changed since the last backup copy.
-    bool Dirty = false;
+    bool dirty = false;
 
     // --- recurring transactions and totals ---
     // The recurring transactions the Recurring tab lists.
-    TMemTable& tmSchedule() { return ScheduleList.Table(); }
-    void LoadrecurringToMemoryTable(int atid);
-    void RefreshRecurring(int atid = 0);
+    RecordTable& recurringTable() { return recurringList.table(); }
+    void loadRecurringToTable(int atid);
+    void refreshRecurring(int atid = 0);
     // Held recurring transactions that are due: the count on the Recurring tab.
-    int getDueScheduleCount();
-    void FillTransactionFromSchedule(const TSchedule& s, TTransaction& t) const;
-    void FillScheduleFromTransaction(const TTransaction& t, TSchedule& s) const;
-    void AssignSchedule(TSchedule& t, TDateTime aDate, TDateTime anEndDate, int aType,
-                        int aScheduleType, int aCategoryIndex, double anAmount,
-                        const QString& aNotes, bool aHold) const;
-    // Hands the due occurrences of atid (0: of all) to ViewCallback; how many.
-    int TryProcessSchedule(const TScheduleItemCallback& ViewCallback, int atid);
+    int getDueRecurringCount();
+    void fillTransactionFromRecurring(const RecurringTransaction& s, Transaction& t) const;
+    void fillRecurringFromTransaction(const Transaction& t, RecurringTransaction& s) const;
+    void assignRecurring(RecurringTransaction& t, DayNumber date, DayNumber anEndDate, int type,
+                        int scheduleType, int categoryIndex, double anAmount,
+                        const QString& notes, bool hold) const;
+    // Hands the due occurrences of atid (0: of all) to viewCallback; how many.
+    int tryProcessRecurring(const OccurrenceCallback& viewCallback, int atid);
     // Stores approved occurrences, all in one transaction, moving next dates forward; the
     // last new tid.
-    int AddScheduledTransaction(TTransaction& t);
-    int AddScheduledTransactions(std::vector<TTransaction>& ts);
+    int addRecurringdTransaction(Transaction& t);
+    int addRecurringdTransactions(std::vector<Transaction>& ts);
     // The approval of the due occurrences of atid (0: of all); the last new tid, 0 for none.
-    int ShowForApprove(IApprover& approver, int atid);
+    int showForApprove(IApprover& approver, int atid);
     // "Process", "Process as Today" (asks first) and "Save && Process": the last new tid.
-    int ProcessSchedule(int atid, IApprover& approver);
-    int ProcessScheduleAsToday(int atid, IApprover& approver);
-    int SaveAndProcessSchedule(TSchedule& s, IApprover& approver);
+    int processRecurring(int atid, IApprover& approver);
+    int processRecurringAsToday(int atid, IApprover& approver);
+    int saveAndProcessRecurring(RecurringTransaction& s, IApprover& approver);
     // The selected period and its totals (Totals holds them for the side bar).
-    void UpdateMonth(TDateTime aDate);
-    void UpdateDays(TDateTime aDate, TDateTime aDateEnd);
-    void RefreshActualTotals();
-    void RefreshExpectedTotals();
-    bool GetExpectedTotals(TDateTime aDate, double& ExpectedInResult, double& ExpectedOutResult);
-    double GetInitialRunningTotal(TDateTime fromDate);
-    TBudgetTotals Totals;
-    TScheduleList ScheduleList;
+    void updateMonth(DayNumber date);
+    void updateDays(DayNumber date, DayNumber dateEnd);
+    void refreshActualTotals();
+    void refreshExpectedTotals();
+    bool expectedTotals(DayNumber date, double& expectedInResult, double& expectedOutResult);
+    double initialRunningTotal(DayNumber fromDate);
+    PeriodTotals totals;
+    RecurringList recurringList;
     // --- end of recurring transactions and totals ---
 
 private:
     // For the writes that reopen a closed connection with the last file and password.
-    TSqliteDatabase& ReopenedDatabase();
-    TCategoryLookup Lookup() const;
+    SqliteDatabase& reopenedDatabase();
+    CategoryLookup lookup() const;
 
-    QString HistoryKey() const;
-    QString LastTransactionKey() const;
+    QString historyKey() const;
+    QString lastTransactionKey() const;
 
-    IPrompter& FPrompter;
-    TStorage& FStorage;
-    TFormStorage FFormStorage;
-    std::unique_ptr<TBudgetFileRegistry> FRegistry;
-    std::unique_ptr<TSingleInstance> FSingleInstance;
-    std::unique_ptr<i18n::TTranslatorRegistration> FTranslation;
-    TScheduleTypes FScheduleTypes;
-    TCategoryCache FCategories;
-    std::unique_ptr<TMemTable> FTransactions;
-    TApplicationSchema FSchema;
-    TDBConnection FConnection;
-    std::optional<TBudgetFile> FCurrentBudgetFile;
-    QStringList FLastCheck;
+    IPrompter& m_prompter;
+    SettingsStore& m_storage;
+    SettingsTree m_formStorage;
+    std::unique_ptr<BudgetFileRegistry> m_registry;
+    std::unique_ptr<SingleInstance> m_singleInstance;
+    std::unique_ptr<i18n::TranslatorRegistration> m_translation;
+    RecurrenceTypes m_recurrenceTypes;
+    CategoryCache m_categories;
+    std::unique_ptr<RecordTable> m_transactions;
+    ApplicationSchema m_schema;
+    BudgetConnection m_connection;
+    std::optional<BudgetFileEntry> m_currentBudgetFile;
+    QStringList m_lastCheck;
 };
 
 } // namespace quillory

@@ -1,4 +1,4 @@
-// Tdm: backup copies, restore and saving a copy.
+// BudgetSession: backup copies, restore and saving a copy.
 
 #include "app/app_folders.h"
 #include "app/clock.h"
@@ -11,84 +11,84 @@
 
 namespace quillory {
 
-QString Tdm::HistoryKey() const {
-    return FCurrentBudgetFile ? KeyName(keys::BackupHistoryList, FCurrentBudgetFile->Alias)
+QString BudgetSession::historyKey() const {
+    return m_currentBudgetFile ? keyName(keys::kBackupHistoryList, m_currentBudgetFile->alias)
                               : QString();
 }
 
-void Tdm::ReadBackupSettings(bool forceRead) {
-    if (BackupSettingsRead && !forceRead)
+void BudgetSession::readBackupSettings(bool forceRead) {
+    if (backupSettingsRead && !forceRead)
         return;
-    const QString locationKey = KeyName(keys::BackupLocation);
-    if (FStorage.ValueStored(locationKey)) {
-        BackupSettings.Location = FStorage.ReadString(locationKey, {});
-        BackupSettingsSet = !BackupSettings.Location.isEmpty();
+    const QString locationKey = keyName(keys::kBackupLocation);
+    if (m_storage.valueStored(locationKey)) {
+        backupSettings.location = m_storage.readString(locationKey, {});
+        backupSettingsSet = !backupSettings.location.isEmpty();
     }
-    if (BackupSettings.Location.isEmpty() || !FStorage.ValueStored(locationKey)) {
+    if (backupSettings.location.isEmpty() || !m_storage.valueStored(locationKey)) {
         // An empty location would put copies into whatever folder the program runs in.
-        BackupSettings.Location = DataFolder() + QStringLiteral("Backup") + QDir::separator();
-        EnsureFolder(BackupSettings.Location);
+        backupSettings.location = dataFolder() + QStringLiteral("Backup") + QDir::separator();
+        ensureFolder(backupSettings.location);
     }
-    if (!BackupSettings.Location.isEmpty() && !BackupSettings.Location.endsWith(QDir::separator()))
-        BackupSettings.Location += QDir::separator();
-    BackupSettings.Suffix = ReadSettingString(FStorage, keys::BackupSuffix);
-    BackupSettings.Histories = ReadSettingInteger(FStorage, keys::BackupHistories);
-    BackupSettingsRead = true;
+    if (!backupSettings.location.isEmpty() && !backupSettings.location.endsWith(QDir::separator()))
+        backupSettings.location += QDir::separator();
+    backupSettings.suffix = readSettingString(m_storage, keys::kBackupSuffix);
+    backupSettings.histories = readSettingInteger(m_storage, keys::kBackupHistories);
+    backupSettingsRead = true;
 }
 
-void Tdm::WriteBackupSettings() {
-    WriteSettingString(FStorage, keys::BackupLocation, BackupSettings.Location);
-    WriteSettingString(FStorage, keys::BackupSuffix, BackupSettings.Suffix);
-    FStorage.WriteInteger(KeyName(keys::BackupHistories), BackupSettings.Histories);
-    BackupSettingsSet = true;
+void BudgetSession::writeBackupSettings() {
+    writeSettingString(m_storage, keys::kBackupLocation, backupSettings.location);
+    writeSettingString(m_storage, keys::kBackupSuffix, backupSettings.suffix);
+    m_storage.writeInteger(keyName(keys::kBackupHistories), backupSettings.histories);
+    backupSettingsSet = true;
 }
 
-bool Tdm::DoBackup(bool mandatory) {
-    if (!FCurrentBudgetFile)
+bool BudgetSession::doBackup(bool mandatory) {
+    if (!m_currentBudgetFile)
         return false;
-    SaveCurrentTransactionId();
-    if (!mandatory && !Dirty)
+    saveCurrentTransactionId();
+    if (!mandatory && !dirty)
         return false;
-    const bool wasDirty = Dirty;
-    Dirty = false;
+    const bool wasDirty = dirty;
+    dirty = false;
     QStringList history;
-    FStorage.ReadStringList(HistoryKey(), history);
-    ReadBackupSettings(false);
+    m_storage.readStringList(historyKey(), history);
+    readBackupSettings(false);
 
     const QString copy =
-        GetBackupCopyName(BackupSettings, FCurrentBudgetFile->FileName, TClock::Now());
-    FConnection.Close();
-    const TFileResult copied = CopyBudgetFile(FCurrentBudgetFile->FileName, copy, password);
-    if (!copied.Ok) {
+        getBackupCopyName(backupSettings, m_currentBudgetFile->fileName, Clock::now());
+    m_connection.close();
+    const FileResult copied = copyBudgetFile(m_currentBudgetFile->fileName, copy, password);
+    if (!copied.ok) {
         // Nothing was copied: the change still wants its backup, the old copies stay.
-        Dirty = wasDirty;
+        dirty = wasDirty;
         return false;
     }
     // Older copies go only once the new one exists.
     history.append(copy);
-    TrimBackupHistory(history, BackupSettings.Histories + 1);
-    FStorage.WriteStringList(HistoryKey(), history);
-    LastBackupFileName = copy;
+    trimBackupHistory(history, backupSettings.histories + 1);
+    m_storage.writeStringList(historyKey(), history);
+    lastBackupFileName = copy;
     return true;
 }
 
-bool Tdm::RestoreDatabase(const QString& aBackup, const QString& aDBFileName) {
-    FConnection.Close();
-    const TFileResult restored = RestoreBudgetFile(aBackup, aDBFileName);
-    return restored.Ok;
+bool BudgetSession::restoreDatabase(const QString& backup, const QString& aDBFileName) {
+    m_connection.close();
+    const FileResult restored = restoreBudgetFile(backup, aDBFileName);
+    return restored.ok;
 }
 
-bool Tdm::SaveDatabaseCopyTo(const QString& aFileName) {
-    if (!FCurrentBudgetFile)
+bool BudgetSession::saveDatabaseCopyTo(const QString& fileName) {
+    if (!m_currentBudgetFile)
         return false;
-    FConnection.Close();
-    const QString source = FCurrentBudgetFile->FileName;
-    if (QFileInfo(aFileName).absoluteFilePath() == QFileInfo(source).absoluteFilePath())
+    m_connection.close();
+    const QString source = m_currentBudgetFile->fileName;
+    if (QFileInfo(fileName).absoluteFilePath() == QFileInfo(source).absoluteFilePath())
         return false; // a copy over the budget file itself would trash the original
-    if (QFileInfo::exists(aFileName) &&
-        (!MoveFileToTrash(aFileName) || QFileInfo::exists(aFileName)))
+    if (QFileInfo::exists(fileName) &&
+        (!moveFileToTrash(fileName) || QFileInfo::exists(fileName)))
         return false;
-    return CopyBudgetFile(source, aFileName, password).Ok;
+    return copyBudgetFile(source, fileName, password).ok;
 }
 
 } // namespace quillory

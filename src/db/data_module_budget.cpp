@@ -1,4 +1,4 @@
-// Tdm: recurring transactions and totals, delegated to src/budget.
+// BudgetSession: recurring transactions and totals, delegated to src/budget.
 
 #include "app/clock.h"
 #include "budget/schedule_processing.h"
@@ -7,136 +7,136 @@
 
 namespace quillory {
 
-void Tdm::LoadrecurringToMemoryTable(int atid) {
-    if (!CheckConnection())
+void BudgetSession::loadRecurringToTable(int atid) {
+    if (!checkConnection())
         return;
-    ScheduleList.LoadrecurringToMemoryTable(FConnection.Database(), FCategories, TClock::Today(),
+    recurringList.loadRecurringToTable(m_connection.database(), m_categories, Clock::today(),
                                             atid);
 }
 
-void Tdm::RefreshRecurring(int) {
-    if (CheckConnection())
-        LoadrecurringToMemoryTable(0);
+void BudgetSession::refreshRecurring(int) {
+    if (checkConnection())
+        loadRecurringToTable(0);
 }
 
-int Tdm::getDueScheduleCount() {
-    if (!CheckConnection())
+int BudgetSession::getDueRecurringCount() {
+    if (!checkConnection())
         return 0;
-    return ScheduleList.GetDueScheduleCount(TClock::NowDayNumber());
+    return recurringList.dueRecurringCount(Clock::nowDayNumber());
 }
 
-void Tdm::FillTransactionFromSchedule(const TSchedule& s, TTransaction& t) const {
-    quillory::FillTransactionFromSchedule(s, t);
+void BudgetSession::fillTransactionFromRecurring(const RecurringTransaction& s, Transaction& t) const {
+    quillory::fillTransactionFromRecurring(s, t);
 }
 
-void Tdm::FillScheduleFromTransaction(const TTransaction& t, TSchedule& s) const {
-    quillory::FillScheduleFromTransaction(t, s);
+void BudgetSession::fillRecurringFromTransaction(const Transaction& t, RecurringTransaction& s) const {
+    quillory::fillRecurringFromTransaction(t, s);
 }
 
-void Tdm::AssignSchedule(TSchedule& t, TDateTime aDate, TDateTime anEndDate, int aType,
-                         int aScheduleType, int aCategoryIndex, double anAmount,
-                         const QString& aNotes, bool aHold) const {
-    quillory::AssignSchedule(FCategories, t, aDate, anEndDate, aType, aScheduleType, aCategoryIndex,
-                             anAmount, aNotes, aHold);
+void BudgetSession::assignRecurring(RecurringTransaction& t, DayNumber date, DayNumber anEndDate, int type,
+                         int scheduleType, int categoryIndex, double anAmount,
+                         const QString& notes, bool hold) const {
+    quillory::assignRecurring(m_categories, t, date, anEndDate, type, scheduleType, categoryIndex,
+                             anAmount, notes, hold);
 }
 
-int Tdm::TryProcessSchedule(const TScheduleItemCallback& ViewCallback, int atid) {
-    if (!CheckConnection())
+int BudgetSession::tryProcessRecurring(const OccurrenceCallback& viewCallback, int atid) {
+    if (!checkConnection())
         return 0;
-    return TScheduleProcessor(FConnection.Database(), Lookup(), TClock::NowDayNumber())
-        .TryProcessSchedule(ViewCallback, atid);
+    return RecurringProcessor(m_connection.database(), lookup(), Clock::nowDayNumber())
+        .tryProcessRecurring(viewCallback, atid);
 }
 
-int Tdm::AddScheduledTransaction(TTransaction& t) {
-    if (!CheckConnection())
+int BudgetSession::addRecurringdTransaction(Transaction& t) {
+    if (!checkConnection())
         return 0;
-    const int id = TScheduleProcessor(FConnection.Database(), Lookup(), TClock::NowDayNumber())
-                       .AddScheduledTransaction(t);
-    Dirty = true;
+    const int id = RecurringProcessor(m_connection.database(), lookup(), Clock::nowDayNumber())
+                       .addRecurringdTransaction(t);
+    dirty = true;
     return id;
 }
 
-int Tdm::AddScheduledTransactions(std::vector<TTransaction>& ts) {
-    if (!CheckConnection() || ts.empty())
+int BudgetSession::addRecurringdTransactions(std::vector<Transaction>& ts) {
+    if (!checkConnection() || ts.empty())
         return 0;
-    const int id = TScheduleProcessor(FConnection.Database(), Lookup(), TClock::NowDayNumber())
-                       .AddScheduledTransactions(ts);
-    Dirty = true;
+    const int id = RecurringProcessor(m_connection.database(), lookup(), Clock::nowDayNumber())
+                       .addRecurringdTransactions(ts);
+    dirty = true;
     return id;
 }
 
-int Tdm::ShowForApprove(IApprover& approver, int atid) {
-    if (!CheckConnection())
+int BudgetSession::showForApprove(IApprover& approver, int atid) {
+    if (!checkConnection())
         return 0;
-    const int id = TScheduleProcessor(FConnection.Database(), Lookup(), TClock::NowDayNumber())
-                       .ShowForApprove(approver, atid);
+    const int id = RecurringProcessor(m_connection.database(), lookup(), Clock::nowDayNumber())
+                       .showForApprove(approver, atid);
     if (id > 0)
-        Dirty = true;
+        dirty = true;
     return id;
 }
 
-int Tdm::ProcessSchedule(int atid, IApprover& approver) {
-    if (!CheckConnection())
+int BudgetSession::processRecurring(int atid, IApprover& approver) {
+    if (!checkConnection())
         return 0;
-    const TProcessResult result =
-        TScheduleProcessor(FConnection.Database(), Lookup(), TClock::NowDayNumber())
-            .ProcessSchedule(atid, false, approver);
-    Dirty = Dirty || result.Changed;
-    return result.TransactionId;
+    const ProcessResult result =
+        RecurringProcessor(m_connection.database(), lookup(), Clock::nowDayNumber())
+            .processRecurring(atid, false, approver);
+    dirty = dirty || result.changed;
+    return result.transactionId;
 }
 
-int Tdm::ProcessScheduleAsToday(int atid, IApprover& approver) {
-    if (!CheckConnection())
+int BudgetSession::processRecurringAsToday(int atid, IApprover& approver) {
+    if (!checkConnection())
         return 0;
-    if (!FPrompter.AskYesNo(
-            i18n::Text(QStringLiteral("TfmMain"), 29110, "Set next schedule as today and process?"),
-            TMessageKind::Information))
+    if (!m_prompter.askYesNo(
+            i18n::text(QStringLiteral("TfmMain"), 29110, "Set next schedule as today and process?"),
+            MessageKind::Information))
         return 0;
-    const TProcessResult result =
-        TScheduleProcessor(FConnection.Database(), Lookup(), TClock::NowDayNumber())
-            .ProcessSchedule(atid, true, approver);
-    Dirty = Dirty || result.Changed;
-    return result.TransactionId;
+    const ProcessResult result =
+        RecurringProcessor(m_connection.database(), lookup(), Clock::nowDayNumber())
+            .processRecurring(atid, true, approver);
+    dirty = dirty || result.changed;
+    return result.transactionId;
 }
 
-int Tdm::SaveAndProcessSchedule(TSchedule& s, IApprover& approver) {
-    if (!CheckConnection())
+int BudgetSession::saveAndProcessRecurring(RecurringTransaction& s, IApprover& approver) {
+    if (!checkConnection())
         return 0;
-    const TProcessResult result =
-        TScheduleProcessor(FConnection.Database(), Lookup(), TClock::NowDayNumber())
-            .SaveAndProcessSchedule(s, approver);
-    Dirty = Dirty || result.Changed;
-    return result.TransactionId;
+    const ProcessResult result =
+        RecurringProcessor(m_connection.database(), lookup(), Clock::nowDayNumber())
+            .saveAndProcessRecurring(s, approver);
+    dirty = dirty || result.changed;
+    return result.transactionId;
 }
 
-void Tdm::UpdateMonth(TDateTime aDate) {
-    if (CheckConnection())
-        Totals.UpdateMonth(aDate);
+void BudgetSession::updateMonth(DayNumber date) {
+    if (checkConnection())
+        totals.updateMonth(date);
 }
 
-void Tdm::UpdateDays(TDateTime aDate, TDateTime aDateEnd) {
-    if (CheckConnection())
-        Totals.UpdateDays(aDate, aDateEnd);
+void BudgetSession::updateDays(DayNumber date, DayNumber dateEnd) {
+    if (checkConnection())
+        totals.updateDays(date, dateEnd);
 }
 
-void Tdm::RefreshActualTotals() {
-    if (CheckConnection())
-        Totals.RefreshActualTotals(FConnection.Database(), Lookup());
+void BudgetSession::refreshActualTotals() {
+    if (checkConnection())
+        totals.refreshActualTotals(m_connection.database(), lookup());
 }
 
-void Tdm::RefreshExpectedTotals() {
-    GetExpectedTotals(Totals.FromDate, Totals.ExpectedIn, Totals.ExpectedOut);
+void BudgetSession::refreshExpectedTotals() {
+    expectedTotals(totals.fromDate, totals.expectedIn, totals.expectedOut);
 }
 
-bool Tdm::GetExpectedTotals(TDateTime aDate, double& ExpectedInResult, double& ExpectedOutResult) {
-    if (CheckConnection())
-        quillory::GetExpectedTotals(FConnection.Database(), aDate, ExpectedInResult,
-                                    ExpectedOutResult);
+bool BudgetSession::expectedTotals(DayNumber date, double& expectedInResult, double& expectedOutResult) {
+    if (checkConnection())
+        quillory::getExpectedTotals(m_connection.database(), date, expectedInResult,
+                                    expectedOutResult);
     return true;
 }
 
-double Tdm::GetInitialRunningTotal(TDateTime fromDate) {
-    return CheckConnection() ? quillory::GetInitialRunningTotal(FConnection.Database(), fromDate)
+double BudgetSession::initialRunningTotal(DayNumber fromDate) {
+    return checkConnection() ? quillory::getInitialRunningTotal(m_connection.database(), fromDate)
                              : 0;
 }
 

@@ -1,4 +1,4 @@
-// Tdm: categories, transactions and recurring transactions.
+// BudgetSession: categories, transactions and recurring transactions.
 
 #include "app/clock.h"
 #include "db/data_module.h"
@@ -7,201 +7,201 @@
 
 namespace quillory {
 
-TCategoryLookup Tdm::Lookup() const {
-    return [this](int id) { return FCategories.GetCategoryById(0, id); };
+CategoryLookup BudgetSession::lookup() const {
+    return [this](int id) { return m_categories.categoryById(0, id); };
 }
 
-TSqliteDatabase& Tdm::ReopenedDatabase() {
-    if (!CheckConnection()) {
-        const TOpenResult opened = FConnection.Open(GetDBFileName(), password);
-        if (!opened.Ok())
-            throw TDBError(0, opened.Message);
+SqliteDatabase& BudgetSession::reopenedDatabase() {
+    if (!checkConnection()) {
+        const OpenResult opened = m_connection.open(dbFileName(), password);
+        if (!opened.ok())
+            throw DatabaseError(0, opened.message);
     }
-    return FConnection.Database();
+    return m_connection.database();
 }
 
-void Tdm::LoadCategories() {
-    FCategories.Load(CheckConnection() ? &FConnection.Database() : nullptr);
+void BudgetSession::loadCategories() {
+    m_categories.load(checkConnection() ? &m_connection.database() : nullptr);
 }
 
-int Tdm::AddCategory(TCategory& T, bool ReloadCategories) {
-    const int id = records::AddCategory(ReopenedDatabase(), T);
-    Dirty = true;
-    if (ReloadCategories)
-        LoadCategories();
+int BudgetSession::addCategory(Category& t, bool reloadCategories) {
+    const int id = records::addCategory(reopenedDatabase(), t);
+    dirty = true;
+    if (reloadCategories)
+        loadCategories();
     return id;
 }
 
-void Tdm::UpdateCategory(const TCategory& T) {
-    if (!CheckConnection())
+void BudgetSession::updateCategory(const Category& t) {
+    if (!checkConnection())
         return;
-    if (records::UpdateCategory(FConnection.Database(), T))
-        Dirty = true;
-    LoadCategories();
+    if (records::updateCategory(m_connection.database(), t))
+        dirty = true;
+    loadCategories();
 }
 
-void Tdm::DeleteCategory(int catid) {
-    records::DeleteCategory(ReopenedDatabase(), catid);
-    Dirty = true;
-    LoadCategories();
+void BudgetSession::deleteCategory(int catid) {
+    records::deleteCategory(reopenedDatabase(), catid);
+    dirty = true;
+    loadCategories();
 }
 
-bool Tdm::ReplaceCategory(int catid, int newcatid) {
+bool BudgetSession::replaceCategory(int catid, int newcatid) {
     if (catid <= 0)
         return false;
     try {
-        records::ReplaceCategory(ReopenedDatabase(), catid, newcatid, TClock::NowDayNumber());
-    } catch (const TDBError&) {
+        records::replaceCategory(reopenedDatabase(), catid, newcatid, Clock::nowDayNumber());
+    } catch (const DatabaseError&) {
         return false;
     }
-    Dirty = true;
+    dirty = true;
     return true;
 }
 
-bool Tdm::CheckExistingTransactions(int catid) {
-    return CheckConnection() && records::CheckExistingTransactions(FConnection.Database(), catid);
+bool BudgetSession::checkExistingTransactions(int catid) {
+    return checkConnection() && records::checkExistingTransactions(m_connection.database(), catid);
 }
 
-bool Tdm::CheckExistingRecurringTransactions(int catid) {
-    return CheckConnection() &&
-           records::CheckExistingRecurringTransactions(FConnection.Database(), catid);
+bool BudgetSession::checkExistingRecurringTransactions(int catid) {
+    return checkConnection() &&
+           records::checkExistingRecurringTransactions(m_connection.database(), catid);
 }
 
-void Tdm::AssignTransaction(TBaseTransaction& t, TDateTime aDate, int aType, int aCategoryIndex,
-                            double anAmount, const QString& aNotes) const {
-    t.Date = aDate;
-    t.TransactionType = aType;
-    t.Category = FCategories.GetCategoryId(aType, aCategoryIndex);
-    AssignAmount(t, aType, anAmount);
-    t.Notes = aNotes;
+void BudgetSession::assignTransaction(TransactionBase& t, DayNumber date, int type, int categoryIndex,
+                            double anAmount, const QString& notes) const {
+    t.date = date;
+    t.transactionType = type;
+    t.category = m_categories.categoryId(type, categoryIndex);
+    assignAmount(t, type, anAmount);
+    t.notes = notes;
 }
 
-void Tdm::FixTransactionType(TBaseTransaction& t) const {
-    quillory::FixTransactionType(t, Lookup());
+void BudgetSession::fixTransactionType(TransactionBase& t) const {
+    quillory::fixTransactionType(t, lookup());
 }
 
-int Tdm::AddTransactionToDB(TTransaction& t) {
-    if (!CheckConnection())
+int BudgetSession::addTransactionToDb(Transaction& t) {
+    if (!checkConnection())
         return 0;
-    const int id = records::AddTransaction(FConnection.Database(), t, TClock::NowDayNumber());
-    Dirty = true;
+    const int id = records::addTransaction(m_connection.database(), t, Clock::nowDayNumber());
+    dirty = true;
     return id;
 }
 
-int Tdm::AddTransactionsToDB(std::vector<TTransaction>& ts) {
-    if (!CheckConnection() || ts.empty())
+int BudgetSession::addTransactionsToDb(std::vector<Transaction>& ts) {
+    if (!checkConnection() || ts.empty())
         return 0;
-    records::AddTransactions(FConnection.Database(), ts, TClock::NowDayNumber());
-    Dirty = true;
+    records::addTransactions(m_connection.database(), ts, Clock::nowDayNumber());
+    dirty = true;
     return static_cast<int>(ts.size());
 }
 
-void Tdm::UpdateTransactionInDB(const TTransaction& t) {
-    if (!CheckConnection())
+void BudgetSession::updateTransactionInDb(const Transaction& t) {
+    if (!checkConnection())
         return;
-    if (records::UpdateTransaction(FConnection.Database(), t, TClock::NowDayNumber()))
-        Dirty = true;
+    if (records::updateTransaction(m_connection.database(), t, Clock::nowDayNumber()))
+        dirty = true;
 }
 
-void Tdm::DeleteTransaction(int tId) {
-    records::DeleteTransaction(ReopenedDatabase(), tId);
-    Dirty = true;
+void BudgetSession::deleteTransaction(int tId) {
+    records::deleteTransaction(reopenedDatabase(), tId);
+    dirty = true;
 }
 
-void Tdm::UpdateTransactionCategory(int catid) {
-    if (!CheckConnection() || FTransactions->RecNo() < 0)
+void BudgetSession::updateTransactionCategory(int catid) {
+    if (!checkConnection() || m_transactions->recNo() < 0)
         return;
-    TMemTable& table = *FTransactions;
-    table.DisableControls();
-    const int tid = table.Value(u"tid").toInt();
+    RecordTable& table = *m_transactions;
+    table.disableControls();
+    const int tid = table.value(u"tid").toInt();
     if (tid > 0) {
-        table.SetValue(table.FieldIndex(u"catid"), catid);
-        table.SetValue(table.FieldIndex(u"name"), FCategories.GetCategoryNameById(0, catid));
-        UpdateTransactionCategoryInDB(tid, catid);
+        table.setValue(table.fieldIndex(u"catid"), catid);
+        table.setValue(table.fieldIndex(u"name"), m_categories.categoryNameById(0, catid));
+        updateTransactionCategoryInDb(tid, catid);
     }
-    table.EnableControls();
+    table.enableControls();
 }
 
-void Tdm::UpdateTransactionCategoryInDB(int tId, int catid) {
-    if (!CheckConnection())
+void BudgetSession::updateTransactionCategoryInDb(int tId, int catid) {
+    if (!checkConnection())
         return;
-    records::UpdateTransactionCategory(FConnection.Database(), tId, catid, TClock::NowDayNumber());
-    Dirty = true;
+    records::updateTransactionCategory(m_connection.database(), tId, catid, Clock::nowDayNumber());
+    dirty = true;
 }
 
-int Tdm::DeleleTransactionsInDateRange(TDateTime d1, TDateTime d2) {
-    const int deleted = records::DeleteTransactionsInDateRange(ReopenedDatabase(), d1, d2);
-    Dirty = true;
+int BudgetSession::deleteTransactionsInRange(DayNumber d1, DayNumber d2) {
+    const int deleted = records::deleteTransactionsInRange(reopenedDatabase(), d1, d2);
+    dirty = true;
     return deleted;
 }
 
-int Tdm::GetTransactionCount(TDateTime d1, TDateTime d2) {
-    return CheckConnection() ? records::GetTransactionCount(FConnection.Database(), d1, d2) : 0;
+int BudgetSession::transactionCount(DayNumber d1, DayNumber d2) {
+    return checkConnection() ? records::getTransactionCount(m_connection.database(), d1, d2) : 0;
 }
 
-bool Tdm::GetTransactionData(int tid, TTransaction& T) {
-    return CheckConnection() &&
-           records::GetTransactionData(FConnection.Database(), tid, T, Lookup());
+bool BudgetSession::transactionData(int tid, Transaction& t) {
+    return checkConnection() &&
+           records::getTransactionData(m_connection.database(), tid, t, lookup());
 }
 
-std::vector<TTransactionRow> Tdm::GetTransactions(TDateTime d1, TDateTime d2) {
-    if (!CheckConnection())
+std::vector<TransactionRow> BudgetSession::transactions(DayNumber d1, DayNumber d2) {
+    if (!checkConnection())
         return {};
-    return records::GetTransactions(FConnection.Database(), d1, d2, Lookup());
+    return records::getTransactions(m_connection.database(), d1, d2, lookup());
 }
 
-TDateTime Tdm::GetEarliestDate() {
-    if (CheckConnection()) {
+DayNumber BudgetSession::earliestDate() {
+    if (checkConnection()) {
         try {
-            if (const auto earliest = records::GetEarliestDate(FConnection.Database()))
+            if (const auto earliest = records::getEarliestDate(m_connection.database()))
                 return *earliest;
-        } catch (const TDBError&) {
+        } catch (const DatabaseError&) {
             // today, as below
         }
     }
-    return TClock::Today();
+    return Clock::today();
 }
 
-int Tdm::AddScheduleToDB(TSchedule& t) {
-    if (!CheckConnection())
+int BudgetSession::addRecurringToDb(RecurringTransaction& t) {
+    if (!checkConnection())
         return 0;
-    const int id = records::AddSchedule(FConnection.Database(), t);
-    Dirty = true;
+    const int id = records::addRecurring(m_connection.database(), t);
+    dirty = true;
     return id;
 }
 
-void Tdm::UpdateScheduleInDB(const TSchedule& t) {
-    if (!CheckConnection())
+void BudgetSession::updateRecurringInDb(const RecurringTransaction& t) {
+    if (!checkConnection())
         return;
-    if (records::UpdateSchedule(FConnection.Database(), t))
-        Dirty = true;
+    if (records::updateRecurring(m_connection.database(), t))
+        dirty = true;
 }
 
-void Tdm::DeleteSchedule(int atId) {
-    records::DeleteSchedule(ReopenedDatabase(), atId);
-    Dirty = true;
+void BudgetSession::deleteRecurring(int atId) {
+    records::deleteRecurring(reopenedDatabase(), atId);
+    dirty = true;
 }
 
-bool Tdm::GetScheduleData(int atid, TSchedule& T) {
-    return CheckConnection() && records::GetScheduleData(FConnection.Database(), atid, T, Lookup());
+bool BudgetSession::recurringData(int atid, RecurringTransaction& t) {
+    return checkConnection() && records::getRecurringData(m_connection.database(), atid, t, lookup());
 }
 
-std::vector<TSchedule> Tdm::GetSchedules() {
-    return CheckConnection() ? records::GetSchedules(FConnection.Database(), Lookup())
-                             : std::vector<TSchedule>{};
+std::vector<RecurringTransaction> BudgetSession::recurringTransactions() {
+    return checkConnection() ? records::getRecurrings(m_connection.database(), lookup())
+                             : std::vector<RecurringTransaction>{};
 }
 
-void Tdm::RefreshTransactions(TDateTime from, TDateTime to) {
-    std::vector<TMemTable::TRow> rows;
-    for (const TTransactionRow& row : GetTransactions(from, to))
-        rows.push_back(TransactionToRow(row));
-    FTransactions->Load(std::move(rows));
+void BudgetSession::refreshTransactions(DayNumber from, DayNumber to) {
+    std::vector<RecordTable::Row> rows;
+    for (const TransactionRow& row : transactions(from, to))
+        rows.push_back(transactionToRow(row));
+    m_transactions->load(std::move(rows));
 }
 
-TMemTable::TRow Tdm::TransactionToRow(const TTransactionRow& row) {
-    const TTransaction& t = row.Transaction;
-    return {t.Id,     std::floor(t.Date), row.CategoryName,  t.Notes,     t.AmountIn,   t.AmountOut,
-            t.AutoId, t.Category,         t.TransactionType, t.Reference, t.AccountName};
+RecordTable::Row BudgetSession::transactionToRow(const TransactionRow& row) {
+    const Transaction& t = row.transaction;
+    return {t.id,     std::floor(t.date), row.categoryName,  t.notes,     t.amountIn,   t.amountOut,
+            t.autoId, t.category,         t.transactionType, t.reference, t.accountName};
 }
 
 } // namespace quillory

@@ -1,4 +1,4 @@
-// Tdm: start-up, shutdown, the budget file registry and the remembered transaction.
+// BudgetSession: start-up, shutdown, the budget file registry and the remembered transaction.
 
 #include "app/app_folders.h"
 #include "app/clock.h"
@@ -11,127 +11,127 @@
 
 namespace quillory {
 
-Tdm::TStartResult Tdm::DataModuleCreate(const TStartOptions& options) {
-    i18n::SetTranslatorAppName(QStringLiteral("Quillory"));
-    if (options.SingleInstance) {
+BudgetSession::StartResult BudgetSession::dataModuleCreate(const StartOptions& options) {
+    i18n::setTranslatorAppName(QStringLiteral("Quillory"));
+    if (options.singleInstance) {
         // Before any setting is read: a second start must leave no trace.
-        FSingleInstance = std::make_unique<TSingleInstance>(options.InstanceName);
-        if (FSingleInstance->HandOver(options.Arguments))
-            return TStartResult::AnotherInstance;
+        m_singleInstance = std::make_unique<SingleInstance>(options.instanceName);
+        if (m_singleInstance->handOver(options.arguments))
+            return StartResult::AnotherInstance;
     }
     try {
-        OpenSettingsFile();
-        LaunchCounter = ReadSettingInteger(FStorage, keys::Launches) + 1;
-        i18n::GetTranslator().ChooseStartupLanguage(DataFolder(), [this](const QString& code) {
-            return FStorage.ReadString(KeyName(keys::Language), code);
+        openSettingsFile();
+        launchCounter = readSettingInteger(m_storage, keys::kLaunches) + 1;
+        i18n::getTranslator().chooseStartupLanguage(dataFolder(), [this](const QString& code) {
+            return m_storage.readString(keyName(keys::kLanguage), code);
         });
-        FTranslation =
-            std::make_unique<i18n::TTranslatorRegistration>(i18n::GetTranslator(), *this);
-        FTranslation->Translate();
+        m_translation =
+            std::make_unique<i18n::TranslatorRegistration>(i18n::getTranslator(), *this);
+        m_translation->translate();
         password.clear();
-        BackupSettingsSet = BackupSettingsRead = false;
+        backupSettingsSet = backupSettingsRead = false;
 
-        TBudgetFile* file = FRegistry->GetBudgetFileToLoad();
+        BudgetFileEntry* file = m_registry->budgetFileToLoad();
         if (!file)
-            return TStartResult::Terminate;
-        FRegistry->SetCurrentBudgetFile(file);
-        SetCurrentBudgetFile(*file);
-        InitData();
+            return StartResult::Terminate;
+        m_registry->setCurrentBudgetFile(file);
+        setCurrentBudgetFile(*file);
+        initData();
     } catch (const std::exception& e) {
-        FPrompter.ShowMessage(QString::fromUtf8(e.what()), TMessageKind::Error);
+        m_prompter.showMessage(QString::fromUtf8(e.what()), MessageKind::Error);
     }
-    return TStartResult::Ready;
+    return StartResult::Ready;
 }
 
-void Tdm::OpenSettingsFile() {
-    const QString fileName = OpenSettings(QStringLiteral("quillory"));
-    if (&FStorage != &AppStorage())
-        FStorage.AssignFile(fileName);
-    FFormStorage.AssignFile(fileName);
+void BudgetSession::openSettingsFile() {
+    const QString fileName = openSettings(QStringLiteral("quillory"));
+    if (&m_storage != &appStorage())
+        m_storage.assignFile(fileName);
+    m_formStorage.assignFile(fileName);
 }
 
-void Tdm::DataModuleDestroy() {
+void BudgetSession::dataModuleDestroy() {
     try {
-        DoBackup(false);
+        doBackup(false);
     } catch (const std::exception& e) {
-        FPrompter.ShowMessage(QString::fromUtf8(e.what()), TMessageKind::Error);
+        m_prompter.showMessage(QString::fromUtf8(e.what()), MessageKind::Error);
     }
-    if (!FStorage.FileName().isEmpty()) {
-        FStorage.Reload();
-        FStorage.WriteInteger(KeyName(keys::Launches), LaunchCounter);
-        FFormStorage.Reload();
+    if (!m_storage.fileName().isEmpty()) {
+        m_storage.reload();
+        m_storage.writeInteger(keyName(keys::kLaunches), launchCounter);
+        m_formStorage.reload();
     }
-    FTranslation.reset();
-    FConnection.Close();
+    m_translation.reset();
+    m_connection.close();
 }
 
-void Tdm::InitData() {
-    LoadDatabase();
-    LoadScheduleTypes();
-    LoadCategories();
+void BudgetSession::initData() {
+    loadDatabase();
+    loadRecurrenceTypes();
+    loadCategories();
 }
 
-bool Tdm::CategoriesInitialSetup() {
-    if (!CheckConnection())
+bool BudgetSession::categoriesInitialSetup() {
+    if (!checkConnection())
         return false;
-    const bool added = FPrompter.InitialCategorySetup(
-        [this](const QString& name) { return CheckCategoryNameExists(name); },
-        [this](TCategory& category) { return AddCategoryInitial(category); });
+    const bool added = m_prompter.initialCategorySetup(
+        [this](const QString& name) { return checkCategoryNameExists(name); },
+        [this](Category& category) { return addCategoryInitial(category); });
     if (added)
-        LoadCategories();
+        loadCategories();
     return added;
 }
 
-bool Tdm::ChangeDatabaseTo(TBudgetFile* B) {
-    SaveCurrentTransactionId();
-    FRegistry->SetCurrentBudgetFile(B);
-    SetCurrentBudgetFile(B ? std::optional<TBudgetFile>(*B) : std::nullopt);
-    FRegistry->SaveBudgetFiles();
-    FConnection.Close();
+bool BudgetSession::changeDatabaseTo(BudgetFileEntry* b) {
+    saveCurrentTransactionId();
+    m_registry->setCurrentBudgetFile(b);
+    setCurrentBudgetFile(b ? std::optional<BudgetFileEntry>(*b) : std::nullopt);
+    m_registry->saveBudgetFiles();
+    m_connection.close();
     password.clear();
-    return CheckConnection();
+    return checkConnection();
 }
 
-QString Tdm::LastTransactionKey() const {
-    return FCurrentBudgetFile ? KeyName(keys::LastTransaction, FCurrentBudgetFile->Alias)
+QString BudgetSession::lastTransactionKey() const {
+    return m_currentBudgetFile ? keyName(keys::kLastTransaction, m_currentBudgetFile->alias)
                               : QString();
 }
 
-void Tdm::SaveCurrentTransactionId() {
-    if (!CheckConnection() || !FCurrentBudgetFile || FTransactions->RecNo() < 0)
+void BudgetSession::saveCurrentTransactionId() {
+    if (!checkConnection() || !m_currentBudgetFile || m_transactions->recNo() < 0)
         return;
-    const int tid = FTransactions->Value(u"tid").toInt();
+    const int tid = m_transactions->value(u"tid").toInt();
     if (tid > 0)
-        FStorage.WriteInteger(LastTransactionKey(), tid);
+        m_storage.writeInteger(lastTransactionKey(), tid);
 }
 
-void Tdm::RestoreLastTransactionId(const std::function<void(TDateTime)>& DateUpdateCallback) {
-    if (!FCurrentBudgetFile)
+void BudgetSession::restoreLastTransactionId(const std::function<void(DayNumber)>& dateUpdateCallback) {
+    if (!m_currentBudgetFile)
         return;
-    TMemTable& table = *FTransactions;
-    table.DisableControls();
-    const int tid = FStorage.ReadInteger(LastTransactionKey(), 0);
-    bool found = tid > 0 && table.Locate(table.FieldIndex(u"tid"), tid);
+    RecordTable& table = *m_transactions;
+    table.disableControls();
+    const int tid = m_storage.readInteger(lastTransactionKey(), 0);
+    bool found = tid > 0 && table.locate(table.fieldIndex(u"tid"), tid);
     if (!found)
-        found = table.Locate(table.FieldIndex(u"tdate"), TClock::Today());
+        found = table.locate(table.fieldIndex(u"tdate"), Clock::today());
     if (!found) {
-        table.Last();
+        table.last();
         const auto latest =
-            CheckConnection() ? records::GetLatestDate(FConnection.Database()) : std::nullopt;
-        if (latest && *latest > 0 && DateUpdateCallback) {
-            DateUpdateCallback(*latest);
-            table.Locate(table.FieldIndex(u"tdate"), *latest);
+            checkConnection() ? records::getLatestDate(m_connection.database()) : std::nullopt;
+        if (latest && *latest > 0 && dateUpdateCallback) {
+            dateUpdateCallback(*latest);
+            table.locate(table.fieldIndex(u"tdate"), *latest);
         }
     }
-    table.EnableControls();
+    table.enableControls();
 }
 
-void Tdm::Translate(quint16 iKey, const QString&) {
+void BudgetSession::translate(quint16 key, const QString&) {
     // The core's texts are read when shown; only names kept in lists need renewing.
-    if (iKey == 30001 || iKey == 30020)
-        FCategories.Translate();
-    if (iKey == 30035)
-        LoadScheduleTypes();
+    if (key == 30001 || key == 30020)
+        m_categories.translate();
+    if (key == 30035)
+        loadRecurrenceTypes();
 }
 
 } // namespace quillory

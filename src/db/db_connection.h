@@ -9,7 +9,7 @@
 
 namespace quillory {
 
-enum class TOpenStatus {
+enum class OpenStatus {
     Ok,
     Missing,
     Unreadable,
@@ -21,33 +21,33 @@ enum class TOpenStatus {
     Failed,
 };
 
-struct TOpenResult {
-    TOpenStatus Status = TOpenStatus::Failed;
-    QString Message; // for the user; empty when Ok
-    bool Ok() const { return Status == TOpenStatus::Ok; }
+struct OpenResult {
+    OpenStatus status = OpenStatus::Failed;
+    QString message; // for the user; empty when Ok
+    bool ok() const { return status == OpenStatus::Ok; }
 };
 
-enum class TOpenMode { Shared, Exclusive };
+enum class OpenMode { Shared, Exclusive };
 
-class TDBConnection {
+class BudgetConnection {
 public:
-    TOpenResult Open(const QString& fileName, const QString& password,
-                     TOpenMode mode = TOpenMode::Shared);
-    void Close();
-    bool IsOpen() const { return FDb.IsOpen(); }
+    OpenResult open(const QString& fileName, const QString& password,
+                     OpenMode mode = OpenMode::Shared);
+    void close();
+    bool isOpen() const { return m_db.isOpen(); }
     // Whether the last open failed because of the password.
-    bool IsPasswordFailed() const { return FPasswordFailed; }
-    const QString& FileName() const { return FFileName; }
-    TSqliteDatabase& Database() { return FDb; }
+    bool isPasswordFailed() const { return m_passwordFailed; }
+    const QString& fileName() const { return m_fileName; }
+    SqliteDatabase& database() { return m_db; }
 
 private:
-    TSqliteDatabase FDb;
-    QString FFileName;
-    bool FPasswordFailed = false;
+    SqliteDatabase m_db;
+    QString m_fileName;
+    bool m_passwordFailed = false;
 };
 
 // Opens a closed budget file on its own connection, for copies and compaction.
-TOpenResult OpenBudgetFile(TSqliteDatabase& db, const QString& fileName, const QString& password,
-                           TOpenMode mode, bool* passwordFailed = nullptr);
+OpenResult openBudgetFile(SqliteDatabase& db, const QString& fileName, const QString& password,
+                           OpenMode mode, bool* passwordFailed = nullptr);
 
 } // namespace quillory

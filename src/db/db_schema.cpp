@@ -8,35 +8,35 @@ namespace quillory {
 
 // --- the check ---
 
-TNamedList<TTableStructure> TDBSchema::GetTableStructures() {
-    TNamedList<TTableStructure> tables;
-    for (const QString& name : GetTableNames())
-        tables.Append(TTableStructure{name, GetFieldNames(name), GetIndexNames(name)});
+NamedList<TableStructure> DatabaseSchema::getTableStructures() {
+    NamedList<TableStructure> tables;
+    for (const QString& name : getTableNames())
+        tables.append(TableStructure{name, getFieldNames(name), getIndexNames(name)});
     return tables;
 }
 
-void TDBSchema::PerformCheck(const TSchema& schema) {
-    const TNamedList<TTableStructure> live = GetTableStructures();
-    for (const TTableStructure& declared : schema.Tables) {
-        const TTableStructure* liveTable = live.Find(declared.Name);
+void DatabaseSchema::performCheck(const Schema& schema) {
+    const NamedList<TableStructure> live = getTableStructures();
+    for (const TableStructure& declared : schema.tables) {
+        const TableStructure* liveTable = live.find(declared.name);
         if (!liveTable) {
-            CreateTable(declared);
+            createTable(declared);
             continue;
         }
-        for (const TFieldDescription& field : declared.Fields) {
-            const TFieldDescription* liveField = liveTable->Fields.Find(field.Name);
+        for (const FieldDescription& field : declared.fields) {
+            const FieldDescription* liveField = liveTable->fields.find(field.name);
             if (!liveField)
-                AddDBField(liveTable->Name, field);
-            else if (liveField->FieldType != field.FieldType ||
-                     (field.FieldType == TColumnType::ctString && liveField->Size != field.Size))
-                AdjustDBField(liveTable->Name, field);
+                addDbField(liveTable->name, field);
+            else if (liveField->fieldType != field.fieldType ||
+                     (field.fieldType == ColumnType::String && liveField->size != field.size))
+                adjustDbField(liveTable->name, field);
         }
-        for (const TIndexDescription& index : declared.Indexes) {
-            const TIndexDescription* liveIndex = liveTable->Indexes.Find(index.Name);
+        for (const IndexDescription& index : declared.indexes) {
+            const IndexDescription* liveIndex = liveTable->indexes.find(index.name);
             if (!liveIndex)
-                AddDBIndex(liveTable->Name, index, false);
-            else if (liveIndex->Definition != index.Definition)
-                AddDBIndex(liveTable->Name, index, true);
+                addDbIndex(liveTable->name, index, false);
+            else if (liveIndex->definition != index.definition)
+                addDbIndex(liveTable->name, index, true);
         }
     }
 }
@@ -46,134 +46,134 @@ void TDBSchema::PerformCheck(const TSchema& schema) {
 namespace {
 const QString kPrimaryKey = QStringLiteral("primarykey");
 
-bool HasAutoIncrement(const TSqliteDatabase& db, const QString& table) {
-    TSqliteStatement st = db.Prepare(
+bool hasAutoIncrement(const SqliteDatabase& db, const QString& table) {
+    SqliteStatement st = db.prepare(
         QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?1"));
-    st.Bind(1, table);
-    return st.Step() && st.Text(0).contains(QStringLiteral("AUTOINCREMENT"), Qt::CaseInsensitive);
+    st.bind(1, table);
+    return st.step() && st.text(0).contains(QStringLiteral("AUTOINCREMENT"), Qt::CaseInsensitive);
 }
 
-struct TLiveColumn {
-    QString Name;
-    QString Type;
-    bool NotNull = false;
-    QString Default; // null when the column has none
-    int PrimaryKey = 0;
+struct LiveColumn {
+    QString name;
+    QString type;
+    bool notNull = false;
+    QString default_KEYWORD; // null when the column has none
+    int primaryKey = 0;
 };
 
-std::vector<TLiveColumn> LiveColumns(const TSqliteDatabase& db, const QString& table) {
-    TSqliteStatement st = db.Prepare(QStringLiteral(
+std::vector<LiveColumn> liveColumns(const SqliteDatabase& db, const QString& table) {
+    SqliteStatement st = db.prepare(QStringLiteral(
         "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1) ORDER BY cid"));
-    st.Bind(1, table);
-    std::vector<TLiveColumn> columns;
-    while (st.Step())
-        columns.push_back(TLiveColumn{st.Text(0), st.Text(1), st.Int(2) != 0,
-                                      st.IsNull(3) ? QString() : st.Text(3),
-                                      static_cast<int>(st.Int(4))});
+    st.bind(1, table);
+    std::vector<LiveColumn> columns;
+    while (st.step())
+        columns.push_back(LiveColumn{st.text(0), st.text(1), st.int_KEYWORD(2) != 0,
+                                      st.isNull(3) ? QString() : st.text(3),
+                                      static_cast<int>(st.int_KEYWORD(4))});
     return columns;
 }
 } // namespace
 
-TSqliteDBSchema::TSqliteDBSchema(TSqliteDatabase& db, bool dryRun) : FDb(db), FDryRun(dryRun) {}
+SchemaChecker::SchemaChecker(SqliteDatabase& db, bool dryRun) : m_db(db), m_dryRun(dryRun) {}
 
-int TSqliteDBSchema::Execute(const QString& sql) {
-    FExecuted.append(sql);
-    return FDryRun ? 0 : FDb.Execute(sql);
+int SchemaChecker::execute(const QString& sql) {
+    m_executed.append(sql);
+    return m_dryRun ? 0 : m_db.execute(sql);
 }
 
-QStringList TSqliteDBSchema::GetTableNames() {
-    TSqliteStatement st = FDb.Prepare(QStringLiteral(
+QStringList SchemaChecker::getTableNames() {
+    SqliteStatement st = m_db.prepare(QStringLiteral(
         "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
         "ESCAPE '\\' ORDER BY rowid"));
     QStringList names;
-    while (st.Step())
-        names.append(st.Text(0));
+    while (st.step())
+        names.append(st.text(0));
     return names;
 }
 
-TNamedList<TFieldDescription> TSqliteDBSchema::GetFieldNames(const QString& aTable) {
-    const bool autoIncrement = HasAutoIncrement(FDb, aTable);
-    TNamedList<TFieldDescription> fields;
-    for (const TLiveColumn& c : LiveColumns(FDb, aTable)) {
+NamedList<FieldDescription> SchemaChecker::getFieldNames(const QString& table) {
+    const bool autoIncrement = hasAutoIncrement(m_db, table);
+    NamedList<FieldDescription> fields;
+    for (const LiveColumn& c : liveColumns(m_db, table)) {
         int size = 0;
-        const TColumnType type = GetFieldType(c.Type, autoIncrement && c.PrimaryKey == 1, &size);
-        fields.Append(TFieldDescription{c.Name.toLower(), type, size, 0});
+        const ColumnType type = fieldType(c.type, autoIncrement && c.primaryKey == 1, &size);
+        fields.append(FieldDescription{c.name.toLower(), type, size, 0});
     }
     return fields;
 }
 
-TNamedList<TIndexDescription> TSqliteDBSchema::GetIndexNames(const QString& aTable) {
-    TNamedList<TIndexDescription> indexes;
+NamedList<IndexDescription> SchemaChecker::getIndexNames(const QString& table) {
+    NamedList<IndexDescription> indexes;
     // An INTEGER PRIMARY KEY is the row id itself; it stands for the engine's primary key index.
-    for (const TLiveColumn& c : LiveColumns(FDb, aTable))
-        if (c.PrimaryKey == 1 &&
-            c.Type.compare(QStringLiteral("INTEGER"), Qt::CaseInsensitive) == 0)
-            indexes.Append(TIndexDescription{kPrimaryKey, c.Name.toLower()});
+    for (const LiveColumn& c : liveColumns(m_db, table))
+        if (c.primaryKey == 1 &&
+            c.type.compare(QStringLiteral("INTEGER"), Qt::CaseInsensitive) == 0)
+            indexes.append(IndexDescription{kPrimaryKey, c.name.toLower()});
 
-    TSqliteStatement list =
-        FDb.Prepare(QStringLiteral("SELECT name FROM pragma_index_list(?1) ORDER BY seq DESC"));
-    list.Bind(1, aTable);
-    TSqliteStatement info = FDb.Prepare(
+    SqliteStatement list =
+        m_db.prepare(QStringLiteral("SELECT name FROM pragma_index_list(?1) ORDER BY seq DESC"));
+    list.bind(1, table);
+    SqliteStatement info = m_db.prepare(
         QStringLiteral("SELECT ifnull(name, '') FROM pragma_index_info(?1) ORDER BY seqno"));
-    while (list.Step()) {
-        const QString name = list.Text(0);
-        info.Reset();
-        info.Bind(1, name);
+    while (list.step()) {
+        const QString name = list.text(0);
+        info.reset();
+        info.bind(1, name);
         QStringList columns;
-        while (info.Step())
-            columns.append(info.Text(0));
-        indexes.Append(TIndexDescription{
-            name.toLower(), GetIndexExpression(columns.join(QLatin1Char(';'))).toLower()});
+        while (info.step())
+            columns.append(info.text(0));
+        indexes.append(IndexDescription{
+            name.toLower(), indexExpression(columns.join(QLatin1Char(';'))).toLower()});
     }
     return indexes;
 }
 
-void TSqliteDBSchema::AddDBField(const QString& aTableName, const TFieldDescription& fd) {
-    Execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
-                .arg(QuoteIdentifier(aTableName), GetFieldClause(fd)));
+void SchemaChecker::addDbField(const QString& tableName, const FieldDescription& fd) {
+    execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                .arg(quoteIdentifier(tableName), fieldClause(fd)));
 }
 
-void TSqliteDBSchema::AdjustDBField(const QString& aTableName, const TFieldDescription& fd) {
-    const std::vector<TLiveColumn> columns = LiveColumns(FDb, aTableName);
-    const bool autoIncrement = HasAutoIncrement(FDb, aTableName);
+void SchemaChecker::adjustDbField(const QString& tableName, const FieldDescription& fd) {
+    const std::vector<LiveColumn> columns = liveColumns(m_db, tableName);
+    const bool autoIncrement = hasAutoIncrement(m_db, tableName);
     int keyColumns = 0;
-    for (const TLiveColumn& c : columns)
-        keyColumns += c.PrimaryKey > 0 ? 1 : 0;
+    for (const LiveColumn& c : columns)
+        keyColumns += c.primaryKey > 0 ? 1 : 0;
 
     QStringList definitions, names, values;
     QStringList compositeKey;
-    for (const TLiveColumn& c : columns) {
-        const QString quoted = QuoteIdentifier(c.Name);
+    for (const LiveColumn& c : columns) {
+        const QString quoted = quoteIdentifier(c.name);
         names.append(quoted);
-        if (c.Name.compare(fd.Name, Qt::CaseInsensitive) != 0) {
-            QString def = quoted + QLatin1Char(' ') + c.Type;
-            if (keyColumns == 1 && c.PrimaryKey == 1)
+        if (c.name.compare(fd.name, Qt::CaseInsensitive) != 0) {
+            QString def = quoted + QLatin1Char(' ') + c.type;
+            if (keyColumns == 1 && c.primaryKey == 1)
                 def += autoIncrement ? QStringLiteral(" PRIMARY KEY AUTOINCREMENT")
                                      : QStringLiteral(" PRIMARY KEY");
-            if (c.NotNull)
+            if (c.notNull)
                 def += QStringLiteral(" NOT NULL");
-            if (!c.Default.isNull())
-                def += QStringLiteral(" DEFAULT ") + c.Default;
+            if (!c.default_KEYWORD.isNull())
+                def += QStringLiteral(" DEFAULT ") + c.default_KEYWORD;
             definitions.append(def);
             values.append(quoted);
         } else {
-            definitions.append(quoted + QLatin1Char(' ') + GetFieldTypeText(fd));
+            definitions.append(quoted + QLatin1Char(' ') + fieldTypeText(fd));
             int oldSize = 0;
-            const TColumnType oldType =
-                GetFieldType(c.Type, autoIncrement && c.PrimaryKey == 1, &oldSize);
+            const ColumnType oldType =
+                fieldType(c.type, autoIncrement && c.primaryKey == 1, &oldSize);
             // Amounts change unit between a floating column and the ten-thousandths of MONEY.
-            if (fd.FieldType == TColumnType::ctCurrency && oldType == TColumnType::ctNumber)
+            if (fd.fieldType == ColumnType::Currency && oldType == ColumnType::Number)
                 values.append(QStringLiteral("CASE WHEN typeof(%1) IN ('integer', 'real') THEN "
                                              "CAST(round(%1 * 10000) AS INTEGER) ELSE %1 END")
                                   .arg(quoted));
-            else if (fd.FieldType == TColumnType::ctNumber && oldType == TColumnType::ctCurrency)
+            else if (fd.fieldType == ColumnType::Number && oldType == ColumnType::Currency)
                 values.append(QStringLiteral("CASE WHEN typeof(%1) IN ('integer', 'real') THEN "
                                              "%1 / 10000.0 ELSE %1 END")
                                   .arg(quoted));
             else
                 values.append(quoted);
         }
-        if (keyColumns > 1 && c.PrimaryKey > 0)
+        if (keyColumns > 1 && c.primaryKey > 0)
             compositeKey.append(quoted);
     }
     if (!compositeKey.isEmpty())
@@ -181,130 +181,130 @@ void TSqliteDBSchema::AdjustDBField(const QString& aTableName, const TFieldDescr
 
     QStringList dependents; // indexes and triggers, recreated from their own text
     {
-        TSqliteStatement st = FDb.Prepare(
+        SqliteStatement st = m_db.prepare(
             QStringLiteral("SELECT sql FROM sqlite_schema WHERE tbl_name = ?1 AND type IN "
                            "('index', 'trigger') AND sql IS NOT NULL ORDER BY rowid"));
-        st.Bind(1, aTableName);
-        while (st.Step())
-            dependents.append(st.Text(0));
+        st.bind(1, tableName);
+        while (st.step())
+            dependents.append(st.text(0));
     }
     std::optional<std::int64_t> sequence;
-    if (FDb.QueryInt(QStringLiteral(
+    if (m_db.queryInt(QStringLiteral(
             "SELECT count(*) FROM sqlite_schema WHERE name = 'sqlite_sequence'")) == 1) {
-        TSqliteStatement st =
-            FDb.Prepare(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?1"));
-        st.Bind(1, aTableName);
-        if (st.Step())
-            sequence = st.Int(0);
+        SqliteStatement st =
+            m_db.prepare(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?1"));
+        st.bind(1, tableName);
+        if (st.step())
+            sequence = st.int_KEYWORD(0);
     }
 
-    const QString table = QuoteIdentifier(aTableName);
-    if (FDryRun) {
-        Execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2").arg(table, GetFieldClause(fd)));
+    const QString table = quoteIdentifier(tableName);
+    if (m_dryRun) {
+        execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2").arg(table, fieldClause(fd)));
         return;
     }
-    const QString rebuilt = QuoteIdentifier(QStringLiteral("quillory_rebuild_") + aTableName);
-    TSqliteTransaction transaction(FDb);
-    Execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(rebuilt, definitions.join(u',')));
-    Execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+    const QString rebuilt = quoteIdentifier(QStringLiteral("quillory_rebuild_") + tableName);
+    SqliteTransaction transaction(m_db);
+    execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(rebuilt, definitions.join(u',')));
+    execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
                 .arg(rebuilt, names.join(u','), values.join(u','), table));
-    Execute(QStringLiteral("DROP TABLE %1").arg(table));
-    Execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(rebuilt, table));
+    execute(QStringLiteral("DROP TABLE %1").arg(table));
+    execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(rebuilt, table));
     for (const QString& sql : dependents)
-        Execute(sql);
+        execute(sql);
     if (sequence) {
         // Dropping the table forgot its sequence; ids of deleted rows must stay unused.
-        TSqliteStatement st = FDb.Prepare(
+        SqliteStatement st = m_db.prepare(
             QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1"));
-        st.Bind(1, aTableName).Bind(2, *sequence);
-        if (st.Execute() == 0) {
-            TSqliteStatement insert = FDb.Prepare(
+        st.bind(1, tableName).bind(2, *sequence);
+        if (st.execute() == 0) {
+            SqliteStatement insert = m_db.prepare(
                 QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)"));
-            insert.Bind(1, aTableName).Bind(2, *sequence);
-            insert.Execute();
+            insert.bind(1, tableName).bind(2, *sequence);
+            insert.execute();
         }
     }
-    if (FDb.QueryInt(QStringLiteral("SELECT count(*) FROM pragma_foreign_key_check")).value_or(0) !=
+    if (m_db.queryInt(QStringLiteral("SELECT count(*) FROM pragma_foreign_key_check")).value_or(0) !=
         0)
-        throw TDBError(19,
-                       QStringLiteral("Rebuilding table %1 broke a foreign key.").arg(aTableName));
-    transaction.Commit();
+        throw DatabaseError(19,
+                       QStringLiteral("Rebuilding table %1 broke a foreign key.").arg(tableName));
+    transaction.commit();
 }
 
-void TSqliteDBSchema::AddDBIndex(const QString& aTableName, const TIndexDescription& id,
+void SchemaChecker::addDbIndex(const QString& tableName, const IndexDescription& id,
                                  bool recreate) {
     if (recreate) {
         try {
-            DropDBIndex(aTableName, id.Name);
-        } catch (const TDBError&) {
+            dropDbIndex(tableName, id.name);
+        } catch (const DatabaseError&) {
             // The creation below reports what matters.
         }
     }
-    Execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                .arg(id.Name, QuoteIdentifier(aTableName), id.Definition));
+    execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                .arg(id.name, quoteIdentifier(tableName), id.definition));
 }
 
-void TSqliteDBSchema::DropDBIndex(const QString&, const QString& aIndexName) {
-    if (aIndexName.compare(kPrimaryKey, Qt::CaseInsensitive) == 0)
+void SchemaChecker::dropDbIndex(const QString&, const QString& indexName) {
+    if (indexName.compare(kPrimaryKey, Qt::CaseInsensitive) == 0)
         return;
-    Execute(QStringLiteral("DROP INDEX %1").arg(QuoteIdentifier(aIndexName)));
+    execute(QStringLiteral("DROP INDEX %1").arg(quoteIdentifier(indexName)));
 }
 
-bool TSqliteDBSchema::CreateTable(const TTableStructure& t) {
-    if (t.Fields.Count() == 0)
+bool SchemaChecker::createTable(const TableStructure& t) {
+    if (t.fields.count() == 0)
         return false;
     QStringList clauses;
-    for (const TFieldDescription& field : t.Fields)
-        clauses.append(GetFieldClause(field));
+    for (const FieldDescription& field : t.fields)
+        clauses.append(fieldClause(field));
     try {
-        Execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(t.Name, clauses.join(u',')));
-        for (const TIndexDescription& index : t.Indexes)
-            Execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                        .arg(index.Name, t.Name, index.Definition));
-    } catch (const TDBError&) {
+        execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, clauses.join(u',')));
+        for (const IndexDescription& index : t.indexes)
+            execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                        .arg(index.name, t.name, index.definition));
+    } catch (const DatabaseError&) {
         return false; // the next check completes a half-created table
     }
     return true;
 }
 
-QString TSqliteDBSchema::GetFieldClause(const TFieldDescription& aFieldDesc) {
-    return aFieldDesc.Name + QLatin1Char(' ') + GetFieldTypeText(aFieldDesc);
+QString SchemaChecker::fieldClause(const FieldDescription& fieldDesc) {
+    return fieldDesc.name + QLatin1Char(' ') + fieldTypeText(fieldDesc);
 }
 
-QString TSqliteDBSchema::GetFieldTypeText(const TFieldDescription& aFieldDesc) {
-    switch (aFieldDesc.FieldType) {
-    case TColumnType::ctAutoNumber:
+QString SchemaChecker::fieldTypeText(const FieldDescription& fieldDesc) {
+    switch (fieldDesc.fieldType) {
+    case ColumnType::AutoNumber:
         return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
-    case TColumnType::ctLongInteger:
+    case ColumnType::LongInteger:
         return QStringLiteral("INTEGER");
-    case TColumnType::ctByte:
+    case ColumnType::Byte:
         return QStringLiteral("TINYINT");
-    case TColumnType::ctNumber:
+    case ColumnType::Number:
         return QStringLiteral("FLOAT");
-    case TColumnType::ctCurrency:
+    case ColumnType::Currency:
         return QStringLiteral("MONEY");
-    case TColumnType::ctString:
-        return QStringLiteral("TEXT(%1)").arg(aFieldDesc.Size);
-    case TColumnType::ctDateTime:
+    case ColumnType::String:
+        return QStringLiteral("TEXT(%1)").arg(fieldDesc.size);
+    case ColumnType::DateTime:
         return QStringLiteral("DATETIME");
-    case TColumnType::ctUnknown:
+    case ColumnType::Unknown:
         break;
     }
     return QStringLiteral("TEXT(10)");
 }
 
-TColumnType TSqliteDBSchema::GetFieldType(const QString& declaredType, bool autoIncrementKey,
+ColumnType SchemaChecker::fieldType(const QString& declaredType, bool autoIncrementKey,
                                           int* size) {
     static const QRegularExpression pattern(
         QStringLiteral(R"(^\s*([A-Za-z][A-Za-z ]*?)\s*(?:\(\s*(\d+)\s*(?:,\s*\d+\s*)?\))?\s*$)"));
     *size = 0;
     const QRegularExpressionMatch m = pattern.match(declaredType);
     if (!m.hasMatch())
-        return TColumnType::ctUnknown;
+        return ColumnType::Unknown;
     const QString base = m.captured(1).toUpper();
     const bool hasLength = !m.captured(2).isEmpty();
     if (base == u"INTEGER" && autoIncrementKey)
-        return TColumnType::ctAutoNumber;
+        return ColumnType::AutoNumber;
     static const QStringList texts = {QStringLiteral("TEXT"),
                                       QStringLiteral("VARCHAR"),
                                       QStringLiteral("NVARCHAR"),
@@ -315,25 +315,25 @@ TColumnType TSqliteDBSchema::GetFieldType(const QString& declaredType, bool auto
                                       QStringLiteral("NATIVE CHARACTER")};
     if (texts.contains(base)) {
         if (!hasLength)
-            return TColumnType::ctUnknown; // unbounded text, the engine's long text
+            return ColumnType::Unknown; // unbounded text, the engine's long text
         *size = m.captured(2).toInt();
-        return TColumnType::ctString;
+        return ColumnType::String;
     }
     if (base == u"TINYINT" || base == u"SMALLINT" || base == u"INT2" || base == u"BYTE")
-        return TColumnType::ctByte;
+        return ColumnType::Byte;
     if (base == u"INTEGER" || base == u"INT" || base == u"MEDIUMINT" || base == u"INT4" ||
         base == u"LONG")
-        return TColumnType::ctLongInteger;
+        return ColumnType::LongInteger;
     if (base == u"FLOAT" || base == u"REAL" || base == u"DOUBLE" || base == u"DOUBLE PRECISION")
-        return TColumnType::ctNumber;
+        return ColumnType::Number;
     if (base == u"MONEY" || base == u"CURRENCY" || base == u"DECIMAL" || base == u"NUMERIC")
-        return TColumnType::ctCurrency;
+        return ColumnType::Currency;
     if (base == u"DATETIME" || base == u"DATE" || base == u"TIME" || base == u"TIMESTAMP")
-        return TColumnType::ctDateTime;
-    return TColumnType::ctUnknown;
+        return ColumnType::DateTime;
+    return ColumnType::Unknown;
 }
 
-QString TSqliteDBSchema::GetIndexExpression(const QString& fields) {
+QString SchemaChecker::indexExpression(const QString& fields) {
     QString definition = fields;
     definition.replace(QLatin1Char(';'), QLatin1Char(','));
     return definition;

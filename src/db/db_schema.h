@@ -8,62 +8,62 @@
 
 namespace quillory {
 
-class TSqliteDatabase;
+class SqliteDatabase;
 
-class TDBSchema {
+class DatabaseSchema {
 public:
-    virtual ~TDBSchema() = default;
+    virtual ~DatabaseSchema() = default;
 
     // Runs one statement that returns no rows; the number of rows affected.
-    virtual int Execute(const QString& sql) = 0;
+    virtual int execute(const QString& sql) = 0;
     // The file's own tables, system tables left out.
-    virtual QStringList GetTableNames() = 0;
-    virtual TNamedList<TTableStructure> GetTableStructures();
-    virtual TNamedList<TFieldDescription> GetFieldNames(const QString& aTable) = 0;
+    virtual QStringList getTableNames() = 0;
+    virtual NamedList<TableStructure> getTableStructures();
+    virtual NamedList<FieldDescription> getFieldNames(const QString& table) = 0;
     // The table's indexes, the primary key ("primarykey") included.
-    virtual TNamedList<TIndexDescription> GetIndexNames(const QString& aTable) = 0;
+    virtual NamedList<IndexDescription> getIndexNames(const QString& table) = 0;
     // Engine errors of the steps below travel to the caller; steps already run stay.
-    virtual void PerformCheck(const TSchema& schema);
-    virtual void AddDBField(const QString& aTableName, const TFieldDescription& fd) = 0;
-    virtual void AdjustDBField(const QString& aTableName, const TFieldDescription& fd) = 0;
-    virtual void AddDBIndex(const QString& aTableName, const TIndexDescription& id,
+    virtual void performCheck(const Schema& schema);
+    virtual void addDbField(const QString& tableName, const FieldDescription& fd) = 0;
+    virtual void adjustDbField(const QString& tableName, const FieldDescription& fd) = 0;
+    virtual void addDbIndex(const QString& tableName, const IndexDescription& id,
                             bool recreate) = 0;
     // Creates a declared table with its indexes; false on any error, which is not reported.
-    virtual bool CreateTable(const TTableStructure& t) = 0;
+    virtual bool createTable(const TableStructure& t) = 0;
 };
 
 // The check over a SQLite budget file.
-class TSqliteDBSchema : public TDBSchema {
+class SchemaChecker : public DatabaseSchema {
 public:
     // A dry run records the statements the check would execute and executes none.
-    explicit TSqliteDBSchema(TSqliteDatabase& db, bool dryRun = false);
+    explicit SchemaChecker(SqliteDatabase& db, bool dryRun = false);
 
-    int Execute(const QString& sql) override;
-    QStringList GetTableNames() override;
-    TNamedList<TFieldDescription> GetFieldNames(const QString& aTable) override;
-    TNamedList<TIndexDescription> GetIndexNames(const QString& aTable) override;
-    void AddDBField(const QString& aTableName, const TFieldDescription& fd) override;
+    int execute(const QString& sql) override;
+    QStringList getTableNames() override;
+    NamedList<FieldDescription> getFieldNames(const QString& table) override;
+    NamedList<IndexDescription> getIndexNames(const QString& table) override;
+    void addDbField(const QString& tableName, const FieldDescription& fd) override;
     // Rebuilds the table in one transaction with the column's new declaration, keeping every
     // row, value, other column, index and the auto-number sequence.
-    void AdjustDBField(const QString& aTableName, const TFieldDescription& fd) override;
-    void AddDBIndex(const QString& aTableName, const TIndexDescription& id, bool recreate) override;
-    bool CreateTable(const TTableStructure& t) override;
-    void DropDBIndex(const QString& aTableName, const QString& aIndexName);
+    void adjustDbField(const QString& tableName, const FieldDescription& fd) override;
+    void addDbIndex(const QString& tableName, const IndexDescription& id, bool recreate) override;
+    bool createTable(const TableStructure& t) override;
+    void dropDbIndex(const QString& tableName, const QString& indexName);
 
     // Every statement this checker executed, in order.
-    const QStringList& ExecutedStatements() const { return FExecuted; }
+    const QStringList& executedStatements() const { return m_executed; }
 
-    static QString GetFieldClause(const TFieldDescription& aFieldDesc);
+    static QString fieldClause(const FieldDescription& fieldDesc);
     // The declared type text of a column, as the field clause writes it.
-    static QString GetFieldTypeText(const TFieldDescription& aFieldDesc);
+    static QString fieldTypeText(const FieldDescription& fieldDesc);
     // Maps a live column's declared type to a column type; size is set for text columns.
-    static TColumnType GetFieldType(const QString& declaredType, bool autoIncrementKey, int* size);
-    static QString GetIndexExpression(const QString& fields);
+    static ColumnType fieldType(const QString& declaredType, bool autoIncrementKey, int* size);
+    static QString indexExpression(const QString& fields);
 
 private:
-    TSqliteDatabase& FDb;
-    bool FDryRun;
-    QStringList FExecuted;
+    SqliteDatabase& m_db;
+    bool m_dryRun;
+    QStringList m_executed;
 };
 
 } // namespace quillory

@@ -10,20 +10,20 @@ constexpr qint64 kEpochJulianDay = 2415019;
 constexpr double kSecondsPerDay = 86400.0;
 } // namespace
 
-TDateTime DateToDayNumber(const QDate& date) {
+DayNumber dateToDayNumber(const QDate& date) {
     return static_cast<double>(date.toJulianDay() - kEpochJulianDay);
 }
 
-TDateTime DateTimeToDayNumber(const QDateTime& dateTime) {
+DayNumber dateTimeToDayNumber(const QDateTime& dateTime) {
     const QTime t = dateTime.time();
-    return DateToDayNumber(dateTime.date()) + t.msecsSinceStartOfDay() / 1000.0 / kSecondsPerDay;
+    return dateToDayNumber(dateTime.date()) + t.msecsSinceStartOfDay() / 1000.0 / kSecondsPerDay;
 }
 
-QDate DayNumberToDate(TDateTime day) {
+QDate dayNumberToDate(DayNumber day) {
     return QDate::fromJulianDay(static_cast<qint64>(std::floor(day)) + kEpochJulianDay);
 }
 
-QDateTime DayNumberToDateTime(TDateTime day) {
+QDateTime dayNumberToDateTime(DayNumber day) {
     // Whole seconds, so that 23:59:59.9996 does not turn into a time of 24:00.
     const auto seconds = static_cast<qint64>(std::llround(day * kSecondsPerDay));
     const qint64 days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
@@ -32,20 +32,20 @@ QDateTime DayNumberToDateTime(TDateTime day) {
                      QTime::fromMSecsSinceStartOfDay(rest * 1000));
 }
 
-QString DateToFileText(TDateTime day) {
-    return DayNumberToDate(day).toString(Qt::ISODate);
+QString dateToFileText(DayNumber day) {
+    return dayNumberToDate(day).toString(Qt::ISODate);
 }
 
-QString DateTimeToFileText(TDateTime dayAndTime) {
-    return DayNumberToDateTime(dayAndTime).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+QString dateTimeToFileText(DayNumber dayAndTime) {
+    return dayNumberToDateTime(dayAndTime).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-std::optional<TDateTime> FileTextToDateTime(QStringView text) {
+std::optional<DayNumber> fileTextToDateTime(QStringView text) {
     text = text.trimmed();
     if (text.size() == 10) {
         const QDate d = QDate::fromString(text.toString(), Qt::ISODate);
         if (d.isValid())
-            return DateToDayNumber(d);
+            return dateToDayNumber(d);
         return std::nullopt;
     }
     QDateTime dt = QDateTime::fromString(text.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -53,14 +53,14 @@ std::optional<TDateTime> FileTextToDateTime(QStringView text) {
         dt = QDateTime::fromString(text.toString(), Qt::ISODate);
     if (!dt.isValid())
         return std::nullopt;
-    return DateTimeToDayNumber(dt);
+    return dateTimeToDayNumber(dt);
 }
 
-TMoney AmountToMoney(double amount) {
+Money amountToMoney(double amount) {
     return std::llround(amount * 10000.0);
 }
 
-double MoneyToAmount(TMoney money) {
+double moneyToAmount(Money money) {
     return static_cast<double>(money) / 10000.0;
 }
 
@@ -68,7 +68,7 @@ double MoneyToAmount(TMoney money) {
 
 namespace quillory {
 
-QString CutText(const QString& text, int n) {
+QString cutText(const QString& text, int n) {
     if (text.size() <= n)
         return text;
     qsizetype cut = n;

@@ -10,26 +10,26 @@
 namespace quillory {
 
 // Day number counted from 30 December 1899; the fraction is the time of day.
-using TDateTime = double;
+using DayNumber = double;
 
 // Money in a budget file: a count of ten-thousandths, so that sums are exact.
-using TMoney = std::int64_t;
+using Money = std::int64_t;
 
-TDateTime DateToDayNumber(const QDate& date);
-TDateTime DateTimeToDayNumber(const QDateTime& dateTime);
+DayNumber dateToDayNumber(const QDate& date);
+DayNumber dateTimeToDayNumber(const QDateTime& dateTime);
 // The calendar day of a day number; the time of day is dropped.
-QDate DayNumberToDate(TDateTime day);
-QDateTime DayNumberToDateTime(TDateTime day);
+QDate dayNumberToDate(DayNumber day);
+QDateTime dayNumberToDateTime(DayNumber day);
 
 // "YYYY-MM-DD" for a whole day, as dates are stored and compared in SQL.
-QString DateToFileText(TDateTime day);
+QString dateToFileText(DayNumber day);
 // "YYYY-MM-DD HH:MM:SS", as the change stamp is stored.
-QString DateTimeToFileText(TDateTime dayAndTime);
+QString dateTimeToFileText(DayNumber dayAndTime);
 // Reads either form back; nothing when the text is not a date.
-std::optional<TDateTime> FileTextToDateTime(QStringView text);
+std::optional<DayNumber> fileTextToDateTime(QStringView text);
 
-TMoney AmountToMoney(double amount);
-double MoneyToAmount(TMoney money);
+Money amountToMoney(double amount);
+double moneyToAmount(Money money);
 
 } // namespace quillory
 
@@ -37,6 +37,6 @@ namespace quillory {
 
 // The first n characters of text, as a text column of size n stores it; a character outside
 // the basic plane is never split.
-QString CutText(const QString& text, int n);
+QString cutText(const QString& text, int n);
 
 } // namespace quillory

@@ -17,16 +17,16 @@ namespace {
 // Budget files say what they are to tools that read the header ("QLYF").
 constexpr int kApplicationId = 0x514C5946;
 
-TFileResult Failure(const QString& message) {
+FileResult failure(const QString& message) {
     return {false, message};
 }
 
-QString SystemError() {
+QString systemError() {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 } // namespace
 
-QString GetTemporaryName(const QString& fileName) {
+QString getTemporaryName(const QString& fileName) {
     const QFileInfo info(fileName);
     const QString name = info.fileName();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
@@ -36,96 +36,96 @@ QString GetTemporaryName(const QString& fileName) {
     return folder + name.left(dot) + QStringLiteral(".~") + name.mid(dot + 1);
 }
 
-TFileResult CreateBudgetFile(const QString& fileName) {
+FileResult createBudgetFile(const QString& fileName) {
     const QByteArray path = QFile::encodeName(fileName);
     // O_EXCL: an existing file is never touched, even one that appears meanwhile.
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
-        return Failure(SystemError());
+        return failure(systemError());
     ::close(fd);
     try {
-        TSqliteDatabase db;
-        db.Open(fileName, false);
-        db.Execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
-        db.Execute(QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId));
-        db.Close();
-    } catch (const TDBError& e) {
+        SqliteDatabase db;
+        db.open(fileName, false);
+        db.execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        db.execute(QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId));
+        db.close();
+    } catch (const DatabaseError& e) {
         QFile::remove(fileName);
-        return Failure(e.Message());
+        return failure(e.message());
     }
     return {true, {}};
 }
 
-TFileResult CompactBudgetFileInto(const QString& fromFile, const QString& toFile,
+FileResult compactBudgetFileInto(const QString& fromFile, const QString& toFile,
                                   const QString& password) {
     if (QFileInfo::exists(toFile))
-        return Failure(
-            i18n::FormatText(TdmText(30058, "The file \"%s\" already exists."), {toFile}));
+        return failure(
+            i18n::formatText(tdmText(30058, "The file \"%s\" already exists."), {toFile}));
     {
         // Opening settles an interrupted write (a hot journal) before the bytes are copied.
-        TSqliteDatabase source;
-        const TOpenResult opened = OpenBudgetFile(source, fromFile, password, TOpenMode::Shared);
-        if (!opened.Ok())
-            return Failure(opened.Message);
+        SqliteDatabase source;
+        const OpenResult opened = openBudgetFile(source, fromFile, password, OpenMode::Shared);
+        if (!opened.ok())
+            return failure(opened.message);
         try {
             // Held read lock: no other process writes while the bytes are copied.
-            source.Execute(QStringLiteral("BEGIN"));
-            source.QueryInt(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+            source.execute(QStringLiteral("BEGIN"));
+            source.queryInt(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
             if (!QFile::copy(fromFile, toFile))
-                return Failure(i18n::FormatText(
-                    TdmText(30059, "The file \"%s\" could not be written."), {toFile}));
-            source.Execute(QStringLiteral("COMMIT"));
-        } catch (const TDBError& e) {
+                return failure(i18n::formatText(
+                    tdmText(30059, "The file \"%s\" could not be written."), {toFile}));
+            source.execute(QStringLiteral("COMMIT"));
+        } catch (const DatabaseError& e) {
             QFile::remove(toFile);
-            return Failure(e.Message());
+            return failure(e.message());
         }
     }
     QFile(toFile).setPermissions(QFile(fromFile).permissions());
-    TSqliteDatabase target;
-    const TOpenResult opened = OpenBudgetFile(target, toFile, password, TOpenMode::Exclusive);
-    if (!opened.Ok()) {
-        target.Close();
+    SqliteDatabase target;
+    const OpenResult opened = openBudgetFile(target, toFile, password, OpenMode::Exclusive);
+    if (!opened.ok()) {
+        target.close();
         QFile::remove(toFile);
-        return Failure(opened.Message);
+        return failure(opened.message);
     }
     try {
-        target.Execute(QStringLiteral("VACUUM"));
-        target.Close();
-    } catch (const TDBError& e) {
-        target.Close();
+        target.execute(QStringLiteral("VACUUM"));
+        target.close();
+    } catch (const DatabaseError& e) {
+        target.close();
         QFile::remove(toFile);
-        return Failure(e.Message());
+        return failure(e.message());
     }
     return {true, {}};
 }
 
-TFileResult ReplaceFile(const QString& source, const QString& target) {
+FileResult replaceFile(const QString& source, const QString& target) {
     if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) !=
         0)
-        return Failure(SystemError());
+        return failure(systemError());
     return {true, {}};
 }
 
-TFileResult CompactBudgetFile(const QString& fileName, const QString& password,
-                              const TCompactInto& compactInto) {
-    const QString tmp = GetTemporaryName(fileName);
+FileResult compactBudgetFile(const QString& fileName, const QString& password,
+                              const CompactInto& compactInto) {
+    const QString tmp = getTemporaryName(fileName);
     const QString old = tmp + QLatin1Char('_');
     QFile::remove(old);
     QFile::remove(tmp);
 
-    TFileResult result = compactInto(fileName, tmp, password);
-    if (!result.Ok)
+    FileResult result = compactInto(fileName, tmp, password);
+    if (!result.ok)
         return result;
     if (QFileInfo(tmp).size() <= 0) {
         QFile::remove(tmp);
-        return Failure(TdmText(30060, "The compacted copy of the budget file is empty."));
+        return failure(tdmText(30060, "The compacted copy of the budget file is empty."));
     }
-    result = ReplaceFile(fileName, old);
-    if (!result.Ok)
+    result = replaceFile(fileName, old);
+    if (!result.ok)
         return result;
-    result = ReplaceFile(tmp, fileName);
-    if (!result.Ok) {
-        ReplaceFile(old, fileName);
+    result = replaceFile(tmp, fileName);
+    if (!result.ok) {
+        replaceFile(old, fileName);
         return result;
     }
     QFile::remove(old);

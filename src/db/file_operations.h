@@ -7,30 +7,30 @@
 
 namespace quillory {
 
-struct TFileResult {
-    bool Ok = false;
-    QString Message; // the engine's or the file system's text when not Ok
+struct FileResult {
+    bool ok = false;
+    QString message; // the engine's or the file system's text when not Ok
 };
 
 // quillory.qlyf gives quillory.~qlyf; a name without extension gets ".~" appended.
-QString GetTemporaryName(const QString& fileName);
+QString getTemporaryName(const QString& fileName);
 
 // Creates a new empty, unprotected budget file; never replaces an existing file.
-TFileResult CreateBudgetFile(const QString& fileName);
+FileResult createBudgetFile(const QString& fileName);
 
 // Compacts fromFile into the new file toFile, which keeps the password.
-TFileResult CompactBudgetFileInto(const QString& fromFile, const QString& toFile,
+FileResult compactBudgetFileInto(const QString& fromFile, const QString& toFile,
                                   const QString& password);
 
-using TCompactInto = std::function<TFileResult(const QString& fromFile, const QString& toFile,
+using CompactInto = std::function<FileResult(const QString& fromFile, const QString& toFile,
                                                const QString& password)>;
 
 // Compacts a closed budget file in place. The file is moved away only once a non-empty
 // compacted copy exists, and moved back when the copy cannot take its place.
-TFileResult CompactBudgetFile(const QString& fileName, const QString& password,
-                              const TCompactInto& compactInto = CompactBudgetFileInto);
+FileResult compactBudgetFile(const QString& fileName, const QString& password,
+                              const CompactInto& compactInto = compactBudgetFileInto);
 
 // Replaces target with source by renaming, atomically; target need not exist.
-TFileResult ReplaceFile(const QString& source, const QString& target);
+FileResult replaceFile(const QString& source, const QString& target);
 
 } // namespace quillory

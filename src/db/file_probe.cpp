@@ -13,7 +13,7 @@ constexpr char kJetHeader[] = "Standard Jet DB";    // after the 4 bytes 00 01 0
 constexpr qint64 kMinPage = 512;
 
 // Text in the first bytes: an encrypted database is random, text is not.
-bool LooksLikeText(const QByteArray& head) {
+bool looksLikeText(const QByteArray& head) {
     for (const char ch : head) {
         const auto c = static_cast<unsigned char>(ch);
         if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f')
@@ -25,27 +25,27 @@ bool LooksLikeText(const QByteArray& head) {
 }
 } // namespace
 
-TFileKind ProbeBudgetFile(const QString& fileName) {
+FileKind probeBudgetFile(const QString& fileName) {
     const QFileInfo info(fileName);
     if (!info.exists())
-        return TFileKind::Missing;
+        return FileKind::Missing;
     if (!info.isFile())
-        return TFileKind::Other;
+        return FileKind::Other;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        return TFileKind::Unreadable;
+        return FileKind::Unreadable;
     const qint64 size = file.size();
     if (size == 0)
-        return TFileKind::Empty;
+        return FileKind::Empty;
     const QByteArray head = file.read(4096);
     if (head.size() >= 16 && std::memcmp(head.constData(), kSqliteHeader, 16) == 0)
-        return TFileKind::Plain;
+        return FileKind::Plain;
     if (head.size() >= 19 && head.startsWith(QByteArray("\0\1\0\0", 4)) &&
         std::memcmp(head.constData() + 4, kJetHeader, 15) == 0)
-        return TFileKind::Jet;
-    if (size < kMinPage || size % kMinPage != 0 || LooksLikeText(head))
-        return TFileKind::Other;
-    return TFileKind::Protected;
+        return FileKind::Jet;
+    if (size < kMinPage || size % kMinPage != 0 || looksLikeText(head))
+        return FileKind::Other;
+    return FileKind::Protected;
 }
 
 } // namespace quillory

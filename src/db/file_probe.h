@@ -5,7 +5,7 @@
 
 namespace quillory {
 
-enum class TFileKind {
+enum class FileKind {
     Missing,
     Unreadable, // exists, but may not be read
     Empty,      // no bytes at all
@@ -15,6 +15,6 @@ enum class TFileKind {
     Other,      // text or anything else that is not a budget file
 };
 
-TFileKind ProbeBudgetFile(const QString& fileName);
+FileKind probeBudgetFile(const QString& fileName);
 
 } // namespace quillory

@@ -10,94 +10,94 @@
 
 namespace quillory {
 
-enum class TFieldKind { Integer, DateTime, Text, Money, Word };
+enum class FieldKind { Integer, DateTime, Text, Money, Word };
 
-struct TFieldDef {
-    TFieldDef(QString name, TFieldKind kind, bool visible = false, int labelId = 0,
+struct FieldDef {
+    FieldDef(QString name, FieldKind kind, bool visible = false, int labelId = 0,
               const char* label = "", int displayWidth = 0, int size = 0,
               QString displayFormat = {})
-        : Name(std::move(name)), Kind(kind), Visible(visible), LabelId(labelId), Label(label),
-          DisplayWidth(displayWidth), Size(size), DisplayFormat(std::move(displayFormat)) {}
+        : name(std::move(name)), kind(kind), visible(visible), labelId(labelId), label(label),
+          displayWidth(displayWidth), size(size), displayFormat(std::move(displayFormat)) {}
 
-    QString Name;
-    TFieldKind Kind;
-    bool Visible;          // hidden fields carry keys and codes
-    int LabelId;           // text id of the column title (section TDM)
-    const char* Label;     // its English text
-    int DisplayWidth;      // characters
-    int Size;              // characters of a text field
-    QString DisplayFormat; // for money fields
+    QString name;
+    FieldKind kind;
+    bool visible;          // hidden fields carry keys and codes
+    int labelId;           // text id of the column title (section TDM)
+    const char* label;     // its English text
+    int displayWidth;      // characters
+    int size;              // characters of a text field
+    QString displayFormat; // for money fields
 };
 
-class TMemTable : public QObject {
+class RecordTable : public QObject {
     Q_OBJECT
 public:
-    using TRow = std::vector<QVariant>;
+    using Row = std::vector<QVariant>;
     // Decides whether a row is shown.
-    using TFilter = std::function<bool(const TMemTable& table, const TRow& row)>;
+    using Filter = std::function<bool(const RecordTable& table, const Row& row)>;
 
-    explicit TMemTable(std::vector<TFieldDef> fields, QObject* parent = nullptr);
+    explicit RecordTable(std::vector<FieldDef> fields, QObject* parent = nullptr);
 
-    const std::vector<TFieldDef>& Fields() const { return FFields; }
-    int FieldIndex(QStringView name) const; // -1 when there is none
+    const std::vector<FieldDef>& fields() const { return m_fields; }
+    int fieldIndex(QStringView name) const; // -1 when there is none
 
     // Replaces every row; the current row becomes the first shown one.
-    void Load(std::vector<TRow> rows);
-    void Clear() { Load({}); }
-    bool IsEmpty() const { return FView.empty(); }
+    void load(std::vector<Row> rows);
+    void clear() { load({}); }
+    bool isEmpty() const { return m_view.empty(); }
 
     // Shown rows, after the filter and in the sort order.
-    int RecordCount() const { return static_cast<int>(FView.size()); }
-    int RecNo() const { return FCurrent; } // -1 when no row is shown
-    void SetRecNo(int position);
-    void First() { SetRecNo(0); }
-    void Last() { SetRecNo(RecordCount() - 1); }
+    int recordCount() const { return static_cast<int>(m_view.size()); }
+    int recNo() const { return m_current; } // -1 when no row is shown
+    void setRecNo(int position);
+    void first() { setRecNo(0); }
+    void last() { setRecNo(recordCount() - 1); }
 
-    QVariant Value(int field) const { return ValueAt(FCurrent, field); }
-    QVariant Value(QStringView name) const { return Value(FieldIndex(name)); }
-    QVariant ValueAt(int position, int field) const;
+    QVariant value(int field) const { return valueAt(m_current, field); }
+    QVariant value(QStringView name) const { return value(fieldIndex(name)); }
+    QVariant valueAt(int position, int field) const;
     // Changes a field of the current row.
-    void SetValue(int field, const QVariant& value);
+    void setValue(int field, const QVariant& value);
     // Moves to the first shown row whose field equals value; false leaves the cursor alone.
-    bool Locate(int field, const QVariant& value);
+    bool locate(int field, const QVariant& value);
     // Appends a row and makes it current (when the filter shows it).
-    void AppendRow(TRow row);
-    // Removes the current row; BeforeDelete may cancel. The cursor stays at the same
+    void appendRow(Row row);
+    // Removes the current row; beforeDelete may cancel. The cursor stays at the same
     // position, or moves to the new last row.
-    bool DeleteCurrent();
+    bool deleteCurrent();
 
-    void SetFilter(TFilter filter);
-    void Refilter();
+    void setFilter(Filter filter);
+    void refilter();
     // Sorts the shown rows by one field; an empty name keeps the loading order.
-    void SortBy(const QString& field, bool descending);
-    const QString& SortField() const { return FSortField; }
-    bool SortDescending() const { return FSortDescending; }
+    void sortBy(const QString& field, bool descending);
+    const QString& sortField() const { return m_sortField; }
+    bool sortDescending() const { return m_sortDescending; }
 
-    // Suspends the signals; the last EnableControls announces one reset.
-    void DisableControls() { ++FDisabled; }
-    void EnableControls();
+    // Suspends the signals; the last enableControls announces one reset.
+    void disableControls() { ++m_disabled; }
+    void enableControls();
 
-    std::function<bool()> BeforeDelete;
-    std::function<void()> AfterDelete;
+    std::function<bool()> beforeDelete;
+    std::function<void()> afterDelete;
 
 Q_SIGNALS:
-    void TableReset();
-    void RowChanged(int position);
-    void CurrentChanged(int position);
+    void tableReset();
+    void rowChanged(int position);
+    void currentChanged(int position);
 
 private:
-    void Rebuild(int keepRawRow);
-    void AnnounceReset();
+    void rebuild(int keepRawRow);
+    void announceReset();
 
-    std::vector<TFieldDef> FFields;
-    std::vector<TRow> FRows;
-    std::vector<int> FView; // positions into FRows
-    int FCurrent = -1;
-    TFilter FFilter;
-    QString FSortField;
-    bool FSortDescending = false;
-    int FDisabled = 0;
-    bool FResetPending = false;
+    std::vector<FieldDef> m_fields;
+    std::vector<Row> m_rows;
+    std::vector<int> m_view; // positions into m_rows
+    int m_current = -1;
+    Filter m_filter;
+    QString m_sortField;
+    bool m_sortDescending = false;
+    int m_disabled = 0;
+    bool m_resetPending = false;
 };
 
 } // namespace quillory

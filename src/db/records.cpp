@@ -18,84 +18,84 @@ const QString kTransactionColumns = QStringLiteral(
 const QString kScheduleColumns =
     QStringLiteral("atid, tnext, typeid, inflow, outflow, catid, notes, stype, hold, tend");
 
-QString Day(TDateTime d) {
-    return DateToFileText(std::floor(d));
+QString day(DayNumber d) {
+    return dateToFileText(std::floor(d));
 }
 
-TDateTime ReadDate(const TSqliteStatement& st, int column) {
-    if (st.IsNull(column))
+DayNumber readDate(const SqliteStatement& st, int column) {
+    if (st.isNull(column))
         return 0;
-    return FileTextToDateTime(st.Text(column)).value_or(0);
+    return fileTextToDateTime(st.text(column)).value_or(0);
 }
 
-void ReadBase(const TSqliteStatement& st, TBaseTransaction& t) {
-    t.Id = static_cast<int>(st.Int(0));
-    t.Date = ReadDate(st, 1);
-    t.TransactionType = static_cast<int>(st.Int(2));
-    t.AmountIn = MoneyToAmount(st.Int(3));
-    t.AmountOut = MoneyToAmount(st.Int(4));
-    t.Category = static_cast<int>(st.Int(5));
-    t.Notes = st.Text(6);
+void readBase(const SqliteStatement& st, TransactionBase& t) {
+    t.id = static_cast<int>(st.int_KEYWORD(0));
+    t.date = readDate(st, 1);
+    t.transactionType = static_cast<int>(st.int_KEYWORD(2));
+    t.amountIn = moneyToAmount(st.int_KEYWORD(3));
+    t.amountOut = moneyToAmount(st.int_KEYWORD(4));
+    t.category = static_cast<int>(st.int_KEYWORD(5));
+    t.notes = st.text(6);
 }
 
-TTransaction ReadTransaction(const TSqliteStatement& st, const TCategoryLookup& lookup) {
-    TTransaction t;
-    ReadBase(st, t);
-    t.AutoId = static_cast<int>(st.Int(7));
-    t.Reference = st.Text(8);
-    t.AccountName = st.Text(9);
-    FixTransactionType(t, lookup);
+Transaction readTransaction(const SqliteStatement& st, const CategoryLookup& lookup) {
+    Transaction t;
+    readBase(st, t);
+    t.autoId = static_cast<int>(st.int_KEYWORD(7));
+    t.reference = st.text(8);
+    t.accountName = st.text(9);
+    fixTransactionType(t, lookup);
     return t;
 }
 
-TSchedule ReadSchedule(const TSqliteStatement& st, const TCategoryLookup& lookup) {
-    TSchedule s;
-    ReadBase(st, s);
-    s.ScheduleType = static_cast<int>(st.Int(7));
-    s.Hold = st.Int(8) > 0;
-    s.EndDate = ReadDate(st, 9);
-    FixTransactionType(s, lookup);
+RecurringTransaction readRecurring(const SqliteStatement& st, const CategoryLookup& lookup) {
+    RecurringTransaction s;
+    readBase(st, s);
+    s.recurrenceType = static_cast<int>(st.int_KEYWORD(7));
+    s.hold = st.int_KEYWORD(8) > 0;
+    s.endDate = readDate(st, 9);
+    fixTransactionType(s, lookup);
     return s;
 }
 
 // Binds ?1..?6: date, type, in, out, category, notes.
-void BindBase(TSqliteStatement& st, const TBaseTransaction& t) {
-    st.Bind(1, Day(t.Date))
-        .Bind(2, t.TransactionType)
-        .Bind(3, AmountToMoney(t.AmountIn))
-        .Bind(4, AmountToMoney(t.AmountOut))
-        .Bind(5, t.Category)
-        .Bind(6, CutText(t.Notes, kNotesSize));
+void bindBase(SqliteStatement& st, const TransactionBase& t) {
+    st.bind(1, day(t.date))
+        .bind(2, t.transactionType)
+        .bind(3, amountToMoney(t.amountIn))
+        .bind(4, amountToMoney(t.amountOut))
+        .bind(5, t.category)
+        .bind(6, cutText(t.notes, kNotesSize));
 }
 
-void BindTransaction(TSqliteStatement& st, const TTransaction& t, const QString& stamp) {
-    BindBase(st, t);
-    st.Bind(7, t.AutoId).Bind(8, CutText(t.Reference, kReferenceSize)).Bind(9, stamp);
+void bindTransaction(SqliteStatement& st, const Transaction& t, const QString& stamp) {
+    bindBase(st, t);
+    st.bind(7, t.autoId).bind(8, cutText(t.reference, kReferenceSize)).bind(9, stamp);
 }
 
-void BindSchedule(TSqliteStatement& st, const TSchedule& s) {
-    BindBase(st, s);
-    st.Bind(7, s.ScheduleType).Bind(8, s.Hold ? 1 : 0);
-    if (s.EndDate != 0)
-        st.Bind(9, Day(s.EndDate));
+void bindRecurring(SqliteStatement& st, const RecurringTransaction& s) {
+    bindBase(st, s);
+    st.bind(7, s.recurrenceType).bind(8, s.hold ? 1 : 0);
+    if (s.endDate != 0)
+        st.bind(9, day(s.endDate));
     else
-        st.BindNull(9);
+        st.bindNull(9);
 }
 
-int LastId(TSqliteDatabase& db) {
-    return static_cast<int>(db.QueryInt(QStringLiteral("SELECT last_insert_rowid()")).value_or(0));
+int lastId(SqliteDatabase& db) {
+    return static_cast<int>(db.queryInt(QStringLiteral("SELECT last_insert_rowid()")).value_or(0));
 }
 
-bool CountAbove0(TSqliteDatabase& db, const QString& sql, int id) {
-    TSqliteStatement st = db.Prepare(sql);
-    st.Bind(1, id);
-    return st.Step() && st.Int(0) > 0;
+bool countAbove0(SqliteDatabase& db, const QString& sql, int id) {
+    SqliteStatement st = db.prepare(sql);
+    st.bind(1, id);
+    return st.step() && st.int_KEYWORD(0) > 0;
 }
 
-void ExecuteWithId(TSqliteDatabase& db, const QString& sql, int id) {
-    TSqliteStatement st = db.Prepare(sql);
-    st.Bind(1, id);
-    st.Execute();
+void executeWithId(SqliteDatabase& db, const QString& sql, int id) {
+    SqliteStatement st = db.prepare(sql);
+    st.bind(1, id);
+    st.execute();
 }
 
 const QString kInsertTransaction = QStringLiteral(
@@ -103,196 +103,196 @@ const QString kInsertTransaction = QStringLiteral(
     "stamp) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
 } // namespace
 
-int AddCategory(TSqliteDatabase& db, TCategory& c) {
-    TSqliteStatement st = db.Prepare(QStringLiteral(
+int addCategory(SqliteDatabase& db, Category& c) {
+    SqliteStatement st = db.prepare(QStringLiteral(
         "INSERT INTO categories (name, typeid, backcolor, groupname) VALUES (?1, ?2, ?3, ?4)"));
-    st.Bind(1, CutText(c.Name, kNameSize))
-        .Bind(2, c.CategoryType)
-        .Bind(3, CutText(ColorToString(c.BackColor), kNameSize))
-        .Bind(4, CutText(c.GroupName, kNameSize));
-    st.Execute();
-    c.Id = LastId(db);
-    return c.Id;
+    st.bind(1, cutText(c.name, kNameSize))
+        .bind(2, c.categoryType)
+        .bind(3, cutText(colorToString(c.backColor), kNameSize))
+        .bind(4, cutText(c.groupName, kNameSize));
+    st.execute();
+    c.id = lastId(db);
+    return c.id;
 }
 
-bool UpdateCategory(TSqliteDatabase& db, const TCategory& c) {
-    TSqliteStatement st =
-        db.Prepare(QStringLiteral("UPDATE categories SET name = ?1, groupname = ?2, typeid = ?3, "
+bool updateCategory(SqliteDatabase& db, const Category& c) {
+    SqliteStatement st =
+        db.prepare(QStringLiteral("UPDATE categories SET name = ?1, groupname = ?2, typeid = ?3, "
                                   "backcolor = ?4 WHERE catid = ?5"));
-    st.Bind(1, CutText(c.Name, kNameSize))
-        .Bind(2, CutText(c.GroupName, kNameSize))
-        .Bind(3, c.CategoryType)
-        .Bind(4, c.BackColor == clWindow ? QStringLiteral("")
-                                         : CutText(ColorToString(c.BackColor), kNameSize))
-        .Bind(5, c.Id);
-    return st.Execute() > 0;
+    st.bind(1, cutText(c.name, kNameSize))
+        .bind(2, cutText(c.groupName, kNameSize))
+        .bind(3, c.categoryType)
+        .bind(4, c.backColor == clWindow ? QStringLiteral("")
+                                         : cutText(colorToString(c.backColor), kNameSize))
+        .bind(5, c.id);
+    return st.execute() > 0;
 }
 
-void DeleteCategory(TSqliteDatabase& db, int catid) {
-    ExecuteWithId(db, QStringLiteral("DELETE FROM categories WHERE catid = ?1"), catid);
+void deleteCategory(SqliteDatabase& db, int catid) {
+    executeWithId(db, QStringLiteral("DELETE FROM categories WHERE catid = ?1"), catid);
 }
 
-void ReplaceCategory(TSqliteDatabase& db, int catid, int newcatid, TDateTime now) {
-    TSqliteTransaction transaction(db);
-    TSqliteStatement st = db.Prepare(
+void replaceCategory(SqliteDatabase& db, int catid, int newcatid, DayNumber now) {
+    SqliteTransaction transaction(db);
+    SqliteStatement st = db.prepare(
         QStringLiteral("UPDATE transactions SET catid = ?1, stamp = ?2 WHERE catid = ?3"));
-    st.Bind(1, newcatid).Bind(2, Day(now)).Bind(3, catid).Execute();
-    TSqliteStatement schedule =
-        db.Prepare(QStringLiteral("UPDATE schedule SET catid = ?1 WHERE catid = ?2"));
-    schedule.Bind(1, newcatid).Bind(2, catid).Execute();
-    transaction.Commit();
+    st.bind(1, newcatid).bind(2, day(now)).bind(3, catid).execute();
+    SqliteStatement schedule =
+        db.prepare(QStringLiteral("UPDATE schedule SET catid = ?1 WHERE catid = ?2"));
+    schedule.bind(1, newcatid).bind(2, catid).execute();
+    transaction.commit();
 }
 
-bool CheckExistingTransactions(TSqliteDatabase& db, int catid) {
-    return CountAbove0(db, QStringLiteral("SELECT count(*) FROM transactions WHERE catid = ?1"),
+bool checkExistingTransactions(SqliteDatabase& db, int catid) {
+    return countAbove0(db, QStringLiteral("SELECT count(*) FROM transactions WHERE catid = ?1"),
                        catid);
 }
 
-bool CheckExistingRecurringTransactions(TSqliteDatabase& db, int catid) {
-    return CountAbove0(db, QStringLiteral("SELECT count(*) FROM schedule WHERE catid = ?1"), catid);
+bool checkExistingRecurringTransactions(SqliteDatabase& db, int catid) {
+    return countAbove0(db, QStringLiteral("SELECT count(*) FROM schedule WHERE catid = ?1"), catid);
 }
 
-int AddTransaction(TSqliteDatabase& db, TTransaction& t, TDateTime now) {
-    TSqliteStatement st = db.Prepare(kInsertTransaction);
-    BindTransaction(st, t, DateTimeToFileText(now));
-    st.Execute();
-    t.Id = LastId(db);
-    return t.Id;
+int addTransaction(SqliteDatabase& db, Transaction& t, DayNumber now) {
+    SqliteStatement st = db.prepare(kInsertTransaction);
+    bindTransaction(st, t, dateTimeToFileText(now));
+    st.execute();
+    t.id = lastId(db);
+    return t.id;
 }
 
-void AddTransactions(TSqliteDatabase& db, std::vector<TTransaction>& ts, TDateTime now) {
-    TSqliteTransaction transaction(db);
-    TSqliteStatement st = db.Prepare(kInsertTransaction);
-    const QString stamp = DateTimeToFileText(now);
-    for (TTransaction& t : ts) {
-        st.Reset();
-        BindTransaction(st, t, stamp);
-        st.Execute();
-        t.Id = LastId(db);
+void addTransactions(SqliteDatabase& db, std::vector<Transaction>& ts, DayNumber now) {
+    SqliteTransaction transaction(db);
+    SqliteStatement st = db.prepare(kInsertTransaction);
+    const QString stamp = dateTimeToFileText(now);
+    for (Transaction& t : ts) {
+        st.reset();
+        bindTransaction(st, t, stamp);
+        st.execute();
+        t.id = lastId(db);
     }
-    transaction.Commit();
+    transaction.commit();
 }
 
-bool UpdateTransaction(TSqliteDatabase& db, const TTransaction& t, TDateTime now) {
-    if (t.Id <= 0)
+bool updateTransaction(SqliteDatabase& db, const Transaction& t, DayNumber now) {
+    if (t.id <= 0)
         return false;
-    TSqliteStatement st = db.Prepare(QStringLiteral(
+    SqliteStatement st = db.prepare(QStringLiteral(
         "UPDATE transactions SET tdate = ?1, typeid = ?2, inflow = ?3, outflow = ?4, catid = ?5, "
         "notes = ?6, atid = ?7, reference = ?8, stamp = ?9 WHERE tid = ?10"));
-    BindTransaction(st, t, DateTimeToFileText(now));
-    st.Bind(10, t.Id);
-    return st.Execute() > 0;
+    bindTransaction(st, t, dateTimeToFileText(now));
+    st.bind(10, t.id);
+    return st.execute() > 0;
 }
 
-void DeleteTransaction(TSqliteDatabase& db, int tid) {
-    ExecuteWithId(db, QStringLiteral("DELETE FROM transactions WHERE tid = ?1"), tid);
+void deleteTransaction(SqliteDatabase& db, int tid) {
+    executeWithId(db, QStringLiteral("DELETE FROM transactions WHERE tid = ?1"), tid);
 }
 
-void UpdateTransactionCategory(TSqliteDatabase& db, int tid, int catid, TDateTime now) {
-    TSqliteStatement st =
-        db.Prepare(QStringLiteral("UPDATE transactions SET catid = ?1, stamp = ?2 WHERE tid = ?3"));
-    st.Bind(1, catid).Bind(2, DateTimeToFileText(now)).Bind(3, tid).Execute();
+void updateTransactionCategory(SqliteDatabase& db, int tid, int catid, DayNumber now) {
+    SqliteStatement st =
+        db.prepare(QStringLiteral("UPDATE transactions SET catid = ?1, stamp = ?2 WHERE tid = ?3"));
+    st.bind(1, catid).bind(2, dateTimeToFileText(now)).bind(3, tid).execute();
 }
 
-int DeleteTransactionsInDateRange(TSqliteDatabase& db, TDateTime d1, TDateTime d2) {
-    TSqliteStatement st =
-        db.Prepare(QStringLiteral("DELETE FROM transactions WHERE tdate >= ?1 AND tdate < ?2"));
-    st.Bind(1, Day(d1)).Bind(2, Day(std::floor(d2) + 1));
-    return st.Execute();
+int deleteTransactionsInRange(SqliteDatabase& db, DayNumber d1, DayNumber d2) {
+    SqliteStatement st =
+        db.prepare(QStringLiteral("DELETE FROM transactions WHERE tdate >= ?1 AND tdate < ?2"));
+    st.bind(1, day(d1)).bind(2, day(std::floor(d2) + 1));
+    return st.execute();
 }
 
-int GetTransactionCount(TSqliteDatabase& db, TDateTime d1, TDateTime d2) {
-    TSqliteStatement st = db.Prepare(
+int getTransactionCount(SqliteDatabase& db, DayNumber d1, DayNumber d2) {
+    SqliteStatement st = db.prepare(
         QStringLiteral("SELECT count(*) FROM transactions WHERE tdate >= ?1 AND tdate < ?2"));
-    st.Bind(1, Day(d1)).Bind(2, Day(std::floor(d2) + 1));
-    return st.Step() ? static_cast<int>(st.Int(0)) : 0;
+    st.bind(1, day(d1)).bind(2, day(std::floor(d2) + 1));
+    return st.step() ? static_cast<int>(st.int_KEYWORD(0)) : 0;
 }
 
-bool GetTransactionData(TSqliteDatabase& db, int tid, TTransaction& t,
-                        const TCategoryLookup& lookup) {
+bool getTransactionData(SqliteDatabase& db, int tid, Transaction& t,
+                        const CategoryLookup& lookup) {
     if (tid <= 0)
         return false;
-    TSqliteStatement st = db.Prepare(
+    SqliteStatement st = db.prepare(
         QStringLiteral("SELECT %1 FROM transactions t WHERE tid = ?1").arg(kTransactionColumns));
-    st.Bind(1, tid);
-    if (!st.Step())
+    st.bind(1, tid);
+    if (!st.step())
         return false;
-    t = ReadTransaction(st, lookup);
+    t = readTransaction(st, lookup);
     return true;
 }
 
-std::vector<TTransactionRow> GetTransactions(TSqliteDatabase& db, TDateTime d1, TDateTime d2,
-                                             const TCategoryLookup& lookup) {
-    TSqliteStatement st =
-        db.Prepare(QStringLiteral("SELECT %1, c.name FROM transactions t LEFT JOIN categories c ON "
+std::vector<TransactionRow> getTransactions(SqliteDatabase& db, DayNumber d1, DayNumber d2,
+                                             const CategoryLookup& lookup) {
+    SqliteStatement st =
+        db.prepare(QStringLiteral("SELECT %1, c.name FROM transactions t LEFT JOIN categories c ON "
                                   "c.catid = t.catid WHERE t.tdate >= ?1 AND t.tdate < ?2 "
                                   "ORDER BY t.tdate, t.tid")
                        .arg(kTransactionColumns));
-    st.Bind(1, Day(d1)).Bind(2, Day(std::floor(d2) + 1));
-    std::vector<TTransactionRow> rows;
-    while (st.Step())
-        rows.push_back(TTransactionRow{ReadTransaction(st, lookup), st.Text(10)});
+    st.bind(1, day(d1)).bind(2, day(std::floor(d2) + 1));
+    std::vector<TransactionRow> rows;
+    while (st.step())
+        rows.push_back(TransactionRow{readTransaction(st, lookup), st.text(10)});
     return rows;
 }
 
-std::optional<TDateTime> GetEarliestDate(TSqliteDatabase& db) {
-    TSqliteStatement st = db.Prepare(QStringLiteral("SELECT min(tdate) FROM transactions"));
-    if (!st.Step() || st.IsNull(0))
+std::optional<DayNumber> getEarliestDate(SqliteDatabase& db) {
+    SqliteStatement st = db.prepare(QStringLiteral("SELECT min(tdate) FROM transactions"));
+    if (!st.step() || st.isNull(0))
         return std::nullopt;
-    return FileTextToDateTime(st.Text(0));
+    return fileTextToDateTime(st.text(0));
 }
 
-std::optional<TDateTime> GetLatestDate(TSqliteDatabase& db) {
-    TSqliteStatement st = db.Prepare(QStringLiteral("SELECT max(tdate) FROM transactions"));
-    if (!st.Step() || st.IsNull(0))
+std::optional<DayNumber> getLatestDate(SqliteDatabase& db) {
+    SqliteStatement st = db.prepare(QStringLiteral("SELECT max(tdate) FROM transactions"));
+    if (!st.step() || st.isNull(0))
         return std::nullopt;
-    const auto d = FileTextToDateTime(st.Text(0));
-    return d ? std::optional<TDateTime>(std::floor(*d)) : std::nullopt;
+    const auto d = fileTextToDateTime(st.text(0));
+    return d ? std::optional<DayNumber>(std::floor(*d)) : std::nullopt;
 }
 
-int AddSchedule(TSqliteDatabase& db, TSchedule& s) {
-    TSqliteStatement st = db.Prepare(QStringLiteral(
+int addRecurring(SqliteDatabase& db, RecurringTransaction& s) {
+    SqliteStatement st = db.prepare(QStringLiteral(
         "INSERT INTO schedule (tnext, typeid, inflow, outflow, catid, notes, stype, hold, tend) "
         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"));
-    BindSchedule(st, s);
-    st.Execute();
-    s.Id = LastId(db);
-    return s.Id;
+    bindRecurring(st, s);
+    st.execute();
+    s.id = lastId(db);
+    return s.id;
 }
 
-bool UpdateSchedule(TSqliteDatabase& db, const TSchedule& s) {
-    if (s.Id <= 0)
+bool updateRecurring(SqliteDatabase& db, const RecurringTransaction& s) {
+    if (s.id <= 0)
         return false;
-    TSqliteStatement st = db.Prepare(QStringLiteral(
+    SqliteStatement st = db.prepare(QStringLiteral(
         "UPDATE schedule SET tnext = ?1, typeid = ?2, inflow = ?3, outflow = ?4, catid = ?5, "
         "notes = ?6, stype = ?7, hold = ?8, tend = ?9 WHERE atid = ?10"));
-    BindSchedule(st, s);
-    st.Bind(10, s.Id);
-    return st.Execute() > 0;
+    bindRecurring(st, s);
+    st.bind(10, s.id);
+    return st.execute() > 0;
 }
 
-void DeleteSchedule(TSqliteDatabase& db, int atid) {
-    ExecuteWithId(db, QStringLiteral("DELETE FROM schedule WHERE atid = ?1"), atid);
+void deleteRecurring(SqliteDatabase& db, int atid) {
+    executeWithId(db, QStringLiteral("DELETE FROM schedule WHERE atid = ?1"), atid);
 }
 
-bool GetScheduleData(TSqliteDatabase& db, int atid, TSchedule& s, const TCategoryLookup& lookup) {
+bool getRecurringData(SqliteDatabase& db, int atid, RecurringTransaction& s, const CategoryLookup& lookup) {
     if (atid <= 0)
         return false;
-    TSqliteStatement st =
-        db.Prepare(QStringLiteral("SELECT %1 FROM schedule WHERE atid = ?1").arg(kScheduleColumns));
-    st.Bind(1, atid);
-    if (!st.Step())
+    SqliteStatement st =
+        db.prepare(QStringLiteral("SELECT %1 FROM schedule WHERE atid = ?1").arg(kScheduleColumns));
+    st.bind(1, atid);
+    if (!st.step())
         return false;
-    s = ReadSchedule(st, lookup);
+    s = readRecurring(st, lookup);
     return true;
 }
 
-std::vector<TSchedule> GetSchedules(TSqliteDatabase& db, const TCategoryLookup& lookup) {
-    TSqliteStatement st = db.Prepare(
+std::vector<RecurringTransaction> getRecurrings(SqliteDatabase& db, const CategoryLookup& lookup) {
+    SqliteStatement st = db.prepare(
         QStringLiteral("SELECT %1 FROM schedule ORDER BY tnext, atid").arg(kScheduleColumns));
-    std::vector<TSchedule> schedules;
-    while (st.Step())
-        schedules.push_back(ReadSchedule(st, lookup));
+    std::vector<RecurringTransaction> schedules;
+    while (st.step())
+        schedules.push_back(readRecurring(st, lookup));
     return schedules;
 }
 

@@ -9,47 +9,47 @@
 
 namespace quillory {
 
-class TSqliteDatabase;
+class SqliteDatabase;
 
 // A transaction as the lists show it: the record and its category's name.
-struct TTransactionRow {
-    TTransaction Transaction;
-    QString CategoryName;
+struct TransactionRow {
+    Transaction transaction;
+    QString categoryName;
 };
 
 namespace records {
 
-int AddCategory(TSqliteDatabase& db, TCategory& c);
+int addCategory(SqliteDatabase& db, Category& c);
 // False when no stored category has the Id of c.
-bool UpdateCategory(TSqliteDatabase& db, const TCategory& c);
-void DeleteCategory(TSqliteDatabase& db, int catid);
+bool updateCategory(SqliteDatabase& db, const Category& c);
+void deleteCategory(SqliteDatabase& db, int catid);
 // Moves every transaction and recurring transaction of catid to newcatid, in one transaction.
-void ReplaceCategory(TSqliteDatabase& db, int catid, int newcatid, TDateTime now);
-bool CheckExistingTransactions(TSqliteDatabase& db, int catid);
-bool CheckExistingRecurringTransactions(TSqliteDatabase& db, int catid);
+void replaceCategory(SqliteDatabase& db, int catid, int newcatid, DayNumber now);
+bool checkExistingTransactions(SqliteDatabase& db, int catid);
+bool checkExistingRecurringTransactions(SqliteDatabase& db, int catid);
 
-int AddTransaction(TSqliteDatabase& db, TTransaction& t, TDateTime now);
+int addTransaction(SqliteDatabase& db, Transaction& t, DayNumber now);
 // Adds many transactions in one transaction: all of them or none.
-void AddTransactions(TSqliteDatabase& db, std::vector<TTransaction>& ts, TDateTime now);
-bool UpdateTransaction(TSqliteDatabase& db, const TTransaction& t, TDateTime now);
-void DeleteTransaction(TSqliteDatabase& db, int tid);
-void UpdateTransactionCategory(TSqliteDatabase& db, int tid, int catid, TDateTime now);
+void addTransactions(SqliteDatabase& db, std::vector<Transaction>& ts, DayNumber now);
+bool updateTransaction(SqliteDatabase& db, const Transaction& t, DayNumber now);
+void deleteTransaction(SqliteDatabase& db, int tid);
+void updateTransactionCategory(SqliteDatabase& db, int tid, int catid, DayNumber now);
 // The whole days d1 to d2.
-int DeleteTransactionsInDateRange(TSqliteDatabase& db, TDateTime d1, TDateTime d2);
-int GetTransactionCount(TSqliteDatabase& db, TDateTime d1, TDateTime d2);
-bool GetTransactionData(TSqliteDatabase& db, int tid, TTransaction& t,
-                        const TCategoryLookup& lookup);
+int deleteTransactionsInRange(SqliteDatabase& db, DayNumber d1, DayNumber d2);
+int getTransactionCount(SqliteDatabase& db, DayNumber d1, DayNumber d2);
+bool getTransactionData(SqliteDatabase& db, int tid, Transaction& t,
+                        const CategoryLookup& lookup);
 // The transactions of the whole days d1 to d2, in date order, with their category names.
-std::vector<TTransactionRow> GetTransactions(TSqliteDatabase& db, TDateTime d1, TDateTime d2,
-                                             const TCategoryLookup& lookup);
-std::optional<TDateTime> GetEarliestDate(TSqliteDatabase& db);
-std::optional<TDateTime> GetLatestDate(TSqliteDatabase& db);
+std::vector<TransactionRow> getTransactions(SqliteDatabase& db, DayNumber d1, DayNumber d2,
+                                             const CategoryLookup& lookup);
+std::optional<DayNumber> getEarliestDate(SqliteDatabase& db);
+std::optional<DayNumber> getLatestDate(SqliteDatabase& db);
 
-int AddSchedule(TSqliteDatabase& db, TSchedule& s);
-bool UpdateSchedule(TSqliteDatabase& db, const TSchedule& s);
-void DeleteSchedule(TSqliteDatabase& db, int atid);
-bool GetScheduleData(TSqliteDatabase& db, int atid, TSchedule& s, const TCategoryLookup& lookup);
-std::vector<TSchedule> GetSchedules(TSqliteDatabase& db, const TCategoryLookup& lookup);
+int addRecurring(SqliteDatabase& db, RecurringTransaction& s);
+bool updateRecurring(SqliteDatabase& db, const RecurringTransaction& s);
+void deleteRecurring(SqliteDatabase& db, int atid);
+bool getRecurringData(SqliteDatabase& db, int atid, RecurringTransaction& s, const CategoryLookup& lookup);
+std::vector<RecurringTransaction> getRecurrings(SqliteDatabase& db, const CategoryLookup& lookup);
 
 } // namespace records
 } // namespace quillory

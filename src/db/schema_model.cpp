@@ -2,13 +2,13 @@
 
 namespace quillory {
 
-void TTableStructure::AddField(const QString& aName, TColumnType aFieldType, int aSize,
-                               int aDecimals) {
-    Fields.Append(TFieldDescription{aName.toLower(), aFieldType, aSize, aDecimals});
+void TableStructure::addField(const QString& name, ColumnType fieldType, int size,
+                               int decimals) {
+    fields.append(FieldDescription{name.toLower(), fieldType, size, decimals});
 }
 
-void TTableStructure::AddIndex(const QString& aName, const QString& aDefinition) {
-    Indexes.Append(TIndexDescription{aName.toLower(), aDefinition.toLower()});
+void TableStructure::addIndex(const QString& name, const QString& definition) {
+    indexes.append(IndexDescription{name.toLower(), definition.toLower()});
 }
 
 } // namespace quillory

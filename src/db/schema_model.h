@@ -7,64 +7,64 @@
 
 namespace quillory {
 
-enum class TColumnType {
-    ctUnknown = 0,
-    ctAutoNumber = 1,
-    ctLongInteger = 2,
-    ctByte = 3,
-    ctNumber = 4,
-    ctCurrency = 5,
-    ctString = 6,
-    ctDateTime = 7,
+enum class ColumnType {
+    Unknown = 0,
+    AutoNumber = 1,
+    LongInteger = 2,
+    Byte = 3,
+    Number = 4,
+    Currency = 5,
+    String = 6,
+    DateTime = 7,
 };
 
-struct TFieldDescription {
-    QString Name;
-    TColumnType FieldType = TColumnType::ctUnknown;
-    int Size = 0; // characters, for ctString
-    int Decimals = 0;
+struct FieldDescription {
+    QString name;
+    ColumnType fieldType = ColumnType::Unknown;
+    int size = 0; // characters, for String
+    int decimals = 0;
 };
 
-struct TIndexDescription {
-    QString Name;
-    QString Definition; // the indexed columns, joined by ","
+struct IndexDescription {
+    QString name;
+    QString definition; // the indexed columns, joined by ","
 };
 
 // Ordered, name-keyed (ignoring case) list of values.
-template <typename T> class TNamedList {
+template <typename t> class NamedList {
 public:
-    void Append(T item) { FItems.push_back(std::move(item)); }
-    int Count() const { return static_cast<int>(FItems.size()); }
-    const T& operator[](int i) const { return FItems.at(static_cast<std::size_t>(i)); }
-    T& operator[](int i) { return FItems.at(static_cast<std::size_t>(i)); }
-    const T* Find(const QString& name) const {
-        for (const T& item : FItems)
-            if (item.Name.compare(name, Qt::CaseInsensitive) == 0)
+    void append(t item) { m_items.push_back(std::move(item)); }
+    int count() const { return static_cast<int>(m_items.size()); }
+    const t& operator[](int i) const { return m_items.at(static_cast<std::size_t>(i)); }
+    t& operator[](int i) { return m_items.at(static_cast<std::size_t>(i)); }
+    const t* find(const QString& name) const {
+        for (const t& item : m_items)
+            if (item.name.compare(name, Qt::CaseInsensitive) == 0)
                 return &item;
         return nullptr;
     }
-    auto begin() const { return FItems.begin(); }
-    auto end() const { return FItems.end(); }
+    auto begin() const { return m_items.begin(); }
+    auto end() const { return m_items.end(); }
 
 private:
-    std::vector<T> FItems;
+    std::vector<t> m_items;
 };
 
-struct TTableStructure {
-    QString Name;
-    TNamedList<TFieldDescription> Fields;
-    TNamedList<TIndexDescription> Indexes;
+struct TableStructure {
+    QString name;
+    NamedList<FieldDescription> fields;
+    NamedList<IndexDescription> indexes;
 
     // Names and definitions are lower-cased on the way in.
-    void AddField(const QString& aName, TColumnType aFieldType, int aSize = 0, int aDecimals = 0);
-    void AddIndex(const QString& aName, const QString& aDefinition);
+    void addField(const QString& name, ColumnType fieldType, int size = 0, int decimals = 0);
+    void addIndex(const QString& name, const QString& definition);
 };
 
-class TSchema {
+class Schema {
 public:
-    virtual ~TSchema() = default;
-    void AddTable(TTableStructure table) { Tables.Append(std::move(table)); }
-    TNamedList<TTableStructure> Tables;
+    virtual ~Schema() = default;
+    void addTable(TableStructure table) { tables.append(std::move(table)); }
+    NamedList<TableStructure> tables;
 };
 
 } // namespace quillory

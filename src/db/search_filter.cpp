@@ -5,11 +5,11 @@
 
 namespace quillory {
 
-QString NormalizeSearch(const QString& text) {
+QString normalizeSearch(const QString& text) {
     return text.trimmed().toLower();
 }
 
-QString FormatSearchAmount(double amount) {
+QString formatSearchAmount(double amount) {
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     QString text = locale.toString(std::round(amount * 100) / 100, 'f', 2);
@@ -21,7 +21,7 @@ QString FormatSearchAmount(double amount) {
     return text;
 }
 
-bool TestFilter(const QString& search, const QString& name, const QString& notes, double inflow,
+bool testFilter(const QString& search, const QString& name, const QString& notes, double inflow,
                 double outflow) {
     if (search.isEmpty())
         return true;
@@ -33,9 +33,9 @@ bool TestFilter(const QString& search, const QString& name, const QString& notes
     const double number = QLocale().toDouble(search, &isNumber);
     if (!isNumber)
         return false;
-    const QString prefix = FormatSearchAmount(number);
-    return (inflow != 0 && FormatSearchAmount(inflow).startsWith(prefix)) ||
-           (outflow != 0 && FormatSearchAmount(outflow).startsWith(prefix));
+    const QString prefix = formatSearchAmount(number);
+    return (inflow != 0 && formatSearchAmount(inflow).startsWith(prefix)) ||
+           (outflow != 0 && formatSearchAmount(outflow).startsWith(prefix));
 }
 
 } // namespace quillory

@@ -6,11 +6,11 @@
 namespace quillory {
 
 // A search as stored: trimmed and lower-cased.
-QString NormalizeSearch(const QString& text);
+QString normalizeSearch(const QString& text);
 // "0.##" in the user's locale: at most two decimals, no group separator.
-QString FormatSearchAmount(double amount);
+QString formatSearchAmount(double amount);
 // search (normalized) matches the category name or notes, or begins a non-zero amount.
-bool TestFilter(const QString& search, const QString& name, const QString& notes, double inflow,
+bool testFilter(const QString& search, const QString& name, const QString& notes, double inflow,
                 double outflow);
 
 } // namespace quillory

@@ -6,117 +6,117 @@
 namespace quillory {
 
 namespace {
-QString EngineMessage(sqlite3* db, int code) {
+QString engineMessage(sqlite3* db, int code) {
     if (db)
         return QString::fromUtf8(sqlite3_errmsg(db));
     return QString::fromUtf8(sqlite3_errstr(code));
 }
 } // namespace
 
-TDBError::TDBError(int code, const QString& message)
-    : std::runtime_error(message.toStdString()), FCode(code) {}
+DatabaseError::DatabaseError(int code, const QString& message)
+    : std::runtime_error(message.toStdString()), m_code(code) {}
 
 // --- statement ---
 
-TSqliteStatement::TSqliteStatement(sqlite3* db, const QString& sql) : FDb(db) {
+SqliteStatement::SqliteStatement(sqlite3* db, const QString& sql) : m_db(db) {
     const QByteArray text = sql.toUtf8();
     const int rc =
-        sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &FStmt, nullptr);
+        sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &m_stmt, nullptr);
     if (rc != SQLITE_OK)
-        throw TDBError(sqlite3_extended_errcode(db), EngineMessage(db, rc));
+        throw DatabaseError(sqlite3_extended_errcode(db), engineMessage(db, rc));
 }
 
-TSqliteStatement::~TSqliteStatement() {
-    sqlite3_finalize(FStmt);
+SqliteStatement::~SqliteStatement() {
+    sqlite3_finalize(m_stmt);
 }
 
-TSqliteStatement::TSqliteStatement(TSqliteStatement&& other) noexcept
-    : FDb(other.FDb), FStmt(std::exchange(other.FStmt, nullptr)) {}
+SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
+    : m_db(other.m_db), m_stmt(std::exchange(other.m_stmt, nullptr)) {}
 
-static void CheckBind(sqlite3* db, int rc) {
+static void checkBind(sqlite3* db, int rc) {
     if (rc != SQLITE_OK)
-        throw TDBError(rc, EngineMessage(db, rc));
+        throw DatabaseError(rc, engineMessage(db, rc));
 }
 
-TSqliteStatement& TSqliteStatement::Bind(int index, std::int64_t value) {
-    CheckBind(FDb, sqlite3_bind_int64(FStmt, index, value));
+SqliteStatement& SqliteStatement::bind(int index, std::int64_t value) {
+    checkBind(m_db, sqlite3_bind_int64(m_stmt, index, value));
     return *this;
 }
 
-TSqliteStatement& TSqliteStatement::Bind(int index, double value) {
-    CheckBind(FDb, sqlite3_bind_double(FStmt, index, value));
+SqliteStatement& SqliteStatement::bind(int index, double value) {
+    checkBind(m_db, sqlite3_bind_double(m_stmt, index, value));
     return *this;
 }
 
-TSqliteStatement& TSqliteStatement::Bind(int index, const QString& value) {
+SqliteStatement& SqliteStatement::bind(int index, const QString& value) {
     if (value.isNull())
-        return BindNull(index);
+        return bindNull(index);
     const QByteArray text = value.toUtf8();
-    CheckBind(FDb, sqlite3_bind_text(FStmt, index, text.constData(), static_cast<int>(text.size()),
+    checkBind(m_db, sqlite3_bind_text(m_stmt, index, text.constData(), static_cast<int>(text.size()),
                                      SQLITE_TRANSIENT));
     return *this;
 }
 
-TSqliteStatement& TSqliteStatement::BindNull(int index) {
-    CheckBind(FDb, sqlite3_bind_null(FStmt, index));
+SqliteStatement& SqliteStatement::bindNull(int index) {
+    checkBind(m_db, sqlite3_bind_null(m_stmt, index));
     return *this;
 }
 
-int TSqliteStatement::ParameterIndex(const char* name) const {
-    return sqlite3_bind_parameter_index(FStmt, name);
+int SqliteStatement::parameterIndex(const char* name) const {
+    return sqlite3_bind_parameter_index(m_stmt, name);
 }
 
-bool TSqliteStatement::Step() {
-    const int rc = sqlite3_step(FStmt);
+bool SqliteStatement::step() {
+    const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    throw TDBError(sqlite3_extended_errcode(FDb), EngineMessage(FDb, rc));
+    throw DatabaseError(sqlite3_extended_errcode(m_db), engineMessage(m_db, rc));
 }
 
-int TSqliteStatement::Execute() {
-    while (Step()) {
+int SqliteStatement::execute() {
+    while (step()) {
     }
-    return sqlite3_changes(FDb);
+    return sqlite3_changes(m_db);
 }
 
-void TSqliteStatement::Reset() {
-    sqlite3_reset(FStmt);
-    sqlite3_clear_bindings(FStmt);
+void SqliteStatement::reset() {
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
 }
 
-int TSqliteStatement::ColumnCount() const {
-    return sqlite3_column_count(FStmt);
+int SqliteStatement::columnCount() const {
+    return sqlite3_column_count(m_stmt);
 }
 
-bool TSqliteStatement::IsNull(int column) const {
-    return sqlite3_column_type(FStmt, column) == SQLITE_NULL;
+bool SqliteStatement::isNull(int column) const {
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
-std::int64_t TSqliteStatement::Int(int column) const {
-    return sqlite3_column_int64(FStmt, column);
+std::int64_t SqliteStatement::int_KEYWORD(int column) const {
+    return sqlite3_column_int64(m_stmt, column);
 }
 
-double TSqliteStatement::Real(int column) const {
-    return sqlite3_column_double(FStmt, column);
+double SqliteStatement::real(int column) const {
+    return sqlite3_column_double(m_stmt, column);
 }
 
-QString TSqliteStatement::Text(int column) const {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(FStmt, column));
+QString SqliteStatement::text(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
     if (!text)
         return {};
-    return QString::fromUtf8(text, sqlite3_column_bytes(FStmt, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column));
 }
 
 // --- database ---
 
-TSqliteDatabase::~TSqliteDatabase() {
-    Close();
+SqliteDatabase::~SqliteDatabase() {
+    close();
 }
 
-void TSqliteDatabase::Open(const QString& fileName, bool create) {
-    Close();
+void SqliteDatabase::open(const QString& fileName, bool create) {
+    close();
     // A plain file name, never a URI: a path must not carry parameters into the engine.
     const int flags =
         SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
@@ -124,91 +124,91 @@ void TSqliteDatabase::Open(const QString& fileName, bool create) {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = EngineMessage(db, rc);
+        const QString message = engineMessage(db, rc);
         const int code = db ? sqlite3_extended_errcode(db) : rc;
         sqlite3_close_v2(db);
-        throw TDBError(code, message);
+        throw DatabaseError(code, message);
     }
-    FDb = db;
-    sqlite3_extended_result_codes(FDb, 1);
+    m_db = db;
+    sqlite3_extended_result_codes(m_db, 1);
 }
 
-void TSqliteDatabase::Close() {
-    if (FDb) {
-        sqlite3_close_v2(FDb);
-        FDb = nullptr;
+void SqliteDatabase::close() {
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
     }
 }
 
 namespace {
 // The cipher is chosen on every connection before a key is applied.
-void UseSqlCipher4(sqlite3* db) {
+void useSqlCipher4(sqlite3* db) {
     if (sqlite3mc_config(db, "cipher", sqlite3mc_cipher_index("sqlcipher")) < 0 ||
         sqlite3mc_config_cipher(db, "sqlcipher", "legacy", 4) < 0)
-        throw TDBError(SQLITE_ERROR, QStringLiteral("The SQLCipher scheme is not available."));
+        throw DatabaseError(SQLITE_ERROR, QStringLiteral("The SQLCipher scheme is not available."));
 }
 } // namespace
 
-void TSqliteDatabase::SetKey(const QString& password) {
+void SqliteDatabase::setKey(const QString& password) {
     if (password.isEmpty())
         return;
-    UseSqlCipher4(FDb);
+    useSqlCipher4(m_db);
     const QByteArray key = password.toUtf8();
-    const int rc = sqlite3_key_v2(FDb, "main", key.constData(), static_cast<int>(key.size()));
+    const int rc = sqlite3_key_v2(m_db, "main", key.constData(), static_cast<int>(key.size()));
     if (rc != SQLITE_OK)
-        Throw(rc);
+        throw_KEYWORD(rc);
 }
 
-void TSqliteDatabase::Rekey(const QString& password) {
+void SqliteDatabase::rekey(const QString& password) {
     if (!password.isEmpty())
-        UseSqlCipher4(FDb);
+        useSqlCipher4(m_db);
     const QByteArray key = password.toUtf8();
-    const int rc = sqlite3_rekey_v2(FDb, "main", key.constData(), static_cast<int>(key.size()));
+    const int rc = sqlite3_rekey_v2(m_db, "main", key.constData(), static_cast<int>(key.size()));
     if (rc != SQLITE_OK)
-        Throw(rc);
+        throw_KEYWORD(rc);
 }
 
-int TSqliteDatabase::Execute(const QString& sql) {
-    return Prepare(sql).Execute();
+int SqliteDatabase::execute(const QString& sql) {
+    return prepare(sql).execute();
 }
 
-TSqliteStatement TSqliteDatabase::Prepare(const QString& sql) const {
-    return TSqliteStatement(FDb, sql);
+SqliteStatement SqliteDatabase::prepare(const QString& sql) const {
+    return SqliteStatement(m_db, sql);
 }
 
-std::optional<std::int64_t> TSqliteDatabase::QueryInt(const QString& sql) const {
-    TSqliteStatement st = Prepare(sql);
-    if (!st.Step())
+std::optional<std::int64_t> SqliteDatabase::queryInt(const QString& sql) const {
+    SqliteStatement st = prepare(sql);
+    if (!st.step())
         return std::nullopt;
-    return st.Int(0);
+    return st.int_KEYWORD(0);
 }
 
-void TSqliteDatabase::Throw(int code) const {
-    throw TDBError(FDb ? sqlite3_extended_errcode(FDb) : code, EngineMessage(FDb, code));
+void SqliteDatabase::throw_KEYWORD(int code) const {
+    throw DatabaseError(m_db ? sqlite3_extended_errcode(m_db) : code, engineMessage(m_db, code));
 }
 
 // --- transaction ---
 
-TSqliteTransaction::TSqliteTransaction(TSqliteDatabase& db) : FDb(db) {
-    FDb.Execute(QStringLiteral("BEGIN IMMEDIATE"));
+SqliteTransaction::SqliteTransaction(SqliteDatabase& db) : m_db(db) {
+    m_db.execute(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
-TSqliteTransaction::~TSqliteTransaction() {
-    if (!FDone) {
+SqliteTransaction::~SqliteTransaction() {
+    if (!m_done) {
         try {
-            FDb.Execute(QStringLiteral("ROLLBACK"));
-        } catch (const TDBError&) {
+            m_db.execute(QStringLiteral("ROLLBACK"));
+        } catch (const DatabaseError&) {
             // An engine that already rolled back on its own leaves nothing to undo.
         }
     }
 }
 
-void TSqliteTransaction::Commit() {
-    FDb.Execute(QStringLiteral("COMMIT"));
-    FDone = true;
+void SqliteTransaction::commit() {
+    m_db.execute(QStringLiteral("COMMIT"));
+    m_done = true;
 }
 
-QString QuoteIdentifier(const QString& name) {
+QString quoteIdentifier(const QString& name) {
     QString quoted = name;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');

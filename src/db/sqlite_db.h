@@ -12,94 +12,94 @@ struct sqlite3_stmt;
 namespace quillory {
 
 // An error of the database engine, with its extended result code.
-class TDBError : public std::runtime_error {
+class DatabaseError : public std::runtime_error {
 public:
-    TDBError(int code, const QString& message);
-    int Code() const { return FCode; }
-    QString Message() const { return QString::fromUtf8(what()); }
+    DatabaseError(int code, const QString& message);
+    int code() const { return m_code; }
+    QString message() const { return QString::fromUtf8(what()); }
 
 private:
-    int FCode;
+    int m_code;
 };
 
-class TSqliteStatement {
+class SqliteStatement {
 public:
-    TSqliteStatement(sqlite3* db, const QString& sql);
-    ~TSqliteStatement();
-    TSqliteStatement(TSqliteStatement&& other) noexcept;
-    TSqliteStatement& operator=(TSqliteStatement&&) = delete;
-    TSqliteStatement(const TSqliteStatement&) = delete;
+    SqliteStatement(sqlite3* db, const QString& sql);
+    ~SqliteStatement();
+    SqliteStatement(SqliteStatement&& other) noexcept;
+    SqliteStatement& operator=(SqliteStatement&&) = delete;
+    SqliteStatement(const SqliteStatement&) = delete;
 
     // Parameters count from 1, or are named ":name".
-    TSqliteStatement& Bind(int index, std::int64_t value);
-    TSqliteStatement& Bind(int index, int value) { return Bind(index, std::int64_t{value}); }
-    TSqliteStatement& Bind(int index, double value);
-    TSqliteStatement& Bind(int index, const QString& value); // a null QString binds NULL
-    TSqliteStatement& BindNull(int index);
-    int ParameterIndex(const char* name) const;
+    SqliteStatement& bind(int index, std::int64_t value);
+    SqliteStatement& bind(int index, int value) { return bind(index, std::int64_t{value}); }
+    SqliteStatement& bind(int index, double value);
+    SqliteStatement& bind(int index, const QString& value); // a null QString binds NULL
+    SqliteStatement& bindNull(int index);
+    int parameterIndex(const char* name) const;
 
     // Advances to the next row; false when there is none (the statement is done).
-    bool Step();
+    bool step();
     // Runs a statement that returns no rows; the number of rows it changed.
-    int Execute();
-    void Reset();
+    int execute();
+    void reset();
 
-    int ColumnCount() const;
-    bool IsNull(int column) const;
-    std::int64_t Int(int column) const;
-    double Real(int column) const;
-    QString Text(int column) const;
+    int columnCount() const;
+    bool isNull(int column) const;
+    std::int64_t int_KEYWORD(int column) const;
+    double real(int column) const;
+    QString text(int column) const;
 
 private:
-    sqlite3* FDb;
-    sqlite3_stmt* FStmt = nullptr;
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt = nullptr;
 };
 
-class TSqliteDatabase {
+class SqliteDatabase {
 public:
-    TSqliteDatabase() = default;
-    ~TSqliteDatabase();
-    TSqliteDatabase(const TSqliteDatabase&) = delete;
-    TSqliteDatabase& operator=(const TSqliteDatabase&) = delete;
+    SqliteDatabase() = default;
+    ~SqliteDatabase();
+    SqliteDatabase(const SqliteDatabase&) = delete;
+    SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
-    // Opens or creates (create) the file; throws TDBError.
-    void Open(const QString& fileName, bool create);
-    void Close();
-    bool IsOpen() const { return FDb != nullptr; }
-    sqlite3* Handle() const { return FDb; }
+    // Opens or creates (create) the file; throws DatabaseError.
+    void open(const QString& fileName, bool create);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    sqlite3* handle() const { return m_db; }
 
     // Chooses the SQLCipher 4 scheme, then applies the key. An empty key leaves the file plain.
-    void SetKey(const QString& password);
+    void setKey(const QString& password);
     // Encrypts, re-keys or (with an empty password) decrypts the open file in place.
-    void Rekey(const QString& password);
+    void rekey(const QString& password);
 
     // Runs one statement that returns no rows; the number of rows it changed.
-    int Execute(const QString& sql);
-    TSqliteStatement Prepare(const QString& sql) const;
+    int execute(const QString& sql);
+    SqliteStatement prepare(const QString& sql) const;
     // The first column of the first row, or nothing when there is no row.
-    std::optional<std::int64_t> QueryInt(const QString& sql) const;
+    std::optional<std::int64_t> queryInt(const QString& sql) const;
 
-    [[noreturn]] void Throw(int code) const;
+    [[noreturn]] void throw_KEYWORD(int code) const;
 
 private:
-    sqlite3* FDb = nullptr;
+    sqlite3* m_db = nullptr;
 };
 
 // RAII transaction: rolls back unless committed.
-class TSqliteTransaction {
+class SqliteTransaction {
 public:
-    explicit TSqliteTransaction(TSqliteDatabase& db);
-    ~TSqliteTransaction();
-    TSqliteTransaction(const TSqliteTransaction&) = delete;
-    TSqliteTransaction& operator=(const TSqliteTransaction&) = delete;
-    void Commit();
+    explicit SqliteTransaction(SqliteDatabase& db);
+    ~SqliteTransaction();
+    SqliteTransaction(const SqliteTransaction&) = delete;
+    SqliteTransaction& operator=(const SqliteTransaction&) = delete;
+    void commit();
 
 private:
-    TSqliteDatabase& FDb;
-    bool FDone = false;
+    SqliteDatabase& m_db;
+    bool m_done = false;
 };
 
 // An identifier quoted for SQL text.
-QString QuoteIdentifier(const QString& name);
+QString quoteIdentifier(const QString& name);
 
 } // namespace quillory

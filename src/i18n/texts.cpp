@@ -6,17 +6,17 @@ namespace {
 const ITextSource* gSource = nullptr;
 }
 
-void SetTextSource(const ITextSource* source) {
+void setTextSource(const ITextSource* source) {
     gSource = source;
 }
 
-const ITextSource* TextSource() {
+const ITextSource* textSource() {
     return gSource;
 }
 
-QString Text(const QString& section, int id, const char* english) {
+QString text(const QString& section, int id, const char* english) {
     if (gSource) {
-        QString translated = gSource->Text(section, id);
+        QString translated = gSource->text(section, id);
         if (!translated.isNull())
             return translated;
     }
@@ -27,7 +27,7 @@ QString Text(const QString& section, int id, const char* english) {
 
 namespace quillory::i18n {
 
-QString FormatText(QString text, std::initializer_list<QString> args) {
+QString formatText(QString text, std::initializer_list<QString> args) {
     qsizetype from = 0;
     for (const QString& arg : args) {
         qsizetype at = -1;

@@ -10,7 +10,7 @@
 
 // Q_INIT_RESOURCE must be used outside any namespace. The library is static, so nothing would
 // otherwise pull the compiled resources into the program.
-static void InitLanguageResources() {
+static void initLanguageResources() {
     Q_INIT_RESOURCE(languages);
 }
 
@@ -21,31 +21,31 @@ namespace {
 // Language files are some 20 kB; anything far bigger is not one and is not read into memory.
 constexpr qint64 kMaxLanguageFileSize = 16 * 1024 * 1024;
 
-void EnsureResources() {
-    static const bool initialised = (InitLanguageResources(), true);
+void ensureResources() {
+    static const bool initialised = (initLanguageResources(), true);
     (void)initialised;
 }
 
-bool IsBlankOrControl(QChar c) {
+bool isBlankOrControl(QChar c) {
     return c.unicode() <= 32;
 }
 
-QString TrimControl(const QString& text) {
+QString trimControl(const QString& text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && IsBlankOrControl(text[begin]))
+    while (begin < end && isBlankOrControl(text[begin]))
         ++begin;
-    while (end > begin && IsBlankOrControl(text[end - 1]))
+    while (end > begin && isBlankOrControl(text[end - 1]))
         --end;
     return text.mid(begin, end - begin);
 }
 
 // An empty value is a value ("1 =" translates to nothing); a null string would mean "none".
-QString NonNull(const QString& text) {
+QString nonNull(const QString& text) {
     return text.isNull() ? QString(0, QChar()) : text;
 }
 
-quint16 ParseId(const QString& key) {
+quint16 parseId(const QString& key) {
     if (key.isEmpty())
         return 0;
     for (QChar c : key) {
@@ -58,21 +58,21 @@ quint16 ParseId(const QString& key) {
     return ok && id >= 1 && id <= 65535 ? static_cast<quint16>(id) : 0;
 }
 
-void ApplyLines(const QStringList& lines, QHash<quint16, QString>& texts) {
+void applyLines(const QStringList& lines, QHash<quint16, QString>& texts) {
     for (const QString& line : lines) {
-        const TTranslationLine parsed = ParseTranslationLine(line);
-        if (parsed.Id != 0)
-            texts.insert(parsed.Id, parsed.Text);
+        const TranslationLine parsed = parseTranslationLine(line);
+        if (parsed.id != 0)
+            texts.insert(parsed.id, parsed.text);
     }
 }
 
-QString WithSeparator(const QString& folder) {
+QString withSeparator(const QString& folder) {
     if (folder.isEmpty() || folder.endsWith(u'/'))
         return folder;
     return folder + u'/';
 }
 
-bool ReadSmallFile(const QString& fileName, QByteArray& bytes) {
+bool readSmallFile(const QString& fileName, QByteArray& bytes) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxLanguageFileSize)
         return false;
@@ -80,13 +80,13 @@ bool ReadSmallFile(const QString& fileName, QByteArray& bytes) {
     return file.error() == QFileDevice::NoError;
 }
 
-int CompareCaptions(const QString& a, const QString& b) {
+int compareCaptions(const QString& a, const QString& b) {
     return QString::compare(a, b, Qt::CaseInsensitive);
 }
 
 // Qt's native language names carry the region for a few locales ("British English"); the name
 // most locales of a language share is the plain one ("English").
-QString MostCommon(const QStringList& names) {
+QString mostCommon(const QStringList& names) {
     QHash<QString, int> counts;
     QString best;
     int bestCount = 0;
@@ -100,17 +100,17 @@ QString MostCommon(const QStringList& names) {
     return best;
 }
 
-struct TNativeNames {
-    QHash<int, QString> ByLanguage;
-    QHash<quint64, QString> ByLanguageAndScript;
+struct NativeNames {
+    QHash<int, QString> byLanguage;
+    QHash<quint64, QString> byLanguageAndScript;
 };
 
-quint64 LanguageScriptKey(const QLocale& locale) {
+quint64 languageScriptKey(const QLocale& locale) {
     return (quint64(locale.language()) << 32) | quint64(locale.script());
 }
 
-const TNativeNames& NativeNames() {
-    static const TNativeNames names = [] {
+const NativeNames& nativeNames() {
+    static const NativeNames names = [] {
         QHash<int, QStringList> byLanguage;
         QHash<quint64, QStringList> byScript;
         const QList<QLocale> all = QLocale::matchingLocales(
@@ -120,13 +120,13 @@ const TNativeNames& NativeNames() {
             if (name.isEmpty())
                 continue;
             byLanguage[int(locale.language())].append(name);
-            byScript[LanguageScriptKey(locale)].append(name);
+            byScript[languageScriptKey(locale)].append(name);
         }
-        TNativeNames result;
+        NativeNames result;
         for (auto it = byLanguage.cbegin(); it != byLanguage.cend(); ++it)
-            result.ByLanguage.insert(it.key(), MostCommon(it.value()));
+            result.byLanguage.insert(it.key(), mostCommon(it.value()));
         for (auto it = byScript.cbegin(); it != byScript.cend(); ++it)
-            result.ByLanguageAndScript.insert(it.key(), MostCommon(it.value()));
+            result.byLanguageAndScript.insert(it.key(), mostCommon(it.value()));
         return result;
     }();
     return names;
@@ -136,7 +136,7 @@ const TNativeNames& NativeNames() {
 
 // ---- The file format ----
 
-QStringList SplitLanguageFileLines(const QByteArray& bytes) {
+QStringList splitLanguageFileLines(const QByteArray& bytes) {
     QByteArrayView view(bytes);
     if (view.startsWith("\xEF\xBB\xBF"))
         view = view.sliced(3);
@@ -157,7 +157,7 @@ QStringList SplitLanguageFileLines(const QByteArray& bytes) {
     return lines;
 }
 
-QByteArray FormatLanguageFile(const QStringList& lines) {
+QByteArray formatLanguageFile(const QStringList& lines) {
     QByteArray bytes("\xEF\xBB\xBF");
     for (const QString& line : lines) {
         bytes += line.toUtf8();
@@ -166,57 +166,57 @@ QByteArray FormatLanguageFile(const QStringList& lines) {
     return bytes;
 }
 
-std::optional<QString> SectionNameOfHeader(const QString& line) {
+std::optional<QString> sectionNameOfHeader(const QString& line) {
     const qsizetype open = line.indexOf(u'[');
     if (open < 0)
         return std::nullopt;
     const qsizetype close = line.indexOf(u']', open + 1);
-    return NonNull(close < 0 ? line.mid(open + 1) : line.mid(open + 1, close - open - 1));
+    return nonNull(close < 0 ? line.mid(open + 1) : line.mid(open + 1, close - open - 1));
 }
 
-TLanguageFileContent ParseLanguageFile(const QStringList& lines) {
-    TLanguageFileContent content;
+LanguageFileContent parseLanguageFile(const QStringList& lines) {
+    LanguageFileContent content;
     QString section = QString::fromLatin1(kDefaultSectionName);
     bool open = false; // whether the current section already has its entry
     for (const QString& line : lines) {
         if (line.isEmpty())
             continue;
-        if (std::optional<QString> name = SectionNameOfHeader(line)) {
+        if (std::optional<QString> name = sectionNameOfHeader(line)) {
             section = *name;
             open = false;
             continue;
         }
         if (!open) {
-            content.push_back(TLanguageSection{section, {}});
+            content.push_back(LanguageSection{section, {}});
             open = true;
         }
-        content.back().Lines.append(line);
+        content.back().lines.append(line);
     }
     return content;
 }
 
-QStringList LookupSection(const TLanguageFileContent& content, const QString& name) {
-    for (const TLanguageSection& section : content) {
-        if (QString::compare(section.Name, name, Qt::CaseInsensitive) == 0)
-            return section.Lines;
+QStringList lookupSection(const LanguageFileContent& content, const QString& name) {
+    for (const LanguageSection& section : content) {
+        if (QString::compare(section.name, name, Qt::CaseInsensitive) == 0)
+            return section.lines;
     }
     const QString defaultName = QString::fromLatin1(kDefaultSectionName);
-    for (const TLanguageSection& section : content) {
-        if (QString::compare(section.Name, defaultName, Qt::CaseInsensitive) == 0)
-            return section.Lines;
+    for (const LanguageSection& section : content) {
+        if (QString::compare(section.name, defaultName, Qt::CaseInsensitive) == 0)
+            return section.lines;
     }
     return {};
 }
 
-TTranslationLine ParseTranslationLine(const QString& line) {
+TranslationLine parseTranslationLine(const QString& line) {
     const qsizetype equals = line.indexOf(u'=');
     if (equals < 0)
         return {};
-    return TTranslationLine{ParseId(TrimControl(line.left(equals))),
-                            NonNull(TrimControl(line.mid(equals + 1)))};
+    return TranslationLine{parseId(trimControl(line.left(equals))),
+                            nonNull(trimControl(line.mid(equals + 1)))};
 }
 
-bool IsValidLanguageCode(const QString& code) {
+bool isValidLanguageCode(const QString& code) {
     if (code.isEmpty() || code.size() > 64)
         return false;
     return std::all_of(code.cbegin(), code.cend(), [](QChar c) {
@@ -227,148 +227,148 @@ bool IsValidLanguageCode(const QString& code) {
 
 // ---- The translator ----
 
-TOndrelTranslator::TOndrelTranslator(const QString& appName)
-    : FLanguage(QString::fromLatin1(kNoTranslationCode)), FAppName(appName),
-      FUserLocale(QLocale::system()) {
-    EnsureResources();
+Translator::Translator(const QString& appName)
+    : m_language(QString::fromLatin1(kNoTranslationCode)), m_appName(appName),
+      m_userLocale(QLocale::system()) {
+    ensureResources();
 }
 
-TOndrelTranslator::~TOndrelTranslator() {
-    if (TextSource() == this)
-        SetTextSource(nullptr);
+Translator::~Translator() {
+    if (textSource() == this)
+        setTextSource(nullptr);
 }
 
-bool TOndrelTranslator::Translate(ITranslatable* O) {
-    if (!O)
+bool Translator::translate(ITranslatable* o) {
+    if (!o)
         return true;
-    const QStringList lines = GetTranslateStrings(O->GetTranslateSectionName());
+    const QStringList lines = translateStrings(o->getTranslateSectionName());
     for (const QString& line : lines) {
-        const TTranslationLine parsed = ParseTranslationLine(line);
-        O->Translate(parsed.Id, parsed.Text);
+        const TranslationLine parsed = parseTranslationLine(line);
+        o->translate(parsed.id, parsed.text);
     }
-    O->PostTranslate();
-    if (!IsRegistered(O))
-        FTranslatedForms.push_back(O);
+    o->postTranslate();
+    if (!isRegistered(o))
+        m_translatedForms.push_back(o);
     return true;
 }
 
-void TOndrelTranslator::RemoveForm(ITranslatable* O) {
-    std::erase(FTranslatedForms, O);
+void Translator::removeForm(ITranslatable* o) {
+    std::erase(m_translatedForms, o);
 }
 
-bool TOndrelTranslator::IsRegistered(const ITranslatable* O) const {
-    return std::find(FTranslatedForms.cbegin(), FTranslatedForms.cend(), O) !=
-           FTranslatedForms.cend();
+bool Translator::isRegistered(const ITranslatable* o) const {
+    return std::find(m_translatedForms.cbegin(), m_translatedForms.cend(), o) !=
+           m_translatedForms.cend();
 }
 
-void TOndrelTranslator::SetLanguage(const QString& value) {
-    FLanguage = value;
-    LoadLanguageFile(); // the message texts follow even when no object is registered
+void Translator::setLanguage(const QString& value) {
+    m_language = value;
+    loadLanguageFile(); // the message texts follow even when no object is registered
     // A translated object may close another one; only objects still registered are called.
-    const std::vector<ITranslatable*> forms = FTranslatedForms;
+    const std::vector<ITranslatable*> forms = m_translatedForms;
     for (ITranslatable* form : forms) {
-        if (IsRegistered(form))
-            Translate(form);
+        if (isRegistered(form))
+            translate(form);
     }
 }
 
-TOndrelTranslator& TOndrelTranslator::AddLanguagePath(const QString& folder) {
-    const QString path = WithSeparator(folder);
-    if (!path.isEmpty() && !FPathList.contains(path))
-        FPathList.prepend(path);
+Translator& Translator::addLanguagePath(const QString& folder) {
+    const QString path = withSeparator(folder);
+    if (!path.isEmpty() && !m_pathList.contains(path))
+        m_pathList.prepend(path);
     return *this;
 }
 
-void TOndrelTranslator::AppendLanguagePath(const QString& folder) {
-    const QString path = WithSeparator(folder);
-    if (!path.isEmpty() && !FPathList.contains(path))
-        FPathList.append(path);
+void Translator::appendLanguagePath(const QString& folder) {
+    const QString path = withSeparator(folder);
+    if (!path.isEmpty() && !m_pathList.contains(path))
+        m_pathList.append(path);
 }
 
-QString TOndrelTranslator::GetPathToWrite() const {
-    return FPathList.isEmpty() ? QString() : FPathList.first();
+QString Translator::pathToWrite() const {
+    return m_pathList.isEmpty() ? QString() : m_pathList.first();
 }
 
-void TOndrelTranslator::LoadLanguageFile() {
-    FLanguageFileContent = ParseLanguageFile(ReadLanguageLines(FLanguage));
-    MergeTexts();
+void Translator::loadLanguageFile() {
+    m_languageFileContent = parseLanguageFile(readLanguageLines(m_language));
+    mergeTexts();
 }
 
-QStringList TOndrelTranslator::GetTranslateStrings(const QString& name) {
-    LoadLanguageFile(); // read afresh: a file saved a moment ago serves the next window
-    return LookupSection(FLanguageFileContent, name);
+QStringList Translator::translateStrings(const QString& name) {
+    loadLanguageFile(); // read afresh: a file saved a moment ago serves the next window
+    return lookupSection(m_languageFileContent, name);
 }
 
-QStringList TOndrelTranslator::ReadLanguageLines(const QString& code) const {
+QStringList Translator::readLanguageLines(const QString& code) const {
     QStringList lines;
-    GetLanguageFile(code, lines);
+    languageFile(code, lines);
     return lines;
 }
 
-bool TOndrelTranslator::GetLanguageFile(const QString& aLanguage, QStringList& list) const {
-    if (!IsValidLanguageCode(aLanguage))
+bool Translator::languageFile(const QString& language, QStringList& list) const {
+    if (!isValidLanguageCode(language))
         return false;
     QByteArray bytes;
-    const QString fileName = GetFileName(aLanguage);
-    bool read = QFileInfo(fileName).isFile() && ReadSmallFile(fileName, bytes);
+    const QString path = fileName(language);
+    bool read = QFileInfo(path).isFile() && readSmallFile(path, bytes);
     // A file that cannot be read leaves the embedded copy of the same language to serve.
-    if (!read && IsResourceLanguageFileAvailable(aLanguage))
-        read = ReadSmallFile(GetResourcePath(aLanguage), bytes);
+    if (!read && isResourceLanguageFileAvailable(language))
+        read = readSmallFile(resourcePath(language), bytes);
     if (read)
-        list = SplitLanguageFileLines(bytes);
+        list = splitLanguageFileLines(bytes);
     return read;
 }
 
-QString TOndrelTranslator::GetFileName(const QString& aLang, const QString& aPath) const {
-    const QString code = aLang.isEmpty() ? FLanguage : aLang;
-    if (!IsValidLanguageCode(code))
+QString Translator::fileName(const QString& lang, const QString& path) const {
+    const QString code = lang.isEmpty() ? m_language : lang;
+    if (!isValidLanguageCode(code))
         return {};
     // Codes are lower case; a file system that tells letter case apart still finds the file.
     const QString name = code.toLower() + QStringLiteral(".lng");
-    if (!aPath.isEmpty())
-        return aPath + name;
-    for (const QString& folder : FPathList) {
+    if (!path.isEmpty())
+        return path + name;
+    for (const QString& folder : m_pathList) {
         if (QFileInfo(folder + name).isFile())
             return folder + name;
     }
-    return FPathList.isEmpty() ? QString() : FPathList.last() + name;
+    return m_pathList.isEmpty() ? QString() : m_pathList.last() + name;
 }
 
-TTranlationLanguageFileType TOndrelTranslator::GetTranslationType(const QString& aLanguage) const {
-    const QString code = aLanguage.isEmpty() ? FLanguage : aLanguage;
-    if (!IsValidLanguageCode(code))
-        return TTranlationLanguageFileType::tlftNotAvailable;
-    if (QFileInfo(GetFileName(code)).isFile())
-        return TTranlationLanguageFileType::tlftFile;
-    if (IsResourceLanguageFileAvailable(code))
-        return TTranlationLanguageFileType::tlftResource;
-    return TTranlationLanguageFileType::tlftNotAvailable;
+TranslationLanguageFileType Translator::translationType(const QString& language) const {
+    const QString code = language.isEmpty() ? m_language : language;
+    if (!isValidLanguageCode(code))
+        return TranslationLanguageFileType::tlftNotAvailable;
+    if (QFileInfo(fileName(code)).isFile())
+        return TranslationLanguageFileType::tlftFile;
+    if (isResourceLanguageFileAvailable(code))
+        return TranslationLanguageFileType::tlftResource;
+    return TranslationLanguageFileType::tlftNotAvailable;
 }
 
-bool TOndrelTranslator::IsTranslationAvailable(const QString& aLanguage) const {
+bool Translator::isTranslationAvailable(const QString& language) const {
     // An empty code would otherwise stand for the active language and could become active.
-    return !aLanguage.isEmpty() &&
-           GetTranslationType(aLanguage) != TTranlationLanguageFileType::tlftNotAvailable;
+    return !language.isEmpty() &&
+           translationType(language) != TranslationLanguageFileType::tlftNotAvailable;
 }
 
-QString TOndrelTranslator::GetResourceLanguageName(const QString& aLang) {
-    return aLang.toUpper().replace(u'-', u'_');
+QString Translator::resourceLanguageName(const QString& lang) {
+    return lang.toUpper().replace(u'-', u'_');
 }
 
-QString TOndrelTranslator::GetResourceLanguageFileName(const QString& aLang) {
-    return QStringLiteral("LNG_") + GetResourceLanguageName(aLang);
+QString Translator::resourceLanguageFileName(const QString& lang) {
+    return QStringLiteral("LNG_") + resourceLanguageName(lang);
 }
 
-QString TOndrelTranslator::GetResourcePath(const QString& aLang) {
-    return QStringLiteral(":/lng/") + GetResourceLanguageFileName(aLang);
+QString Translator::resourcePath(const QString& lang) {
+    return QStringLiteral(":/lng/") + resourceLanguageFileName(lang);
 }
 
-bool TOndrelTranslator::IsResourceLanguageFileAvailable(const QString& aLang) {
-    EnsureResources();
-    return IsValidLanguageCode(aLang) && QFileInfo(GetResourcePath(aLang)).isFile();
+bool Translator::isResourceLanguageFileAvailable(const QString& lang) {
+    ensureResources();
+    return isValidLanguageCode(lang) && QFileInfo(resourcePath(lang)).isFile();
 }
 
-QString TOndrelTranslator::GetLanguageForLocale(const QLocale& locale, bool addCountry) {
+QString Translator::languageForLocale(const QLocale& locale, bool addCountry) {
     if (locale.language() == QLocale::C || locale.language() == QLocale::AnyLanguage)
         return {};
     const QString language = QLocale::languageToCode(locale.language()).toLower();
@@ -378,141 +378,141 @@ QString TOndrelTranslator::GetLanguageForLocale(const QLocale& locale, bool addC
     return country.isEmpty() ? language : language + u'-' + country;
 }
 
-TMyLocaleInfo TOndrelTranslator::GetMyLocaleInfo(const QLocale& locale, bool captionCountry) {
-    TMyLocaleInfo info;
-    info.Language = GetLanguageForLocale(locale, false);
-    info.Country = QLocale::territoryToCode(locale.territory()).toLower();
-    const TNativeNames& names = NativeNames();
+LocaleInfo Translator::myLocaleInfo(const QLocale& locale, bool captionCountry) {
+    LocaleInfo info;
+    info.language = languageForLocale(locale, false);
+    info.country = QLocale::territoryToCode(locale.territory()).toLower();
+    const NativeNames& names = nativeNames();
     if (captionCountry) {
-        info.CountryLanguage = GetLanguageForLocale(locale, true);
-        QString language = names.ByLanguageAndScript.value(LanguageScriptKey(locale));
+        info.countryLanguage = languageForLocale(locale, true);
+        QString language = names.byLanguageAndScript.value(languageScriptKey(locale));
         if (language.isEmpty())
-            language = info.Language;
+            language = info.language;
         QString country = locale.nativeTerritoryName();
         if (country.isEmpty())
-            country = info.Country;
-        info.Caption = QStringLiteral("%1 - %2 ( %3 )").arg(info.Language, language, country);
+            country = info.country;
+        info.caption = QStringLiteral("%1 - %2 ( %3 )").arg(info.language, language, country);
     } else {
-        info.CountryLanguage = info.Language;
-        QString language = names.ByLanguage.value(int(locale.language()));
+        info.countryLanguage = info.language;
+        QString language = names.byLanguage.value(int(locale.language()));
         if (language.isEmpty())
-            language = info.Language;
-        info.Caption = QStringLiteral("%1 - %2").arg(info.Language, language);
+            language = info.language;
+        info.caption = QStringLiteral("%1 - %2").arg(info.language, language);
     }
     return info;
 }
 
-QString TOndrelTranslator::GetDefaultLanguage() const {
-    return GetLanguageForLocale(FUserLocale, true);
+QString Translator::defaultLanguage() const {
+    return languageForLocale(m_userLocale, true);
 }
 
-QLocale TOndrelTranslator::GetInstallerLocale() const {
+QLocale Translator::installerLocale() const {
     // No installer records a language on this platform unless one was given.
-    return FInstallerLocale.value_or(FUserLocale);
+    return m_installerLocale.value_or(m_userLocale);
 }
 
-QString TOndrelTranslator::GetDefaultAvailableLanguage() const {
-    for (const QLocale& locale : {GetInstallerLocale(), FUserLocale}) {
+QString Translator::defaultAvailableLanguage() const {
+    for (const QLocale& locale : {installerLocale(), m_userLocale}) {
         for (bool addCountry : {true, false}) {
-            const QString code = GetLanguageForLocale(locale, addCountry);
-            if (IsTranslationAvailable(code))
+            const QString code = languageForLocale(locale, addCountry);
+            if (isTranslationAvailable(code))
                 return code;
         }
     }
     return QString::fromLatin1(kNoTranslationCode);
 }
 
-void TOndrelTranslator::ChooseStartupLanguage(const QString& dataFolder,
-                                              const TReadLanguageCode& readStoredCode) {
-    const QString stored = readStoredCode ? readStoredCode(FLanguage) : FLanguage;
+void Translator::chooseStartupLanguage(const QString& dataFolder,
+                                              const ReadLanguageCode& readStoredCode) {
+    const QString stored = readStoredCode ? readStoredCode(m_language) : m_language;
     if (!dataFolder.isEmpty()) {
         QDir().mkpath(dataFolder);
-        AddLanguagePath(dataFolder);
+        addLanguagePath(dataFolder);
     }
-    if (!IsTranslationAvailable(stored) || stored == FLanguage)
+    if (!isTranslationAvailable(stored) || stored == m_language)
         return;
     try {
-        SetLanguage(stored);
+        setLanguage(stored);
     } catch (...) {
         // The stored setting stays as it is; this run uses the machine's best language.
-        SetLanguage(GetDefaultAvailableLanguage());
+        setLanguage(defaultAvailableLanguage());
     }
 }
 
-bool TOndrelTranslator::SwitchLanguage(const QString& code, const TWriteLanguageCode& storeCode) {
-    if (code.isEmpty() || code == FLanguage)
+bool Translator::switchLanguage(const QString& code, const WriteLanguageCode& storeCode) {
+    if (code.isEmpty() || code == m_language)
         return false;
-    SetLanguage(code);
+    setLanguage(code);
     if (storeCode)
-        storeCode(FLanguage);
+        storeCode(m_language);
     return true;
 }
 
-QList<QLocale> TOndrelTranslator::SupportedLocales() const {
-    if (FSupportedLocales)
-        return *FSupportedLocales;
+QList<QLocale> Translator::supportedLocales() const {
+    if (m_supportedLocales)
+        return *m_supportedLocales;
     QList<QLocale> locales =
         QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
     locales.removeIf([](const QLocale& locale) { return locale.language() == QLocale::C; });
     return locales;
 }
 
-std::vector<TLanguageMenuItem> TOndrelTranslator::GetLanguageMenuItems() const {
+std::vector<LanguageMenuItem> Translator::languageMenuItems() const {
     // Hundreds of locales share a few dozen codes: ask the disk once per code.
     QHash<QString, bool> availability;
     const auto available = [&](const QString& code) {
         auto it = availability.find(code);
         if (it == availability.end())
-            it = availability.insert(code, IsTranslationAvailable(code));
+            it = availability.insert(code, isTranslationAvailable(code));
         return it.value();
     };
-    std::vector<TLanguageMenuItem> items;
+    std::vector<LanguageMenuItem> items;
     QSet<QString> captions;
-    for (const QLocale& locale : SupportedLocales()) {
-        if (GetLanguageForLocale(locale, false).isEmpty())
+    for (const QLocale& locale : supportedLocales()) {
+        if (languageForLocale(locale, false).isEmpty())
             continue;
-        TMyLocaleInfo info = GetMyLocaleInfo(locale, true);
-        if (!available(info.CountryLanguage)) {
-            info = GetMyLocaleInfo(locale, false);
-            if (!available(info.CountryLanguage))
+        LocaleInfo info = myLocaleInfo(locale, true);
+        if (!available(info.countryLanguage)) {
+            info = myLocaleInfo(locale, false);
+            if (!available(info.countryLanguage))
                 continue;
         }
-        const QString captionKey = info.Caption.toCaseFolded();
+        const QString captionKey = info.caption.toCaseFolded();
         if (captions.contains(captionKey))
             continue;
         captions.insert(captionKey);
-        items.push_back(TLanguageMenuItem{
-            info.Caption, info.CountryLanguage,
-            QString::compare(info.CountryLanguage, FLanguage, Qt::CaseInsensitive) == 0});
+        items.push_back(LanguageMenuItem{
+            info.caption, info.countryLanguage,
+            QString::compare(info.countryLanguage, m_language, Qt::CaseInsensitive) == 0});
     }
     std::stable_sort(items.begin(), items.end(),
-                     [](const TLanguageMenuItem& a, const TLanguageMenuItem& b) {
-                         return CompareCaptions(a.Caption, b.Caption) < 0;
+                     [](const LanguageMenuItem& a, const LanguageMenuItem& b) {
+                         return compareCaptions(a.caption, b.caption) < 0;
                      });
     return items;
 }
 
-QString TOndrelTranslator::Text(const QString& section, int id) const {
+QString Translator::text(const QString& section, int id) const {
     if (id < 1 || id > 65535)
         return {};
     const QString key = section.toLower();
-    auto it = FTexts.find(key);
-    if (it == FTexts.end()) {
-        it = FTexts.insert(key, {});
-        ApplyLines(LookupSection(FLanguageFileContent, section), it.value());
+    auto it = m_texts.find(key);
+    if (it == m_texts.end()) {
+        it = m_texts.insert(key, {});
+        applyLines(lookupSection(m_languageFileContent, section), it.value());
     }
     return it->value(static_cast<quint16>(id));
 }
 
-void TOndrelTranslator::MergeTexts() {
+void Translator::mergeTexts() {
     // Like the windows' own texts, a message text keeps its last value when the new language
     // lacks the id: nothing reverts to English.
-    for (auto it = FTexts.begin(); it != FTexts.end(); ++it)
-        ApplyLines(LookupSection(FLanguageFileContent, it.key()), it.value());
-    for (const TLanguageSection& section : FLanguageFileContent) {
-        const QString key = section.Name.toLower();
-        if (!FTexts.contains(key))
-            ApplyLines(LookupSection(FLanguageFileContent, key), FTexts[key]);
+    for (auto it = m_texts.begin(); it != m_texts.end(); ++it)
+        applyLines(lookupSection(m_languageFileContent, it.key()), it.value());
+    for (const LanguageSection& section : m_languageFileContent) {
+        const QString key = section.name.toLower();
+        if (!m_texts.contains(key))
+            applyLines(lookupSection(m_languageFileContent, key), m_texts[key]);
     }
 }
 
@@ -520,41 +520,41 @@ void TOndrelTranslator::MergeTexts() {
 
 namespace {
 
-QString& TranslatorAppName() {
+QString& translatorAppName() {
     static QString name;
     return name;
 }
 
-std::unique_ptr<TOndrelTranslator>& TranslatorInstance() {
-    static std::unique_ptr<TOndrelTranslator> instance;
+std::unique_ptr<Translator>& translatorInstance() {
+    static std::unique_ptr<Translator> instance;
     return instance;
 }
 
 } // namespace
 
-void SetTranslatorAppName(const QString& appName) {
-    TranslatorAppName() = appName;
+void setTranslatorAppName(const QString& appName) {
+    translatorAppName() = appName;
 }
 
-TOndrelTranslator& GetTranslator() {
-    std::unique_ptr<TOndrelTranslator>& instance = TranslatorInstance();
+Translator& getTranslator() {
+    std::unique_ptr<Translator>& instance = translatorInstance();
     if (!instance) {
-        instance = std::make_unique<TOndrelTranslator>(TranslatorAppName());
+        instance = std::make_unique<Translator>(translatorAppName());
         if (QCoreApplication::instance())
-            instance->AppendLanguagePath(QCoreApplication::applicationDirPath());
-        SetTextSource(instance.get());
-        instance->SetLanguage(instance->GetDefaultAvailableLanguage());
+            instance->appendLanguagePath(QCoreApplication::applicationDirPath());
+        setTextSource(instance.get());
+        instance->setLanguage(instance->defaultAvailableLanguage());
     }
     return *instance;
 }
 
-TOndrelTranslator& AddLanguagePath(const QString& folder) {
-    return GetTranslator().AddLanguagePath(folder);
+Translator& addLanguagePath(const QString& folder) {
+    return getTranslator().addLanguagePath(folder);
 }
 
-void FreeTranslator() {
+void freeTranslator() {
     try {
-        TranslatorInstance().reset();
+        translatorInstance().reset();
     } catch (...) {
         // The program is ending; nothing is left to report to.
     }

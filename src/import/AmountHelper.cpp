@@ -12,17 +12,17 @@ namespace quillory {
 
 namespace {
 
-using text::IsAsciiDigit;
+using text::isAsciiDigit;
 
 constexpr qsizetype kMaxAmountText = 120;
 constexpr double kMaxAmount = 999999999999.99;
 
-std::optional<QChar>& DecimalSeparatorOverride() {
+std::optional<QChar>& decimalSeparatorOverride() {
     static std::optional<QChar> separator;
     return separator;
 }
 
-QChar LocaleDecimalSeparator() {
+QChar localeDecimalSeparator() {
     static const QChar separator = [] {
         const QString point = QLocale().decimalPoint();
         return point.isEmpty() ? QChar(u'.') : point.front();
@@ -30,25 +30,25 @@ QChar LocaleDecimalSeparator() {
     return separator;
 }
 
-bool EndsWith(const QString& s, QLatin1StringView tail) {
+bool endsWith(const QString& s, QLatin1StringView tail) {
     return s.endsWith(tail);
 }
 
 } // namespace
 
-QChar UserDecimalSeparator() {
-    const auto& over = DecimalSeparatorOverride();
-    return over ? *over : LocaleDecimalSeparator();
+QChar userDecimalSeparator() {
+    const auto& over = decimalSeparatorOverride();
+    return over ? *over : localeDecimalSeparator();
 }
 
-void SetUserDecimalSeparator(QChar separator) {
+void setUserDecimalSeparator(QChar separator) {
     if (separator.isNull())
-        DecimalSeparatorOverride().reset();
+        decimalSeparatorOverride().reset();
     else
-        DecimalSeparatorOverride() = separator;
+        decimalSeparatorOverride() = separator;
 }
 
-QString CleanAmountText(QStringView input) {
+QString cleanAmountText(QStringView input) {
     using L = QLatin1StringView;
     QString s = input.trimmed().toString();
     for (QChar& c : s) {
@@ -63,10 +63,10 @@ QString CleanAmountText(QStringView input) {
         s.prepend(u'-');
     }
 
-    text::ReplaceAll(s, u"\u00AF$", u"-");
-    text::ReplaceAll(s, u"_$", u"-");
+    text::replaceAll(s, u"\u00AF$", u"-");
+    text::replaceAll(s, u"_$", u"-");
     s.replace(QChar(0x96), QChar(u'-')); // an en dash of code page 1252 read as Latin-1
-    text::RemoveAll(s, u"--");
+    text::removeAll(s, u"--");
     for (const char16_t c : {u'+', u'#', u'(', u')'})
         s.remove(QChar(c));
 
@@ -77,31 +77,31 @@ QString CleanAmountText(QStringView input) {
         u"\u00A5", u"\u00C2", u"\u00A8",
         u"\u00A4"};
     for (const char16_t* mark : kCurrencyMarks)
-        text::RemoveAll(s, QStringView(mark));
-    text::RemoveAll(s, u"POS");
+        text::removeAll(s, QStringView(mark));
+    text::removeAll(s, u"POS");
 
     // Sign words at the end; each test sees the text the previous one left.
-    if (EndsWith(s, L(" DR")))
-        text::ReplaceAll(s, u" DR", u"-");
-    if (EndsWith(s, L("OD"))) // overdrawn
-        text::ReplaceAll(s, u"OD", u"-");
-    if (EndsWith(s, L(" D")))
-        text::ReplaceAll(s, u" D", u"-");
-    if (EndsWith(s, L("D"))) {
+    if (endsWith(s, L(" DR")))
+        text::replaceAll(s, u" DR", u"-");
+    if (endsWith(s, L("OD"))) // overdrawn
+        text::replaceAll(s, u"OD", u"-");
+    if (endsWith(s, L(" D")))
+        text::replaceAll(s, u" D", u"-");
+    if (endsWith(s, L("D"))) {
         s.chop(1);
         s.prepend(u'-');
     }
-    if (EndsWith(s, L("C"))) // credit
+    if (endsWith(s, L("C"))) // credit
         s.chop(1);
-    text::ReplaceFirst(s, u" CR", u"-");
-    text::ReplaceFirst(s, u"CR ", u"-");
-    if (EndsWith(s, L("CR")))
-        text::ReplaceFirst(s, u"CR", u"-");
-    if (EndsWith(s, L("DB")))
-        text::ReplaceFirst(s, u"DB", u"-");
+    text::replaceFirst(s, u" CR", u"-");
+    text::replaceFirst(s, u"CR ", u"-");
+    if (endsWith(s, L("CR")))
+        text::replaceFirst(s, u"CR", u"-");
+    if (endsWith(s, L("DB")))
+        text::replaceFirst(s, u"DB", u"-");
 
     s.remove(u'R');
-    text::RemoveAll(s, u"KT");
+    text::removeAll(s, u"KT");
     s.remove(QChar(0xA0));
     s.remove(u'\'');
 
@@ -120,7 +120,7 @@ QString CleanAmountText(QStringView input) {
     return s;
 }
 
-bool TryStrToFloat(QStringView text, double& value, QChar decimalSeparator) {
+bool tryStrToFloat(QStringView text, double& value, QChar decimalSeparator) {
     value = 0;
     text = text.trimmed();
     QVarLengthArray<char, 64> buffer;
@@ -135,7 +135,7 @@ bool TryStrToFloat(QStringView text, double& value, QChar decimalSeparator) {
     bool seenSeparator = false;
     for (; i < n; ++i) {
         const QChar c = text[i];
-        if (IsAsciiDigit(c)) {
+        if (isAsciiDigit(c)) {
             buffer.append(static_cast<char>(c.unicode()));
             ++digits;
         } else if (c == decimalSeparator && !seenSeparator) {
@@ -153,7 +153,7 @@ bool TryStrToFloat(QStringView text, double& value, QChar decimalSeparator) {
         if (i < n && (text[i] == u'-' || text[i] == u'+'))
             buffer.append(static_cast<char>(text[i++].unicode()));
         int exponentDigits = 0;
-        for (; i < n && IsAsciiDigit(text[i]); ++i, ++exponentDigits)
+        for (; i < n && isAsciiDigit(text[i]); ++i, ++exponentDigits)
             buffer.append(static_cast<char>(text[i].unicode()));
         if (exponentDigits == 0)
             return false;
@@ -168,11 +168,11 @@ bool TryStrToFloat(QStringView text, double& value, QChar decimalSeparator) {
     return true;
 }
 
-bool TryParseAmount(QStringView input, double& value, QChar sep) {
+bool tryParseAmount(QStringView input, double& value, QChar sep) {
     value = 0;
     if (input.size() > kMaxAmountText)
         return false;
-    QString s = CleanAmountText(input);
+    QString s = cleanAmountText(input);
 
     // Two dots cannot both be decimal points: 1.234.56
     {
@@ -193,7 +193,7 @@ bool TryParseAmount(QStringView input, double& value, QChar sep) {
         qsizetype first = 0;
         while (first < s.size()) {
             const QChar c = s[first];
-            if (c == u'+' || c == u',' || c == u'-' || c == u'.' || IsAsciiDigit(c))
+            if (c == u'+' || c == u',' || c == u'-' || c == u'.' || isAsciiDigit(c))
                 break;
             ++first;
         }
@@ -233,7 +233,7 @@ bool TryParseAmount(QStringView input, double& value, QChar sep) {
 
     while (!s.isEmpty()) {
         const QChar last = s.back();
-        if (last == u'-' || IsAsciiDigit(last) || last == u'E' || last == u'e' || last == sep)
+        if (last == u'-' || isAsciiDigit(last) || last == u'E' || last == u'e' || last == sep)
             break;
         s.chop(1);
     }
@@ -241,19 +241,19 @@ bool TryParseAmount(QStringView input, double& value, QChar sep) {
     if (s.isEmpty() || (s.size() == 1 && s[0] == sep) || s.contains(u'E') || s.contains(u'e'))
         return false;
     double result = 0;
-    if (!TryStrToFloat(s, result, sep) || result > kMaxAmount)
+    if (!tryStrToFloat(s, result, sep) || result > kMaxAmount)
         return false;
     value = result;
     return true;
 }
 
-bool TryParseAmount(QStringView text, double& value) {
-    return TryParseAmount(text, value, UserDecimalSeparator());
+bool tryParseAmount(QStringView text, double& value) {
+    return tryParseAmount(text, value, userDecimalSeparator());
 }
 
-double ParseAmount(QStringView text) {
+double parseAmount(QStringView text) {
     double value = 0;
-    TryParseAmount(text, value);
+    tryParseAmount(text, value);
     return value;
 }
 

@@ -9,25 +9,25 @@
 namespace quillory {
 
 // The user's decimal separator: the locale's, unless a test has set another one.
-QChar UserDecimalSeparator();
+QChar userDecimalSeparator();
 // Sets the separator for the rest of the run; a null QChar goes back to the locale's.
-void SetUserDecimalSeparator(QChar separator);
+void setUserDecimalSeparator(QChar separator);
 
 // The first stage of recognition: trims, removes currency marks and turns sign words and
 // accounting brackets into a minus sign.
-QString CleanAmountText(QStringView text);
+QString cleanAmountText(QStringView text);
 
 // True with value set when text is an amount; false with value 0 otherwise.
-bool TryParseAmount(QStringView text, double& value);
-bool TryParseAmount(QStringView text, double& value, QChar decimalSeparator);
+bool tryParseAmount(QStringView text, double& value);
+bool tryParseAmount(QStringView text, double& value, QChar decimalSeparator);
 // The amount, or 0 when text is not one.
-double ParseAmount(QStringView text);
+double parseAmount(QStringView text);
 
 // A plain number in the user's format: blanks around it, a sign, digits with at most one
 // decimalSeparator, an exponent. No thousand marks. False with value 0 otherwise.
-bool TryStrToFloat(QStringView text, double& value, QChar decimalSeparator);
-inline bool TryStrToFloat(QStringView text, double& value) {
-    return TryStrToFloat(text, value, UserDecimalSeparator());
+bool tryStrToFloat(QStringView text, double& value, QChar decimalSeparator);
+inline bool tryStrToFloat(QStringView text, double& value) {
+    return tryStrToFloat(text, value, userDecimalSeparator());
 }
 
 } // namespace quillory

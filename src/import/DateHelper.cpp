@@ -13,10 +13,10 @@ namespace quillory {
 
 namespace {
 
-using text::IsAsciiDigit;
-using text::ReplaceFirst;
-using text::ToInt;
-using text::ToIntDef;
+using text::isAsciiDigit;
+using text::replaceFirst;
+using text::toInt;
+using text::toIntDef;
 
 constexpr double kOnePm = 13.0 / 24.0;
 
@@ -39,14 +39,14 @@ const std::array<QLatin1StringView, 17> kTimeZones = {
     QLatin1StringView("HAST"), QLatin1StringView("HADT"), QLatin1StringView("SST"),
     QLatin1StringView("SDT"),  QLatin1StringView("CHST")};
 
-struct TMonthReplacement {
-    const char16_t* From;
-    const char16_t* To;
-    const char16_t* UnlessPresent = nullptr; // skipped when the upper-cased text contains this
+struct MonthReplacement {
+    const char16_t* from;
+    const char16_t* to;
+    const char16_t* unlessPresent = nullptr; // skipped when the upper-cased text contains this
 };
 
 // Foreign month names in the order they are replaced; the first occurrence of each, any case.
-const TMonthReplacement kMonthReplacements[] = {
+const MonthReplacement kMonthReplacements[] = {
     // Afrikaans and Dutch
     {u"Januarie", u"January"},
     {u"Februarie", u"February"},
@@ -126,7 +126,7 @@ const TMonthReplacement kMonthReplacements[] = {
 // can only occur in a text whose mask covers the word's: most searches end here.
 constexpr std::uint32_t kBeyondAscii = 1u << 26;
 
-std::uint32_t LetterBit(char16_t u) {
+std::uint32_t letterBit(char16_t u) {
     if (u >= u'A' && u <= u'Z')
         return 1u << (u - u'A');
     if (u >= u'a' && u <= u'z')
@@ -134,25 +134,25 @@ std::uint32_t LetterBit(char16_t u) {
     return u >= 0x80 ? kBeyondAscii : 0;
 }
 
-std::uint32_t LetterMask(QStringView s) {
+std::uint32_t letterMask(QStringView s) {
     std::uint32_t mask = 0;
     for (const QChar c : s)
-        mask |= LetterBit(c.unicode());
+        mask |= letterBit(c.unicode());
     return mask;
 }
 
-std::uint32_t LetterMask(QLatin1StringView s) {
+std::uint32_t letterMask(QLatin1StringView s) {
     std::uint32_t mask = 0;
     for (const char c : s)
-        mask |= LetterBit(static_cast<unsigned char>(c));
+        mask |= letterBit(static_cast<unsigned char>(c));
     return mask;
 }
 
-bool MayContain(std::uint32_t text, std::uint32_t word) {
+bool mayContain(std::uint32_t text, std::uint32_t word) {
     return (word & ~text) == 0;
 }
 
-bool ContainsLetter(QStringView s) {
+bool containsLetter(QStringView s) {
     for (const QChar c : s) {
         if (c.isLetter())
             return true;
@@ -161,35 +161,35 @@ bool ContainsLetter(QStringView s) {
 }
 
 // Upper case character by character, so that positions stay those of the original.
-QString SimpleUpper(const QString& s) {
+QString simpleUpper(const QString& s) {
     QString upper = s;
     for (QChar& c : upper)
         c = c.toUpper();
     return upper;
 }
 
-struct TDateState {
-    int CurrentYear = 0;
-    int DefaultYear = 0;
-    QString PreferredFormat;
-    QString ConfirmedFormat;
-    QStringList Separators;
-    std::array<QString, 12> UserShortMonths; // upper case
-    std::array<QString, 12> UserLongMonths;  // upper case
+struct DateState {
+    int currentYear = 0;
+    int defaultYear = 0;
+    QString preferredFormat;
+    QString confirmedFormat;
+    QStringList separators;
+    std::array<QString, 12> userShortMonths; // upper case
+    std::array<QString, 12> userLongMonths;  // upper case
 };
 
-const QStringList& DefaultFormats() {
+const QStringList& defaultFormats() {
     static const QStringList formats = {QStringLiteral("m/d/y"), QStringLiteral("d/m/y"),
                                         QStringLiteral("y/m/d")};
     return formats;
 }
 
-int IndexByFirstLetter(QStringView format, const QString& preferred) {
+int indexByFirstLetter(QStringView format, const QString& preferred) {
     const QStringView f = format.isEmpty() ? QStringView(preferred) : format;
     if (f.isEmpty())
         return -1;
     const QChar first = f.front().toLower();
-    const QStringList& formats = DefaultFormats();
+    const QStringList& formats = defaultFormats();
     for (qsizetype i = 0; i < formats.size(); ++i) {
         if (formats[i].front() == first)
             return static_cast<int>(i);
@@ -197,7 +197,7 @@ int IndexByFirstLetter(QStringView format, const QString& preferred) {
     return -1;
 }
 
-void ApplyLocale(TDateState& state, const QLocale& locale) {
+void applyLocale(DateState& state, const QLocale& locale) {
     const QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
 
     QChar separator(u'/');
@@ -207,73 +207,73 @@ void ApplyLocale(TDateState& state, const QLocale& locale) {
             break;
         }
     }
-    state.Separators.clear();
+    state.separators.clear();
     for (const QString& s : {QString(separator), QStringLiteral("/"), QStringLiteral("-"),
                              QStringLiteral("."), QStringLiteral("'")}) {
-        if (!state.Separators.contains(s))
-            state.Separators.append(s);
+        if (!state.separators.contains(s))
+            state.separators.append(s);
     }
 
     for (int m = 1; m <= 12; ++m) {
-        state.UserShortMonths[m - 1] = locale.monthName(m, QLocale::ShortFormat).toUpper();
-        state.UserLongMonths[m - 1] = locale.monthName(m, QLocale::LongFormat).toUpper();
+        state.userShortMonths[m - 1] = locale.monthName(m, QLocale::ShortFormat).toUpper();
+        state.userLongMonths[m - 1] = locale.monthName(m, QLocale::LongFormat).toUpper();
     }
 
     // A year-first user gets month-first: the third order is rarely what a statement means.
     if (!shortFormat.isEmpty() && shortFormat.front().toLower() == u'y') {
-        state.PreferredFormat = DefaultFormats()[0];
+        state.preferredFormat = defaultFormats()[0];
     } else {
-        const int index = IndexByFirstLetter(shortFormat, state.PreferredFormat);
-        state.PreferredFormat = DefaultFormats()[index < 0 ? 0 : index];
+        const int index = indexByFirstLetter(shortFormat, state.preferredFormat);
+        state.preferredFormat = defaultFormats()[index < 0 ? 0 : index];
     }
-    state.ConfirmedFormat = state.PreferredFormat;
+    state.confirmedFormat = state.preferredFormat;
 }
 
-TDateState& State() {
-    static TDateState state = [] {
-        TDateState s;
-        s.CurrentYear = s.DefaultYear = TClock::Now().date().year();
-        ApplyLocale(s, QLocale());
+DateState& dateState() {
+    static DateState state = [] {
+        DateState s;
+        s.currentYear = s.defaultYear = Clock::now().date().year();
+        applyLocale(s, QLocale());
         return s;
     }();
     return state;
 }
 
-bool IsMonthAbbreviation(QStringView piece) {
-    static const TMatchList months(
+bool isMonthAbbreviation(QStringView piece) {
+    static const MatchList months(
         u"\"JAN\",\"FEB\",\"MAR\",\"APR\",\"MAY\",\"JUN\",\"JUL\",\"AUG\",\"SEP\",\"OCT\",\"NOV\","
         u"\"DEC\"");
-    return TMatchHelper::Match(TDateHelper::MonthToEnglish(piece), months, true, false);
+    return KeywordMatcher::match(DateRecognizer::monthToEnglish(piece), months, true, false);
 }
 
 // A piece that reads as an integer below limit; an empty or non-numeric piece counts as 99.
-bool IsSmallNumber(QStringView piece, int limit) {
-    return ToIntDef(piece, 99) < limit;
+bool isSmallNumber(QStringView piece, int limit) {
+    return toIntDef(piece, 99) < limit;
 }
 
-bool IsMonthOrSmall(QStringView piece, int limit) {
-    return IsSmallNumber(piece, limit) || IsMonthAbbreviation(piece);
+bool isMonthOrSmall(QStringView piece, int limit) {
+    return isSmallNumber(piece, limit) || isMonthAbbreviation(piece);
 }
 
-bool IsPlainNumber(const QString& s) {
+bool isPlainNumber(const QString& s) {
     if (s.isEmpty())
         return false;
     for (const QChar c : s) {
-        if (!IsAsciiDigit(c))
+        if (!isAsciiDigit(c))
             return false;
     }
     return true;
 }
 
-bool IsSeparatorChar(QChar c) {
+bool isSeparatorChar(QChar c) {
     return c == u' ' || c == u',' || c == u'-' || c == u'.' || c == u'/';
 }
 
 // The year as written, or nothing when this order must reject it.
-std::optional<int> AcceptedYear(QStringView part, int currentYear) {
+std::optional<int> acceptedYear(QStringView part, int currentYear) {
     if (part.size() >= 5 || part.trimmed().isEmpty())
         return std::nullopt;
-    const std::optional<int> value = ToInt(part);
+    const std::optional<int> value = toInt(part);
     if (!value)
         return std::nullopt;
     const int v = *value;
@@ -287,12 +287,12 @@ std::optional<int> AcceptedYear(QStringView part, int currentYear) {
 
 // Removes a time of day, weekdays, time zones, ordinals and other noise, and puts "/" between
 // the pieces that written-out dates separate by blanks.
-void StripNoise(QString& t) {
+void stripNoise(QString& t) {
     using L = QLatin1StringView;
-    const std::uint32_t letters = LetterMask(t); // replacements below add no letters
+    const std::uint32_t letters = letterMask(t); // replacements below add no letters
     const auto removeWord = [&](auto word, QStringView with = {}) {
-        if (MayContain(letters, LetterMask(word)))
-            ReplaceFirst(t, word, with);
+        if (mayContain(letters, letterMask(word)))
+            replaceFirst(t, word, with);
     };
 
     // A time of day right after the date (or at the start, which leaves nothing).
@@ -309,7 +309,7 @@ void StripNoise(QString& t) {
     }
 
     // "... (UTC)" as some programs print a date-time.
-    if (MayContain(letters, LetterMask(L("UTC")))) {
+    if (mayContain(letters, letterMask(L("UTC")))) {
         const qsizetype blank = t.indexOf(u' ');
         const qsizetype bracket = t.indexOf(u'(');
         const qsizetype utc = t.indexOf(L("UTC"));
@@ -328,7 +328,7 @@ void StripNoise(QString& t) {
     if (const qsizetype colon = t.indexOf(u':');
         colon >= 2 && colon + 5 < t.size() && t[colon + 3] == u':') {
         const QStringView v(t);
-        if (ToInt(v.mid(colon - 2, 2)) && ToInt(v.mid(colon + 1, 2)) && ToInt(v.mid(colon + 4, 2)))
+        if (toInt(v.mid(colon - 2, 2)) && toInt(v.mid(colon + 1, 2)) && toInt(v.mid(colon + 4, 2)))
             t.replace(colon - 2, 8, QChar(u' '));
     }
 
@@ -336,12 +336,12 @@ void StripNoise(QString& t) {
         removeWord(zone, u" ");
 
     t.remove(u'#');
-    ReplaceFirst(t, u" - ", u"/");
-    ReplaceFirst(t, u"-", u"/");
-    ReplaceFirst(t, u"/ ", u"/");
+    replaceFirst(t, u" - ", u"/");
+    replaceFirst(t, u"-", u"/");
+    replaceFirst(t, u"/ ", u"/");
     removeWord(L("ST"));
-    if (MayContain(letters, LetterMask(L("DEC"))))
-        text::ReplaceAll(t, u"DE C", u"DEC");
+    if (mayContain(letters, letterMask(L("DEC"))))
+        text::replaceAll(t, u"DE C", u"DEC");
     removeWord(L("DE "));
     removeWord(L("ND"));
     removeWord(L("RD"));
@@ -349,19 +349,19 @@ void StripNoise(QString& t) {
     removeWord(L("THUR"));
     removeWord(L("THU"));
     removeWord(L("TH"));
-    ReplaceFirst(t, u"' ", u"/");
-    ReplaceFirst(t, u"'", u"/");
-    ReplaceFirst(t, u"'", u"/");
+    replaceFirst(t, u"' ", u"/");
+    replaceFirst(t, u"'", u"/");
+    replaceFirst(t, u"'", u"/");
     t.remove(QChar(0xC2));
     t.remove(QChar(0xA0));
     t.remove(u'*');
-    text::ReplaceAll(t, u", ", u",");
+    text::replaceAll(t, u", ", u",");
 
     // Dotted forms: MAR.5.2024, 03.15.2024
     if (const qsizetype dot = t.indexOf(u'.'); dot >= 1 && !t.contains(u'/') && !t.contains(u',')) {
         const QStringView head = QStringView(t).left(dot);
-        if (IsMonthOrSmall(head, 13)) {
-            const std::optional<int> rest = ToInt(QStringView(t).mid(dot + 2).trimmed());
+        if (isMonthOrSmall(head, 13)) {
+            const std::optional<int> rest = toInt(QStringView(t).mid(dot + 2).trimmed());
             if (!(rest && *rest >= 32))
                 t.replace(u'.', u'/');
         }
@@ -372,15 +372,15 @@ void StripNoise(QString& t) {
         blank >= 1 && !t.contains(u'/') && !t.contains(u',')) {
         const QStringView head = QStringView(t).left(blank);
         const QStringView tail = QStringView(t).mid(blank + 1);
-        if (IsMonthOrSmall(tail, 13) && (tail.indexOf(u' ') >= 1 || IsSmallNumber(head, 32)))
+        if (isMonthOrSmall(tail, 13) && (tail.indexOf(u' ') >= 1 || isSmallNumber(head, 32)))
             t.replace(u' ', u'/');
     }
     if (const qsizetype blank = t.indexOf(u' '); blank >= 1) {
         const QStringView head = QStringView(t).left(blank);
         const QStringView tail = QStringView(t).mid(blank + 1);
         const qsizetype tailBlank = tail.indexOf(u' ');
-        if (tailBlank >= 0 && IsMonthOrSmall(head, 13)) {
-            const std::optional<int> after = ToInt(tail.mid(tailBlank + 1));
+        if (tailBlank >= 0 && isMonthOrSmall(head, 13)) {
+            const std::optional<int> after = toInt(tail.mid(tailBlank + 1));
             if (after && *after > 0)
                 t.replace(u' ', u'/');
         }
@@ -388,8 +388,8 @@ void StripNoise(QString& t) {
     if (const qsizetype blank = t.indexOf(u' '); blank >= 1) {
         const QStringView head = QStringView(t).left(blank);
         const QStringView tail = QStringView(t).mid(blank + 1);
-        if ((IsMonthOrSmall(head, 13) && IsSmallNumber(tail, 32)) ||
-            (IsMonthOrSmall(tail, 13) && IsSmallNumber(head, 32)))
+        if ((isMonthOrSmall(head, 13) && isSmallNumber(tail, 32)) ||
+            (isMonthOrSmall(tail, 13) && isSmallNumber(head, 32)))
             t.replace(u' ', u'/');
     }
     t.remove(u' ');
@@ -397,13 +397,13 @@ void StripNoise(QString& t) {
     // A range such as JAN05/JAN09 keeps its first date.
     if (const qsizetype slash = t.indexOf(u'/'); slash >= 4 && slash <= 6) {
         const QStringView first = QStringView(t).left(3);
-        if (first == QStringView(t).mid(slash + 1, 3) && IsMonthAbbreviation(first))
+        if (first == QStringView(t).mid(slash + 1, 3) && isMonthAbbreviation(first))
             t.truncate(slash);
     }
 }
 
 // False when a currency or sign mark comes before the first significant digit, or there is none.
-bool HasDateDigits(const QString& t) {
+bool hasDateDigits(const QString& t) {
     for (const QChar c : t) {
         const char16_t u = c.unicode();
         if (u >= u'1' && u <= u'9')
@@ -415,7 +415,7 @@ bool HasDateDigits(const QString& t) {
 }
 
 // Puts "/" between the pieces of the text so that it splits into day, month and year.
-void NormalizeSeparators(QString& t, const QStringList& separators) {
+void normalizeSeparators(QString& t, const QStringList& separators) {
     // Digits touching letters: JAN5 -> JAN/5
     {
         QString out;
@@ -424,10 +424,10 @@ void NormalizeSeparators(QString& t, const QStringList& separators) {
             if (i > 0) {
                 const QChar a = t[i - 1];
                 const QChar b = t[i];
-                const bool aDigit = IsAsciiDigit(a);
-                const bool bDigit = IsAsciiDigit(b);
-                if ((aDigit && !bDigit && !IsSeparatorChar(b)) ||
-                    (bDigit && !aDigit && !IsSeparatorChar(a)))
+                const bool digit = isAsciiDigit(a);
+                const bool bDigit = isAsciiDigit(b);
+                if ((digit && !bDigit && !isSeparatorChar(b)) ||
+                    (bDigit && !digit && !isSeparatorChar(a)))
                     out.append(u'/');
             }
             out.append(t[i]);
@@ -436,35 +436,35 @@ void NormalizeSeparators(QString& t, const QStringList& separators) {
     }
 
     if (const qsizetype dot = t.indexOf(u'.'); dot >= 0) {
-        if (TDateHelper::LocateMonth(QStringView(t).left(dot)) > 0)
+        if (DateRecognizer::locateMonth(QStringView(t).left(dot)) > 0)
             t[dot] = u'/';
         if (t.indexOf(u'.') == 2)
             t.replace(u'.', u'/');
     }
 
-    text::ReplaceAll(t, u", ", u"/");
+    text::replaceAll(t, u", ", u"/");
     t.replace(u',', u'/');
     for (const QString& separator : separators) {
         if (separator != u"/")
-            text::ReplaceAll(t, separator, u"/");
+            text::replaceAll(t, separator, u"/");
     }
 
     // yyyymmdd
     if (t.size() == 8 && !t.contains(u'/')) {
-        const std::optional<int> year = ToInt(QStringView(t).left(4));
+        const std::optional<int> year = toInt(QStringView(t).left(4));
         if (year && *year > 1900)
             t = t.left(4) + u'/' + t.mid(4, 2) + u'/' + t.mid(6, 2);
     }
 }
 
-struct TOrder {
-    int Day = 0;
-    int Month = 0;
-    int Year = 0;
+struct Order {
+    int day = 0;
+    int month = 0;
+    int year = 0;
 };
 
-TOrder OrderOf(const QString& pattern) {
-    TOrder order;
+Order orderOf(const QString& pattern) {
+    Order order;
     int index = 0;
     for (const QChar c : pattern) {
         if (c == u'/') {
@@ -473,13 +473,13 @@ TOrder OrderOf(const QString& pattern) {
         }
         switch (c.toLower().unicode()) {
         case u'd':
-            order.Day = index;
+            order.day = index;
             break;
         case u'm':
-            order.Month = index;
+            order.month = index;
             break;
         case u'y':
-            order.Year = index;
+            order.year = index;
             break;
         default:
             break;
@@ -490,85 +490,85 @@ TOrder OrderOf(const QString& pattern) {
 
 } // namespace
 
-QString TDateHelper::MonthToEnglish(QStringView s) {
+QString DateRecognizer::monthToEnglish(QStringView s) {
     // The names are letters only; searching an upper-case twin of the text is the same as
     // searching the text without regard to case, and much faster.
-    struct TPrepared {
-        QString From;
-        QString To;
-        QString UpperTo;
-        QString Unless;
-        std::uint32_t FromMask;
-        std::uint32_t ToMask;
+    struct Prepared {
+        QString from;
+        QString to;
+        QString upperTo;
+        QString unless;
+        std::uint32_t fromMask;
+        std::uint32_t toMask;
     };
-    static const std::vector<TPrepared> kPrepared = [] {
-        std::vector<TPrepared> prepared;
-        for (const TMonthReplacement& r : kMonthReplacements) {
-            const QString from = SimpleUpper(QString::fromUtf16(r.From));
-            const QString to = QString::fromUtf16(r.To);
-            prepared.push_back({from, to, SimpleUpper(to),
-                                r.UnlessPresent ? QString::fromUtf16(r.UnlessPresent) : QString(),
-                                LetterMask(from), LetterMask(to)});
+    static const std::vector<Prepared> kPrepared = [] {
+        std::vector<Prepared> prepared;
+        for (const MonthReplacement& r : kMonthReplacements) {
+            const QString from = simpleUpper(QString::fromUtf16(r.from));
+            const QString to = QString::fromUtf16(r.to);
+            prepared.push_back({from, to, simpleUpper(to),
+                                r.unlessPresent ? QString::fromUtf16(r.unlessPresent) : QString(),
+                                letterMask(from), letterMask(to)});
         }
         return prepared;
     }();
 
     QString t = s.toString();
-    if (!ContainsLetter(t))
+    if (!containsLetter(t))
         return t;
-    QString upper = SimpleUpper(t);
-    std::uint32_t letters = LetterMask(upper);
-    for (const TPrepared& r : kPrepared) {
-        if (!MayContain(letters, r.FromMask))
+    QString upper = simpleUpper(t);
+    std::uint32_t letters = letterMask(upper);
+    for (const Prepared& r : kPrepared) {
+        if (!mayContain(letters, r.fromMask))
             continue;
-        if (!r.Unless.isEmpty() && upper.contains(r.Unless))
+        if (!r.unless.isEmpty() && upper.contains(r.unless))
             continue;
-        const qsizetype at = upper.indexOf(r.From);
+        const qsizetype at = upper.indexOf(r.from);
         if (at < 0)
             continue;
-        t.replace(at, r.From.size(), r.To);
-        upper.replace(at, r.From.size(), r.UpperTo);
-        letters |= r.ToMask;
+        t.replace(at, r.from.size(), r.to);
+        upper.replace(at, r.from.size(), r.upperTo);
+        letters |= r.toMask;
     }
     return t;
 }
 
-int TDateHelper::LocateMonth(QStringView s) {
-    const QString t = MonthToEnglish(s).toUpper().trimmed();
+int DateRecognizer::locateMonth(QStringView s) {
+    const QString t = monthToEnglish(s).toUpper().trimmed();
     if (t.size() < 3)
         return 0;
-    const TDateState& state = State();
+    const DateState& state = dateState();
     for (int m = 0; m < 12; ++m) {
         if (kMonthNames[m].first(3).startsWith(t) || kMonthNames[m].startsWith(t) ||
-            state.UserShortMonths[m].startsWith(t) || state.UserLongMonths[m].startsWith(t))
+            state.userShortMonths[m].startsWith(t) || state.userLongMonths[m].startsWith(t))
             return m + 1;
     }
     return 0;
 }
 
-bool TDateHelper::ConvertDate(QStringView s, TDateTime& aDate, QStringView aDateFormat,
-                              int YearToUse) {
-    aDate = 0;
-    TDateState& state = State();
+bool DateRecognizer::convertDate(QStringView s, DayNumber& date, QStringView dateFormat,
+                              int yearToUse) {
+    date = 0;
+    DateState& state = dateState();
 
     QString t = s.toString().toUpper();
     if (t.contains(QLatin1StringView("BALANCE")))
         return false;
-    if (YearToUse == 0)
-        YearToUse = state.DefaultYear;
-    const QString format = aDateFormat.isEmpty() ? state.PreferredFormat : aDateFormat.toString();
+    if (yearToUse == 0)
+        yearToUse = state.defaultYear;
+    const QString format = dateFormat.isEmpty() ? state.preferredFormat : dateFormat.toString();
 
-    StripNoise(t);
-    if (!HasDateDigits(t))
+    stripNoise(t);
+    if (!hasDateDigits(t))
         return false;
-    t = MonthToEnglish(t);
-    NormalizeSeparators(t, state.Separators);
+    t = monthToEnglish(t);
+    normalizeSeparators(t, state.separators);
 
     QStringList parts = t.split(u'/');
     if (parts.size() == 2) {
-        if (YearToUse < 1)
+        if (yearToUse < 1)
             return false;
-        parts.append(QString::number(YearToUse));
+        parts.append(QString::number(yearToUse));
     }
     if (parts.size() != 3) {
         if (t.size() == 6)
@@ -579,7 +579,7 @@ bool TDateHelper::ConvertDate(QStringView s, TDateTime& aDate, QStringView aDate
             return false;
     }
 
-    const QStringList& formats = DefaultFormats();
+    const QStringList& formats = defaultFormats();
     int start = 0;
     for (qsizetype i = 0; i < formats.size(); ++i) {
         if (formats[i].compare(format, Qt::CaseInsensitive) == 0) {
@@ -590,23 +590,23 @@ bool TDateHelper::ConvertDate(QStringView s, TDateTime& aDate, QStringView aDate
 
     for (int k = 0; k < 3; ++k) {
         const QString& pattern = formats[(start + k) % 3];
-        const TOrder order = OrderOf(pattern);
+        const Order order = orderOf(pattern);
 
-        const QStringView dayPart = QStringView(parts[order.Day]).trimmed();
-        const int day = dayPart.size() <= 2 ? ToIntDef(dayPart, 0) : 0;
+        const QStringView dayPart = QStringView(parts[order.day]).trimmed();
+        const int day = dayPart.size() <= 2 ? toIntDef(dayPart, 0) : 0;
         if (day < 1)
             continue;
 
-        const std::optional<int> yearValue = AcceptedYear(parts[order.Year], state.CurrentYear);
+        const std::optional<int> yearValue = acceptedYear(parts[order.year], state.currentYear);
         if (!yearValue)
             continue;
         int year = *yearValue;
         if (year < 100)
             year += year < 50 ? 2000 : 1900;
 
-        const QStringView monthPart = QStringView(parts[order.Month]).trimmed();
-        const std::optional<int> monthNumber = ToInt(monthPart);
-        const int month = monthNumber ? *monthNumber : LocateMonth(monthPart);
+        const QStringView monthPart = QStringView(parts[order.month]).trimmed();
+        const std::optional<int> monthNumber = toInt(monthPart);
+        const int month = monthNumber ? *monthNumber : locateMonth(monthPart);
         if (month < 1)
             continue;
 
@@ -617,75 +617,75 @@ bool TDateHelper::ConvertDate(QStringView s, TDateTime& aDate, QStringView aDate
             continue;
 
         // Remember the order when the text could only have been read this way.
-        const int thisYear = state.CurrentYear;
+        const int thisYear = state.currentYear;
         const int v = *yearValue;
         const bool writtenAsDate = s.contains(u'/') || s.contains(u'.') || s.contains(u'-') ||
                                    (v > 2000 && v < thisYear + 100);
         const bool recentYear = v > 2000 || (thisYear % 100 - 5 < v && v <= thisYear % 100);
-        if (day >= 13 && day <= 31 && !IsPlainNumber(t) && writtenAsDate && recentYear &&
+        if (day >= 13 && day <= 31 && !isPlainNumber(t) && writtenAsDate && recentYear &&
             monthNumber)
-            state.ConfirmedFormat = pattern;
+            state.confirmedFormat = pattern;
 
-        aDate = DateToDayNumber(QDate(year, month, day));
-        if (aDate > 0)
-            aDate += kOnePm;
+        date = dateToDayNumber(QDate(year, month, day));
+        if (date > 0)
+            date += kOnePm;
         return true;
     }
     return false;
 }
 
-const QStringList& TDateHelper::GetDefaultDateFormats() {
-    return DefaultFormats();
+const QStringList& DateRecognizer::defaultDateFormats() {
+    return defaultFormats();
 }
 
-const QStringList& TDateHelper::GetDateSeparators() {
-    return State().Separators;
+const QStringList& DateRecognizer::dateSeparators() {
+    return dateState().separators;
 }
 
-int TDateHelper::GetDateFormatIndex(QStringView aShortDateFormat) {
-    return IndexByFirstLetter(aShortDateFormat, State().PreferredFormat);
+int DateRecognizer::dateFormatIndex(QStringView shortDateFormat) {
+    return indexByFirstLetter(shortDateFormat, dateState().preferredFormat);
 }
 
-QString TDateHelper::GetDateFormatByIndex(int i, const QStringList* list) {
-    const QStringList& formats = list ? *list : DefaultFormats();
+QString DateRecognizer::dateFormatByIndex(int i, const QStringList* list) {
+    const QStringList& formats = list ? *list : defaultFormats();
     if (i < 0)
         i = 0;
     return i < formats.size() ? formats[i] : QString();
 }
 
-QString TDateHelper::PreferredDateFormat() {
-    return State().PreferredFormat;
+QString DateRecognizer::preferredDateFormat() {
+    return dateState().preferredFormat;
 }
 
-void TDateHelper::SetPreferredDateFormat(QStringView s) {
-    TDateState& state = State();
-    state.PreferredFormat = GetDateFormatByIndex(GetDateFormatIndex(s));
-    state.ConfirmedFormat = state.PreferredFormat;
+void DateRecognizer::setPreferredDateFormat(QStringView s) {
+    DateState& state = dateState();
+    state.preferredFormat = dateFormatByIndex(dateFormatIndex(s));
+    state.confirmedFormat = state.preferredFormat;
 }
 
-QString TDateHelper::ConfirmedDateFormat() {
-    return State().ConfirmedFormat;
+QString DateRecognizer::confirmedDateFormat() {
+    return dateState().confirmedFormat;
 }
 
-void TDateHelper::SetConfirmedDateFormat(QStringView s) {
-    State().ConfirmedFormat = s.toString();
+void DateRecognizer::setConfirmedDateFormat(QStringView s) {
+    dateState().confirmedFormat = s.toString();
 }
 
-int TDateHelper::CurrentYear() {
-    return State().CurrentYear;
+int DateRecognizer::currentYear() {
+    return dateState().currentYear;
 }
 
-int TDateHelper::DefaultYear() {
-    return State().DefaultYear;
+int DateRecognizer::defaultYear() {
+    return dateState().defaultYear;
 }
 
-void TDateHelper::InitCurrentYear(int year) {
-    TDateState& state = State();
-    state.CurrentYear = state.DefaultYear = year > 0 ? year : TClock::Now().date().year();
+void DateRecognizer::initCurrentYear(int year) {
+    DateState& state = dateState();
+    state.currentYear = state.defaultYear = year > 0 ? year : Clock::now().date().year();
 }
 
-void TDateHelper::InitLocale(const QLocale& locale) {
-    ApplyLocale(State(), locale);
+void DateRecognizer::initLocale(const QLocale& locale) {
+    applyLocale(dateState(), locale);
 }
 
 } // namespace quillory

@@ -9,7 +9,7 @@ namespace quillory {
 
 namespace {
 
-bool IsStrippedPunctuationSlow(char16_t c) {
+bool isStrippedPunctuationSlow(char16_t c) {
     switch (c) {
     case u'(':
     case u')':
@@ -39,19 +39,19 @@ bool IsStrippedPunctuationSlow(char16_t c) {
 }
 
 // Every line of a statement passes through here: ASCII is a table lookup.
-bool IsStrippedPunctuation(char16_t c) {
+bool isStrippedPunctuation(char16_t c) {
     static const auto kAscii = [] {
         std::array<bool, 128> table{};
         for (char16_t u = 0; u < 128; ++u)
-            table[u] = IsStrippedPunctuationSlow(u);
+            table[u] = isStrippedPunctuationSlow(u);
         return table;
     }();
-    return c < 128 ? kAscii[c] : IsStrippedPunctuationSlow(c);
+    return c < 128 ? kAscii[c] : isStrippedPunctuationSlow(c);
 }
 
 } // namespace
 
-TMatchList::TMatchList(QStringView matchesAsString, QStringView extraValue) {
+MatchList::MatchList(QStringView matchesAsString, QStringView extraValue) {
     QString text = matchesAsString.toString().toUpper();
     text.remove(u' ');
     text.remove(u'.');
@@ -79,83 +79,83 @@ TMatchList::TMatchList(QStringView matchesAsString, QStringView extraValue) {
         while (i < n && text[i] != u',')
             item.append(text[i++]);
         if (!item.isEmpty())
-            FItems.append(item);
+            m_items.append(item);
         ++i; // past the comma, or past the end
     }
 
     if (!extraValue.isEmpty()) {
         const QString extra = extraValue.toString().toUpper();
-        if (!FItems.contains(extra))
-            FItems.append(extra);
+        if (!m_items.contains(extra))
+            m_items.append(extra);
     }
-    for (const QString& item : std::as_const(FItems)) {
+    for (const QString& item : std::as_const(m_items)) {
         const char16_t first = item.front().unicode();
-        if (first < FFirstAscii.size())
-            FFirstAscii.set(first);
+        if (first < m_firstAscii.size())
+            m_firstAscii.set(first);
         else
-            FFirstOther = true;
+            m_firstOther = true;
     }
 }
 
-bool TMatchList::CouldStart(QStringView value) const {
+bool MatchList::couldStart(QStringView value) const {
     if (value.isEmpty())
         return false;
     const char16_t first = value.front().unicode();
-    return first < FFirstAscii.size() ? FFirstAscii.test(first) : FFirstOther;
+    return first < m_firstAscii.size() ? m_firstAscii.test(first) : m_firstOther;
 }
 
-TNormalizedValue::TNormalizedValue(QStringView sValue) {
-    FText.resize(sValue.size());
-    char16_t* out = FText.data();
+NormalizedValue::NormalizedValue(QStringView sValue) {
+    m_text.resize(sValue.size());
+    char16_t* out = m_text.data();
     for (const QChar c : sValue) {
-        if (!IsStrippedPunctuation(c.unicode()))
+        if (!isStrippedPunctuation(c.unicode()))
             *out++ = c.unicode();
     }
-    FText.resize(out - FText.data());
-    if (!text::AllUnitsBelow(View(), 0x80)) {
+    m_text.resize(out - m_text.data());
+    if (!text::allUnitsBelow(view(), 0x80)) {
         // Case folding beyond ASCII is Qt's business.
-        QString value = View().toString();
+        QString value = view().toString();
         if (value.size() > 5)
             value.replace(QLatin1StringView("payment s"), QLatin1StringView("payment_s"),
                           Qt::CaseInsensitive);
         value.remove(u' ');
         value = std::move(value).toUpper();
-        FText.clear();
+        m_text.clear();
         for (const QChar c : value)
-            FText.append(c.unicode());
+            m_text.append(c.unicode());
         return;
     }
     static constexpr char16_t kPayments[] = u"PAYMENT S";
     constexpr qsizetype kLength = std::size(kPayments) - 1;
     const auto upper = [](char16_t u) -> char16_t { return u >= u'a' && u <= u'z' ? u - 32 : u; };
-    if (FText.size() > 5) {
-        for (qsizetype i = 0; i + kLength <= FText.size(); ++i) {
+    if (m_text.size() > 5) {
+        for (qsizetype i = 0; i + kLength <= m_text.size(); ++i) {
             qsizetype k = 0;
-            while (k < kLength && upper(FText[i + k]) == kPayments[k])
+            while (k < kLength && upper(m_text[i + k]) == kPayments[k])
                 ++k;
             if (k == kLength) {
-                FText[i + 7] = u'_';
+                m_text[i + 7] = u'_';
                 i += kLength - 1;
             }
         }
     }
     qsizetype kept = 0;
-    for (const char16_t u : FText) {
+    for (const char16_t u : m_text) {
         if (u != u' ')
-            FText[kept++] = upper(u);
+            m_text[kept++] = upper(u);
     }
-    FText.resize(kept);
+    m_text.resize(kept);
 }
 
-QString TMatchHelper::NormalizeValue(QStringView sValue) {
-    return TNormalizedValue(sValue).View().toString();
+QString KeywordMatcher::normalizeValue(QStringView sValue) {
+    return NormalizedValue(sValue).view().toString();
 }
 
-bool TMatchHelper::MatchNormalized(QStringView value, const TMatchList& matches, bool hasToBeExact,
+bool KeywordMatcher::matchNormalized(QStringView value, const MatchList& matches, bool hasToBeExact,
                                    bool hastoStartWith) {
-    if ((hasToBeExact || hastoStartWith) && !matches.CouldStart(value))
+    if ((hasToBeExact || hastoStartWith) && !matches.couldStart(value))
         return false;
-    for (const QString& item : matches.Items()) {
+    for (const QString& item : matches.items()) {
         if (hasToBeExact) {
             if (value == item)
                 return true;
@@ -166,14 +166,14 @@ bool TMatchHelper::MatchNormalized(QStringView value, const TMatchList& matches,
     return false;
 }
 
-bool TMatchHelper::Match(QStringView sValue, const TMatchList& matches, bool hasToBeExact,
+bool KeywordMatcher::match(QStringView sValue, const MatchList& matches, bool hasToBeExact,
                          bool hastoStartWith) {
-    return MatchNormalized(TNormalizedValue(sValue).View(), matches, hasToBeExact, hastoStartWith);
+    return matchNormalized(NormalizedValue(sValue).view(), matches, hasToBeExact, hastoStartWith);
 }
 
-bool TMatchHelper::Match(QStringView sValue, QStringView matchesAsString, bool hasToBeExact,
+bool KeywordMatcher::match(QStringView sValue, QStringView matchesAsString, bool hasToBeExact,
                          bool hastoStartWith, QStringView extraValue) {
-    return Match(sValue, TMatchList(matchesAsString, extraValue), hasToBeExact, hastoStartWith);
+    return match(sValue, MatchList(matchesAsString, extraValue), hasToBeExact, hastoStartWith);
 }
 
 } // namespace quillory

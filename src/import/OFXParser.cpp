@@ -123,7 +123,7 @@ enum EField : std::uint8_t {
     fFieldCount
 };
 
-std::optional<EField> FieldOf(ETag tag) {
+std::optional<EField> fieldOf(ETag tag) {
     if (tag == ETag::Total)
         return fAmount;
     if (tag >= ETag::TrnType && tag <= ETag::Fees)
@@ -133,21 +133,21 @@ std::optional<EField> FieldOf(ETag tag) {
 
 // The known tag names (without brackets, upper case), in a small open-addressing table: tags
 // are looked up once per token, which a general hash map makes needlessly slow.
-class TTagTable {
+class TagTable {
 public:
-    TTagTable(std::initializer_list<std::pair<std::string_view, ETag>> tags) {
+    TagTable(std::initializer_list<std::pair<std::string_view, ETag>> tags) {
         for (const auto& [name, id] : tags) {
-            std::size_t slot = Hash(name);
-            while (!FSlots[slot].Name.empty())
+            std::size_t slot = hash(name);
+            while (!m_slots[slot].name.empty())
                 slot = (slot + 1) % kSlots;
-            FSlots[slot] = {name, id};
+            m_slots[slot] = {name, id};
         }
     }
-    ETag Find(std::string_view name) const {
-        for (std::size_t slot = Hash(name); !FSlots[slot].Name.empty();
+    ETag find(std::string_view name) const {
+        for (std::size_t slot = hash(name); !m_slots[slot].name.empty();
              slot = (slot + 1) % kSlots) {
-            if (FSlots[slot].Name == name)
-                return FSlots[slot].Id;
+            if (m_slots[slot].name == name)
+                return m_slots[slot].id;
         }
         return ETag::Unknown;
     }
@@ -156,7 +156,7 @@ private:
     static constexpr std::size_t kSlots = 256; // well above the number of tags: short probes
     // Length and five letters tell the known tags apart nearly as well as a hash of every
     // letter, at a fraction of the cost; the equality test settles the rest.
-    static std::size_t Hash(std::string_view name) {
+    static std::size_t hash(std::string_view name) {
         const std::size_t n = name.size();
         if (n == 0)
             return 0;
@@ -165,15 +165,15 @@ private:
                                  (n > 1 ? at(1) * 101 ^ at(n - 2) * 59 : 0);
         return hash % kSlots;
     }
-    struct TSlot {
-        std::string_view Name;
-        ETag Id = ETag::Unknown;
+    struct Slot {
+        std::string_view name;
+        ETag id = ETag::Unknown;
     };
-    std::array<TSlot, kSlots> FSlots{};
+    std::array<Slot, kSlots> m_slots{};
 };
 
-const TTagTable& KnownTags() {
-    static const TTagTable tags = {{"SECLIST", ETag::Seclist},
+const TagTable& knownTags() {
+    static const TagTable tags = {{"SECLIST", ETag::Seclist},
                                    {"/SECLIST", ETag::SeclistEnd},
                                    {"/SECINFO", ETag::SecinfoEnd},
                                    {"SECNAME", ETag::SecName},
@@ -229,98 +229,98 @@ const TTagTable& KnownTags() {
 }
 
 // What a tag means to the reader, worked out while its text is at hand.
-struct TTagInfo {
-    ETag Id = ETag::Unknown;
-    bool InvestmentOpen = false;
-    bool InvestmentClose = false;
-    QString InvestmentAction; // the upper-case name of an opening investment tag
+struct TagInfo {
+    ETag id = ETag::Unknown;
+    bool investmentOpen = false;
+    bool investmentClose = false;
+    QString investmentAction; // the upper-case name of an opening investment tag
 };
 
 // Which pairs of adjacent characters occur in the investment list: most tag names fail at their
 // first pair, before any substring search.
-class TBigrams {
+class Bigrams {
 public:
-    TBigrams() {
+    Bigrams() {
         for (std::size_t i = 0; i + 1 < kInvestmentTags.size(); ++i)
-            FSeen[Index(kInvestmentTags[i], kInvestmentTags[i + 1])] = true;
+            m_seen[index(kInvestmentTags[i], kInvestmentTags[i + 1])] = true;
     }
-    bool MayOccur(std::string_view name) const {
+    bool mayOccur(std::string_view name) const {
         for (std::size_t i = 0; i + 1 < name.size(); ++i) {
-            if (!FSeen[Index(name[i], name[i + 1])])
+            if (!m_seen[index(name[i], name[i + 1])])
                 return false;
         }
         return true;
     }
 
 private:
-    static std::size_t Index(char a, char b) {
+    static std::size_t index(char a, char b) {
         return (static_cast<unsigned char>(a) & 0x7F) * 128u +
                (static_cast<unsigned char>(b) & 0x7F);
     }
-    std::array<bool, 128 * 128> FSeen{};
+    std::array<bool, 128 * 128> m_seen{};
 };
 
-bool IsInvestmentName(std::string_view name) {
-    static const TBigrams bigrams;
+bool isInvestmentName(std::string_view name) {
+    static const Bigrams bigrams;
     // The empty name would be a substring of anything.
-    return !name.empty() && bigrams.MayOccur(name) &&
+    return !name.empty() && bigrams.mayOccur(name) &&
            kInvestmentTags.find(name) != std::string_view::npos;
 }
 
-template <typename Char> using TView = std::basic_string_view<Char>;
+template <typename Char> using View = std::basic_string_view<Char>;
 
-template <typename Char> unsigned Unit(Char c) {
+template <typename Char> unsigned unit(Char c) {
     return static_cast<std::make_unsigned_t<Char>>(c);
 }
 
 // Statement text is trimmed of blanks and control characters.
-template <typename Char> bool IsBlank(Char c) {
-    return Unit(c) <= u' ';
+template <typename Char> bool isBlank(Char c) {
+    return unit(c) <= u' ';
 }
-template <typename Char> bool IsLineBreak(Char c) {
+template <typename Char> bool isLineBreak(Char c) {
     return c == Char('\n') || c == Char('\r');
 }
 
-template <typename Char> TView<Char> TrimLeft(TView<Char> s) {
+template <typename Char> View<Char> trimLeft(View<Char> s) {
     std::size_t begin = 0;
-    while (begin < s.size() && IsBlank(s[begin]))
+    while (begin < s.size() && isBlank(s[begin]))
         ++begin;
     return s.substr(begin);
 }
-template <typename Char> TView<Char> TrimRight(TView<Char> s) {
+template <typename Char> View<Char> trimRight(View<Char> s) {
     std::size_t end = s.size();
-    while (end > 0 && IsBlank(s[end - 1]))
+    while (end > 0 && isBlank(s[end - 1]))
         --end;
     return s.substr(0, end);
 }
-template <typename Char> TView<Char> Trim(TView<Char> s) {
-    return TrimRight(TrimLeft(s));
+template <typename Char> View<Char> trim(View<Char> s) {
+    return trimRight(trimLeft(s));
 }
 
 // Eight bytes at a time: every tag and value of a statement is asked this.
 constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
 constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-inline std::uint64_t Load8(const char* p) {
+inline std::uint64_t load8(const char* p) {
     std::uint64_t word;
     std::memcpy(&word, p, sizeof word);
     return word;
 }
-inline bool HasByte(std::uint64_t word, unsigned char byte) {
+inline bool hasByte(std::uint64_t word, unsigned char byte) {
     const std::uint64_t x = word ^ (kEveryByte * byte);
     return ((x - kEveryByte) & ~x & kHighBits) != 0;
 }
 
-template <typename Char> bool HasLineBreak(TView<Char> s) {
+template <typename Char> bool hasLineBreak(View<Char> s) {
     std::size_t i = 0;
     if constexpr (sizeof(Char) == 1) {
         for (; i + 8 <= s.size(); i += 8) {
-            const std::uint64_t word = Load8(s.data() + i);
-            if (HasByte(word, '\n') || HasByte(word, '\r'))
+            const std::uint64_t word = load8(s.data() + i);
+            if (hasByte(word, '\n') || hasByte(word, '\r'))
                 return true;
         }
     }
     for (; i < s.size(); ++i) {
-        if (IsLineBreak(s[i]))
+        if (isLineBreak(s[i]))
             return true;
     }
     return false;
@@ -329,19 +329,19 @@ template <typename Char> bool HasLineBreak(TView<Char> s) {
 // The statement is read as if its lines, each trimmed, were joined with nothing between them.
 // A token within one line reads the same in the raw text; one that spans lines is rebuilt: the
 // tail of its first line, the whole lines in between and the head of its last line, trimmed.
-template <typename Char> void JoinLines(TView<Char> raw, std::basic_string<Char>& out) {
+template <typename Char> void joinLines(View<Char> raw, std::basic_string<Char>& out) {
     out.clear();
     std::size_t from = 0;
     bool first = true;
     for (;;) {
         std::size_t to = from;
-        while (to < raw.size() && !IsLineBreak(raw[to]))
+        while (to < raw.size() && !isLineBreak(raw[to]))
             ++to;
-        TView<Char> piece = raw.substr(from, to - from);
+        View<Char> piece = raw.substr(from, to - from);
         if (!first)
-            piece = TrimLeft(piece);
+            piece = trimLeft(piece);
         if (to < raw.size())
-            piece = TrimRight(piece);
+            piece = trimRight(piece);
         out.append(piece);
         if (to >= raw.size())
             break;
@@ -351,7 +351,7 @@ template <typename Char> void JoinLines(TView<Char> raw, std::basic_string<Char>
 }
 
 template <typename Char>
-qsizetype FindUnit(const Char* data, qsizetype size, qsizetype from, Char c) {
+qsizetype findUnit(const Char* data, qsizetype size, qsizetype from, Char c) {
     if (from >= size)
         return -1;
     if constexpr (sizeof(Char) == 1) {
@@ -369,32 +369,32 @@ constexpr std::array<char16_t, 32> kCp1252High = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-QString FromCp1252(TView<char> s) {
+QString fromCp1252(View<char> s) {
     QString text(static_cast<qsizetype>(s.size()), Qt::Uninitialized);
     auto* out = reinterpret_cast<char16_t*>(text.data());
     for (const char byte : s) {
-        const unsigned b = Unit(byte);
+        const unsigned b = unit(byte);
         *out++ = b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t(b);
     }
     return text;
 }
 
-QString ToQString(TView<char16_t> s, bool) {
+QString toQString(View<char16_t> s, bool) {
     return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size()));
 }
-QString ToQString(TView<char> s, bool utf8) {
+QString toQString(View<char> s, bool utf8) {
     if (utf8)
         return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-    return FromCp1252(s);
+    return fromCp1252(s);
 }
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF.
-bool IsValidUtf8(const char* data, qsizetype size) {
+bool isValidUtf8(const char* data, qsizetype size) {
     const auto* p = reinterpret_cast<const unsigned char*>(data);
     const auto* end = p + size;
     while (p < end) {
         if (end - p >= 8) {
-            if ((Load8(reinterpret_cast<const char*>(p)) & kHighBits) == 0) {
+            if ((load8(reinterpret_cast<const char*>(p)) & kHighBits) == 0) {
                 p += 8;
                 continue;
             }
@@ -437,11 +437,11 @@ bool IsValidUtf8(const char* data, qsizetype size) {
     return true;
 }
 
-template <typename Char> TTagInfo ClassifyTag(TView<Char> tag, bool utf8) {
-    TTagInfo info;
+template <typename Char> TagInfo classifyTag(View<Char> tag, bool utf8) {
+    TagInfo info;
     // "<" name ">", or "<" name when the text ended before the ">"
     const bool closed = tag.size() >= 2 && tag.back() == Char('>');
-    const TView<Char> name = tag.substr(1, tag.size() - (closed ? 2 : 1));
+    const View<Char> name = tag.substr(1, tag.size() - (closed ? 2 : 1));
     if (name.size() > kMaxTagName)
         return info;
 
@@ -451,7 +451,7 @@ template <typename Char> TTagInfo ClassifyTag(TView<Char> tag, bool utf8) {
     if constexpr (sizeof(Char) == 1) {
         // Plain ASCII eight letters at a time: a lane in a..z gets its 0x20 taken away.
         for (; length + 8 <= name.size(); length += 8) {
-            std::uint64_t word = Load8(name.data() + length);
+            std::uint64_t word = load8(name.data() + length);
             if (word & kHighBits)
                 break;
             const std::uint64_t fromA = word + kEveryByte * (0x80 - 'a');
@@ -461,7 +461,7 @@ template <typename Char> TTagInfo ClassifyTag(TView<Char> tag, bool utf8) {
         }
     }
     for (const Char c : name.substr(length)) {
-        const unsigned u = Unit(c);
+        const unsigned u = unit(c);
         if (u >= 0x80) {
             ascii = false;
             break;
@@ -470,7 +470,7 @@ template <typename Char> TTagInfo ClassifyTag(TView<Char> tag, bool utf8) {
     }
     if (!ascii) {
         // Unicode upper case turns some letters into plain ASCII (dotless i, long s).
-        const QString converted = ToQString(name, utf8).toUpper();
+        const QString converted = toQString(name, utf8).toUpper();
         if (static_cast<std::size_t>(converted.size()) > kMaxTagName)
             return info;
         length = 0;
@@ -483,22 +483,22 @@ template <typename Char> TTagInfo ClassifyTag(TView<Char> tag, bool utf8) {
     const std::string_view key(upper.data(), length);
 
     if (closed) {
-        info.Id = KnownTags().Find(key);
-        if (info.Id != ETag::Unknown)
+        info.id = knownTags().find(key);
+        if (info.id != ETag::Unknown)
             return info;
     }
     if (key.starts_with('/')) {
-        info.InvestmentClose = IsInvestmentName(key.substr(1));
-    } else if (IsInvestmentName(key)) {
-        info.InvestmentOpen = true;
-        info.InvestmentAction = QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size()));
+        info.investmentClose = isInvestmentName(key.substr(1));
+    } else if (isInvestmentName(key)) {
+        info.investmentOpen = true;
+        info.investmentAction = QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size()));
     }
     return info;
 }
 
 // A text as the amount recognition reads it. Plain numbers, the form OFX prescribes, are read
 // here at once to the same value; anything else goes through the recognition.
-template <typename Char> double AmountOf(TView<Char> s, bool utf8) {
+template <typename Char> double amountOf(View<Char> s, bool utf8) {
     std::array<char, 24> digits{};
     std::size_t n = 0;
     std::size_t i = 0;
@@ -509,7 +509,7 @@ template <typename Char> double AmountOf(TView<Char> s, bool utf8) {
     }
     // Fewer than 12 whole digits: far below the recognition's upper bound.
     std::size_t whole = 0;
-    while (i < s.size() && Unit(s[i]) >= '0' && Unit(s[i]) <= '9' && whole < 11) {
+    while (i < s.size() && unit(s[i]) >= '0' && unit(s[i]) <= '9' && whole < 11) {
         digits[n++] = static_cast<char>(s[i++]);
         ++whole;
     }
@@ -518,7 +518,7 @@ template <typename Char> double AmountOf(TView<Char> s, bool utf8) {
         digits[n++] = '.';
         ++i;
         std::size_t fraction = 0;
-        while (i < s.size() && Unit(s[i]) >= '0' && Unit(s[i]) <= '9' && fraction < 8) {
+        while (i < s.size() && unit(s[i]) >= '0' && unit(s[i]) <= '9' && fraction < 8) {
             digits[n++] = static_cast<char>(s[i++]);
             ++fraction;
         }
@@ -529,11 +529,11 @@ template <typename Char> double AmountOf(TView<Char> s, bool utf8) {
         if (std::from_chars(digits.data(), digits.data() + n, value).ec == std::errc())
             return value;
     }
-    return ParseAmount(ToQString(s, utf8));
+    return parseAmount(toQString(s, utf8));
 }
 
 // Text from ToInt's point of view: blanks, a sign, digits and nothing else; 0 otherwise.
-template <typename Char> int PieceToInt(TView<Char> s) {
+template <typename Char> int pieceToInt(View<Char> s) {
     std::size_t i = 0;
     while (i < s.size() && s[i] == Char(' '))
         ++i;
@@ -546,7 +546,7 @@ template <typename Char> int PieceToInt(TView<Char> s) {
         return 0;
     int value = 0;
     for (; i < s.size(); ++i) {
-        const unsigned u = Unit(s[i]);
+        const unsigned u = unit(s[i]);
         if (u < '0' || u > '9')
             return 0;
         value = value * 10 + static_cast<int>(u - '0');
@@ -554,26 +554,26 @@ template <typename Char> int PieceToInt(TView<Char> s) {
     return negative ? -value : value;
 }
 
-template <typename Char> TDateTime DateOf(TView<Char> s) {
-    if (const auto bracket = s.find(Char('[')); bracket != TView<Char>::npos)
+template <typename Char> DayNumber dateOf(View<Char> s) {
+    if (const auto bracket = s.find(Char('[')); bracket != View<Char>::npos)
         s = s.substr(0, bracket);
     double msec = 0;
-    if (const auto dot = s.find(Char('.')); dot != TView<Char>::npos) {
-        const TView<Char> tail = s.substr(dot);
+    if (const auto dot = s.find(Char('.')); dot != View<Char>::npos) {
+        const View<Char> tail = s.substr(dot);
         s = s.substr(0, dot);
         // The fraction of a second, read in the user's number format; the usual ".000" is no
         // time in any format, so it skips the recognition.
-        if (tail.find_first_not_of(Char('0'), 1) != TView<Char>::npos) {
+        if (tail.find_first_not_of(Char('0'), 1) != View<Char>::npos) {
             QVarLengthArray<char16_t, 32> units;
             for (const Char c : tail)
-                units.append(Unit(c) < 0x80 ? char16_t(Unit(c)) : char16_t(0xFFFD));
+                units.append(unit(c) < 0x80 ? char16_t(unit(c)) : char16_t(0xFFFD));
             double fraction = 0;
-            if (TryStrToFloat(QStringView(units.data(), units.size()), fraction))
+            if (tryStrToFloat(QStringView(units.data(), units.size()), fraction))
                 msec = std::trunc(fraction * 1000);
         }
     }
     const auto piece = [s](std::size_t from, std::size_t length) {
-        return from < s.size() ? PieceToInt(s.substr(from, length)) : 0;
+        return from < s.size() ? pieceToInt(s.substr(from, length)) : 0;
     };
     const int year = piece(0, 4);
     const int month = piece(4, 2);
@@ -588,332 +588,332 @@ template <typename Char> TDateTime DateOf(TView<Char> s) {
     if (!date.isValid())
         return 0;
     const double seconds = hour * 3600.0 + minute * 60.0 + second + msec / 1000.0;
-    return DateToDayNumber(date) + seconds / 86400.0;
+    return dateToDayNumber(date) + seconds / 86400.0;
 }
 
-void DecodeEntities(QString& text) {
+void decodeEntities(QString& text) {
     if (text.contains(u'&'))
         text.replace(QLatin1StringView("&amp;"), QLatin1StringView("&"), Qt::CaseInsensitive);
 }
 
 // Marks a parser busy for one run: a callback that started another run on the same parser would
 // pull the accounts from under the first.
-class TBusy {
+class Busy {
 public:
-    explicit TBusy(bool& flag) : FFlag(flag), FWasBusy(flag) { FFlag = true; }
-    ~TBusy() {
-        if (!FWasBusy)
-            FFlag = false;
+    explicit Busy(bool& flag) : m_flag(flag), m_wasBusy(flag) { m_flag = true; }
+    ~Busy() {
+        if (!m_wasBusy)
+            m_flag = false;
     }
-    TBusy(const TBusy&) = delete;
-    TBusy& operator=(const TBusy&) = delete;
-    bool WasBusy() const { return FWasBusy; }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+    bool wasBusy() const { return m_wasBusy; }
 
 private:
-    bool& FFlag;
-    bool FWasBusy;
+    bool& m_flag;
+    bool m_wasBusy;
 };
 
 } // namespace
 
 // --- One parse run over the raw text, never copied: tokens are views into it.
 
-template <typename Char> class TOFXParser::TRun {
+template <typename Char> class OfxReader::Run {
 public:
-    TRun(TOFXParser& owner, TView<Char> text, bool utf8, const QString& filename,
-         const TLoadCallback& load, const TImportItemCallback& view)
-        : FOwner(owner), FText(text), FUtf8(utf8), FFileName(filename), FLoad(load), FView(view) {}
+    Run(OfxReader& owner, View<Char> text, bool utf8, const QString& filename,
+         const LoadCallback& load, const ImportItemCallback& view)
+        : m_owner(owner), m_text(text), m_utf8(utf8), m_fileName(filename), m_load(load), m_view(view) {}
 
-    int Run();
+    int run();
 
 private:
     // A collected text: a view into the statement, or into its own copy when it was rebuilt
     // from several lines.
-    struct TField {
-        TView<Char> View;
-        std::basic_string<Char> Own;
-        void Set(TView<Char> value, bool rebuilt) {
+    struct Field {
+        View<Char> view;
+        std::basic_string<Char> own;
+        void set(View<Char> value, bool rebuilt) {
             if (rebuilt) {
-                Own.assign(value);
-                View = Own;
+                own.assign(value);
+                view = own;
             } else {
-                View = value;
+                view = value;
             }
         }
     };
 
-    bool Progress(int mode, int value) const { return !FLoad || FLoad(mode, value); }
-    QString String(TView<Char> s) const { return ToQString(s, FUtf8); }
+    bool progress(int mode, int value) const { return !m_load || m_load(mode, value); }
+    QString string(View<Char> s) const { return toQString(s, m_utf8); }
     // For fields of a few recurring values (type, currency): one shared string per value.
-    QString SharedString(TView<Char> s) {
-        for (const auto& [key, text] : FShared) {
+    QString sharedString(View<Char> s) {
+        for (const auto& [key, text] : m_shared) {
             if (key == s)
                 return text;
         }
-        QString text = String(s);
-        if (FShared.size() < kMaxShared)
-            FShared.emplace_back(std::basic_string<Char>(s), text);
+        QString text = string(s);
+        if (m_shared.size() < kMaxShared)
+            m_shared.emplace_back(std::basic_string<Char>(s), text);
         return text;
     }
     static constexpr std::size_t kMaxShared = 32;
 
-    bool FindStart();
-    qsizetype Find(Char c, qsizetype from) const {
-        return FindUnit(FText.data(), static_cast<qsizetype>(FText.size()), from, c);
+    bool findStart();
+    qsizetype find(Char c, qsizetype from) const {
+        return findUnit(m_text.data(), static_cast<qsizetype>(m_text.size()), from, c);
     }
-    bool NextTag(TTagInfo& tag);
-    TView<Char> NextValue(bool& rebuilt);
+    bool nextTag(TagInfo& tag);
+    View<Char> nextValue(bool& rebuilt);
 
-    // HandleOnce is true when the tag is to be handled again.
-    void Handle(const TTagInfo& tag, TView<Char> value, bool rebuilt);
-    bool HandleOnce(const TTagInfo& tag, TView<Char> value, bool rebuilt);
-    void HandleSecurity(const TTagInfo& tag, TView<Char> value);
-    void HandleAccountField(const TTagInfo& tag, TView<Char> value);
-    void RecordSecurity();
-    void OpenStatement(ETag kind);
-    void CloseStatement();
-    void DropCurrentAccount();
-    void TransferTo(TView<Char> id);
-    void OpenTransaction(const QString& action);
-    void RecordTransaction();
-    void Deliver();
+    // handleOnce is true when the tag is to be handled again.
+    void handle(const TagInfo& tag, View<Char> value, bool rebuilt);
+    bool handleOnce(const TagInfo& tag, View<Char> value, bool rebuilt);
+    void handleSecurity(const TagInfo& tag, View<Char> value);
+    void handleAccountField(const TagInfo& tag, View<Char> value);
+    void recordSecurity();
+    void openStatement(ETag kind);
+    void closeStatement();
+    void dropCurrentAccount();
+    void transferTo(View<Char> id);
+    void openTransaction(const QString& action);
+    void recordTransaction();
+    void deliver();
 
-    TOFXParser& FOwner;
-    const TView<Char> FText;
-    const bool FUtf8;
-    const QString& FFileName;
-    const TLoadCallback& FLoad;
-    const TImportItemCallback& FView;
+    OfxReader& m_owner;
+    const View<Char> m_text;
+    const bool m_utf8;
+    const QString& m_fileName;
+    const LoadCallback& m_load;
+    const ImportItemCallback& m_view;
 
-    qsizetype FPos = 0;
-    std::vector<std::pair<std::basic_string<Char>, QString>> FShared;
-    std::basic_string<Char> FTagJoin;
-    std::basic_string<Char> FValueJoin;
+    qsizetype m_pos = 0;
+    std::vector<std::pair<std::basic_string<Char>, QString>> m_shared;
+    std::basic_string<Char> m_tagJoin;
+    std::basic_string<Char> m_valueJoin;
 
-    bool FInSeclist = false;
-    TSecurity FSecurity;
-    bool FInStatement = false;
-    bool FInTransaction = false;
-    bool FInLedgerBalance = false;
-    bool FInTransferTo = false;
-    TParsedAccount* FCurrent = nullptr;
-    std::array<TField, fFieldCount> FFields;
-    QString FAction;
-    int FCount = 0;
-    bool FStopped = false;
-    bool FTooLarge = false;
+    bool m_inSeclist = false;
+    Security m_security;
+    bool m_inStatement = false;
+    bool m_inTransaction = false;
+    bool m_inLedgerBalance = false;
+    bool m_inTransferTo = false;
+    StatementAccount* m_current = nullptr;
+    std::array<Field, fFieldCount> m_fields;
+    QString m_action;
+    int m_count = 0;
+    bool m_stopped = false;
+    bool m_tooLarge = false;
 };
 
-template <typename Char> int TOFXParser::TRun<Char>::Run() {
-    FOwner.FAccounts.clear();
-    FOwner.FStatus = TOFXStatus::Ok;
-    Progress(lmStart, 0);
+template <typename Char> int OfxReader::Run<Char>::run() {
+    m_owner.m_accounts.clear();
+    m_owner.m_status = OfxStatus::Ok;
+    progress(lmStart, 0);
 
-    if (!FindStart()) {
-        FOwner.FStatus = TOFXStatus::NotOFX;
+    if (!findStart()) {
+        m_owner.m_status = OfxStatus::NotOFX;
     } else {
-        TTagInfo tag;
-        while (NextTag(tag)) {
+        TagInfo tag;
+        while (nextTag(tag)) {
             bool rebuilt = false;
-            const TView<Char> value = NextValue(rebuilt);
-            if (!Progress(lmProgress, FCount)) {
-                FStopped = true;
+            const View<Char> value = nextValue(rebuilt);
+            if (!progress(lmProgress, m_count)) {
+                m_stopped = true;
                 break;
             }
-            Handle(tag, value, rebuilt);
-            if (FTooLarge)
+            handle(tag, value, rebuilt);
+            if (m_tooLarge)
                 break;
         }
     }
 
-    if (FTooLarge) {
+    if (m_tooLarge) {
         // Part of a statement would pass for the whole of it: deliver none.
-        FOwner.FAccounts.clear();
-        FOwner.FStatus = TOFXStatus::TooLarge;
-        FCount = 0;
+        m_owner.m_accounts.clear();
+        m_owner.m_status = OfxStatus::TooLarge;
+        m_count = 0;
     } else {
-        Deliver();
-        if (FStopped)
-            FOwner.FStatus = TOFXStatus::Cancelled;
+        deliver();
+        if (m_stopped)
+            m_owner.m_status = OfxStatus::Cancelled;
     }
-    std::erase_if(FOwner.FAccounts, [](const auto& a) { return !a->HasTransactions(); });
-    Progress(lmFinished, 0);
-    return FCount;
+    std::erase_if(m_owner.m_accounts, [](const auto& a) { return !a->hasTransactions(); });
+    progress(lmFinished, 0);
+    return m_count;
 }
 
-template <typename Char> bool TOFXParser::TRun<Char>::FindStart() {
+template <typename Char> bool OfxReader::Run<Char>::findStart() {
     // The first line with <OFX> or <OFC>; only what follows the tag counts.
     static constexpr Char kOpen[] = {Char('<'), Char('O'), Char('F')};
-    const TView<Char> open(kOpen, 3);
-    for (std::size_t at = FText.find(open); at != TView<Char>::npos;
-         at = FText.find(open, at + 1)) {
-        if (at + 4 < FText.size() && (FText[at + 3] == Char('X') || FText[at + 3] == Char('C')) &&
-            FText[at + 4] == Char('>')) {
-            FPos = static_cast<qsizetype>(at + 5);
+    const View<Char> open(kOpen, 3);
+    for (std::size_t at = m_text.find(open); at != View<Char>::npos;
+         at = m_text.find(open, at + 1)) {
+        if (at + 4 < m_text.size() && (m_text[at + 3] == Char('X') || m_text[at + 3] == Char('C')) &&
+            m_text[at + 4] == Char('>')) {
+            m_pos = static_cast<qsizetype>(at + 5);
             return true;
         }
     }
     return false;
 }
 
-template <typename Char> bool TOFXParser::TRun<Char>::NextTag(TTagInfo& tag) {
-    const qsizetype lt = Find(Char('<'), FPos);
+template <typename Char> bool OfxReader::Run<Char>::nextTag(TagInfo& tag) {
+    const qsizetype lt = find(Char('<'), m_pos);
     if (lt < 0) {
-        FPos = static_cast<qsizetype>(FText.size());
+        m_pos = static_cast<qsizetype>(m_text.size());
         return false;
     }
-    qsizetype gt = Find(Char('>'), FPos);
+    qsizetype gt = find(Char('>'), m_pos);
     while (gt >= 0 && gt < lt) {
-        FPos = gt + 1; // a stray ">" goes with what precedes it
-        gt = Find(Char('>'), FPos);
+        m_pos = gt + 1; // a stray ">" goes with what precedes it
+        gt = find(Char('>'), m_pos);
     }
-    const qsizetype end = gt >= 0 ? gt + 1 : static_cast<qsizetype>(FText.size());
-    TView<Char> raw =
-        FText.substr(static_cast<std::size_t>(lt), static_cast<std::size_t>(end - lt));
+    const qsizetype end = gt >= 0 ? gt + 1 : static_cast<qsizetype>(m_text.size());
+    View<Char> raw =
+        m_text.substr(static_cast<std::size_t>(lt), static_cast<std::size_t>(end - lt));
     if (gt < 0)
-        raw = TrimRight(raw); // the text's end, where its last line was trimmed
-    if (HasLineBreak(raw)) {
-        JoinLines(raw, FTagJoin);
-        raw = FTagJoin;
+        raw = trimRight(raw); // the text's end, where its last line was trimmed
+    if (hasLineBreak(raw)) {
+        joinLines(raw, m_tagJoin);
+        raw = m_tagJoin;
     }
-    tag = ClassifyTag(raw, FUtf8);
-    FPos = end;
+    tag = classifyTag(raw, m_utf8);
+    m_pos = end;
     return true;
 }
 
-template <typename Char> TView<Char> TOFXParser::TRun<Char>::NextValue(bool& rebuilt) {
-    const qsizetype lt = Find(Char('<'), FPos);
-    const qsizetype end = lt >= 0 ? lt : static_cast<qsizetype>(FText.size());
-    TView<Char> value =
-        Trim(FText.substr(static_cast<std::size_t>(FPos), static_cast<std::size_t>(end - FPos)));
-    FPos = end;
-    rebuilt = HasLineBreak(value);
+template <typename Char> View<Char> OfxReader::Run<Char>::nextValue(bool& rebuilt) {
+    const qsizetype lt = find(Char('<'), m_pos);
+    const qsizetype end = lt >= 0 ? lt : static_cast<qsizetype>(m_text.size());
+    View<Char> value =
+        trim(m_text.substr(static_cast<std::size_t>(m_pos), static_cast<std::size_t>(end - m_pos)));
+    m_pos = end;
+    rebuilt = hasLineBreak(value);
     if (rebuilt) {
         // A value that continues on the next line is joined to it without a blank.
-        JoinLines(value, FValueJoin);
-        value = Trim(TView<Char>(FValueJoin));
+        joinLines(value, m_valueJoin);
+        value = trim(View<Char>(m_valueJoin));
     }
     return value;
 }
 
 template <typename Char>
-void TOFXParser::TRun<Char>::Handle(const TTagInfo& tag, TView<Char> value, bool rebuilt) {
+void OfxReader::Run<Char>::handle(const TagInfo& tag, View<Char> value, bool rebuilt) {
     // A tag is handled again at most once: the first pass closes what the tag reopens.
-    for (int pass = 0; pass < 2 && HandleOnce(tag, value, rebuilt); ++pass) {
+    for (int pass = 0; pass < 2 && handleOnce(tag, value, rebuilt); ++pass) {
     }
 }
 
 template <typename Char>
-bool TOFXParser::TRun<Char>::HandleOnce(const TTagInfo& tag, TView<Char> value, bool rebuilt) {
-    HandleSecurity(tag, value);
+bool OfxReader::Run<Char>::handleOnce(const TagInfo& tag, View<Char> value, bool rebuilt) {
+    handleSecurity(tag, value);
 
-    if (!FInStatement && FCurrent && !FCurrent->HasTransactions())
-        DropCurrentAccount();
+    if (!m_inStatement && m_current && !m_current->hasTransactions())
+        dropCurrentAccount();
 
-    switch (tag.Id) {
+    switch (tag.id) {
     case ETag::Stmtrs:
     case ETag::Ccstmtrs:
     case ETag::Invstmtrs:
-        if (FInStatement) {
-            CloseStatement();
+        if (m_inStatement) {
+            closeStatement();
             return true;
         }
-        OpenStatement(tag.Id);
+        openStatement(tag.id);
         return false;
     case ETag::Banktranlist:
-        if (!FInStatement)
-            OpenStatement(tag.Id);
+        if (!m_inStatement)
+            openStatement(tag.id);
         return false;
     case ETag::StmtrsEnd:
     case ETag::CcstmtrsEnd:
     case ETag::InvstmtrsEnd:
         // A stray closing tag outside a statement is ignored.
-        if (FInStatement)
-            CloseStatement();
+        if (m_inStatement)
+            closeStatement();
         return false;
     default:
         break;
     }
-    if (!FInStatement)
+    if (!m_inStatement)
         return false;
 
-    HandleAccountField(tag, value);
+    handleAccountField(tag, value);
 
-    if (tag.Id == ETag::Stmttrn || tag.InvestmentOpen) {
-        if (FInTransaction) {
-            RecordTransaction();
+    if (tag.id == ETag::Stmttrn || tag.investmentOpen) {
+        if (m_inTransaction) {
+            recordTransaction();
             return true;
         }
-        OpenTransaction(tag.InvestmentAction);
+        openTransaction(tag.investmentAction);
         return false;
     }
-    if (tag.Id == ETag::StmttrnEnd || tag.InvestmentClose) {
-        if (FInTransaction)
-            RecordTransaction();
+    if (tag.id == ETag::StmttrnEnd || tag.investmentClose) {
+        if (m_inTransaction)
+            recordTransaction();
         return false;
     }
-    if (FInTransaction) {
-        if (const auto field = FieldOf(tag.Id))
-            FFields[*field].Set(value, rebuilt);
+    if (m_inTransaction) {
+        if (const auto field = fieldOf(tag.id))
+            m_fields[*field].set(value, rebuilt);
     }
     return false;
 }
 
 template <typename Char>
-void TOFXParser::TRun<Char>::HandleSecurity(const TTagInfo& tag, TView<Char> value) {
-    switch (tag.Id) {
+void OfxReader::Run<Char>::handleSecurity(const TagInfo& tag, View<Char> value) {
+    switch (tag.id) {
     case ETag::Seclist:
-        FInSeclist = true;
-        FSecurity = {};
+        m_inSeclist = true;
+        m_security = {};
         break;
     case ETag::UniqueId:
-        if (FInSeclist)
-            FSecurity.ID = String(value);
+        if (m_inSeclist)
+            m_security.id = string(value);
         break;
     case ETag::UniqueIdType:
-        if (FInSeclist)
-            FSecurity.TypeID = String(value);
+        if (m_inSeclist)
+            m_security.typeID = string(value);
         break;
     case ETag::SecName:
-        if (FInSeclist)
-            FSecurity.Name = String(value);
+        if (m_inSeclist)
+            m_security.name = string(value);
         break;
     case ETag::Ticker:
-        if (FInSeclist)
-            FSecurity.Ticker = String(value);
+        if (m_inSeclist)
+            m_security.ticker = string(value);
         break;
     case ETag::SecinfoEnd:
-        if (FInSeclist)
-            RecordSecurity();
+        if (m_inSeclist)
+            recordSecurity();
         break;
     case ETag::SeclistEnd:
-        if (FInSeclist)
-            RecordSecurity();
-        FInSeclist = false;
+        if (m_inSeclist)
+            recordSecurity();
+        m_inSeclist = false;
         break;
     default:
         break;
     }
 }
 
-template <typename Char> void TOFXParser::TRun<Char>::RecordSecurity() {
-    if (!FSecurity.ID.isEmpty())
-        TSecurities::AddById(FSecurity);
-    FSecurity = {};
+template <typename Char> void OfxReader::Run<Char>::recordSecurity() {
+    if (!m_security.id.isEmpty())
+        Securities::addById(m_security);
+    m_security = {};
 }
 
 template <typename Char>
-void TOFXParser::TRun<Char>::HandleAccountField(const TTagInfo& tag, TView<Char> value) {
-    switch (tag.Id) {
+void OfxReader::Run<Char>::handleAccountField(const TagInfo& tag, View<Char> value) {
+    switch (tag.id) {
     case ETag::CcAcctTo:
-        FInTransferTo = true;
+        m_inTransferTo = true;
         return;
     case ETag::CcAcctToEnd:
-        FInTransferTo = false;
+        m_inTransferTo = false;
         return;
     case ETag::AcctId:
-        if (FInTransferTo) {
-            TransferTo(value);
+        if (m_inTransferTo) {
+            transferTo(value);
             return;
         }
         break;
@@ -922,54 +922,54 @@ void TOFXParser::TRun<Char>::HandleAccountField(const TTagInfo& tag, TView<Char>
     }
     // Inside a transaction the account aggregates name the other side of a transfer
     // (BANKACCTTO): they must not overwrite the statement's own account.
-    if (FInTransaction || !FCurrent)
+    if (m_inTransaction || !m_current)
         return;
 
-    TParsedAccount& account = *FCurrent;
-    switch (tag.Id) {
+    StatementAccount& account = *m_current;
+    switch (tag.id) {
     case ETag::AcctId:
-        account.AccountID = String(value);
+        account.accountID = string(value);
         break;
     case ETag::BankId:
-        account.BankID = String(value);
+        account.bankID = string(value);
         break;
     case ETag::BranchId:
-        account.BranchID = String(value);
+        account.branchID = string(value);
         break;
     case ETag::IntuBid:
-        account.IntuBID = String(value);
+        account.intuBID = string(value);
         break;
     case ETag::Org:
-        account.FinancialOrganization = String(value);
+        account.financialOrganization = string(value);
         break;
     case ETag::Fid:
-        account.FinancialOrganizationID = String(value);
+        account.financialOrganizationID = string(value);
         break;
     case ETag::AcctType:
-        account.AccountName.clear();
-        account.AccountRawType = String(value);
-        account.AccountType = TParsedAccount::GetAccountType(account.AccountRawType);
+        account.accountName.clear();
+        account.accountRawType = string(value);
+        account.accountType = StatementAccount::accountTypeOf(account.accountRawType);
         break;
     case ETag::CurDef:
-        account.Currency = String(value);
+        account.currency = string(value);
         break;
     case ETag::LedgerBal:
     case ETag::AvailBal:
-        FInLedgerBalance = true;
+        m_inLedgerBalance = true;
         break;
     case ETag::LedgerBalEnd:
     case ETag::AvailBalEnd:
-        FInLedgerBalance = false;
+        m_inLedgerBalance = false;
         break;
     case ETag::BalAmt:
-        if (FInLedgerBalance) {
-            QString balance = String(value);
-            const QChar separator = UserDecimalSeparator();
+        if (m_inLedgerBalance) {
+            QString balance = string(value);
+            const QChar separator = userDecimalSeparator();
             if (separator != u'.') {
                 if (const qsizetype dot = balance.indexOf(u'.'); dot >= 0)
                     balance[dot] = separator;
             }
-            account.RawBalance = balance;
+            account.rawBalance = balance;
         }
         break;
     default:
@@ -977,92 +977,92 @@ void TOFXParser::TRun<Char>::HandleAccountField(const TTagInfo& tag, TView<Char>
     }
 }
 
-template <typename Char> void TOFXParser::TRun<Char>::OpenStatement(ETag kind) {
-    auto account = std::make_unique<TParsedAccount>(FFileName);
-    account->AccountName = FFileName;
+template <typename Char> void OfxReader::Run<Char>::openStatement(ETag kind) {
+    auto account = std::make_unique<StatementAccount>(m_fileName);
+    account->accountName = m_fileName;
     switch (kind) {
     case ETag::Ccstmtrs:
-        account->AccountType = atCreditCard;
-        account->AccountRawType = QStringLiteral("CREDITCARD");
+        account->accountType = atCreditCard;
+        account->accountRawType = QStringLiteral("CREDITCARD");
         break;
     case ETag::Invstmtrs:
-        account->AccountType = atInvestment;
-        account->AccountRawType = QStringLiteral("INVESTMENT");
+        account->accountType = atInvestment;
+        account->accountRawType = QStringLiteral("INVESTMENT");
         break;
     default:
-        account->AccountType = atChequing;
-        account->AccountRawType = QStringLiteral("CHECKING");
+        account->accountType = atChequing;
+        account->accountRawType = QStringLiteral("CHECKING");
         break;
     }
-    FCurrent = account.get();
-    FOwner.FAccounts.push_back(std::move(account));
-    FInStatement = true;
-    FInLedgerBalance = false;
-    FInTransferTo = false;
+    m_current = account.get();
+    m_owner.m_accounts.push_back(std::move(account));
+    m_inStatement = true;
+    m_inLedgerBalance = false;
+    m_inTransferTo = false;
 }
 
-template <typename Char> void TOFXParser::TRun<Char>::CloseStatement() {
-    if (FInTransaction)
-        RecordTransaction();
-    FInStatement = false;
-    FInLedgerBalance = false;
-    FInTransferTo = false;
+template <typename Char> void OfxReader::Run<Char>::closeStatement() {
+    if (m_inTransaction)
+        recordTransaction();
+    m_inStatement = false;
+    m_inLedgerBalance = false;
+    m_inTransferTo = false;
 }
 
-template <typename Char> void TOFXParser::TRun<Char>::DropCurrentAccount() {
-    auto& accounts = FOwner.FAccounts;
+template <typename Char> void OfxReader::Run<Char>::dropCurrentAccount() {
+    auto& accounts = m_owner.m_accounts;
     // The current account is nearly always the last one opened.
     for (auto it = accounts.end(); it != accounts.begin();) {
         --it;
-        if (it->get() == FCurrent) {
+        if (it->get() == m_current) {
             accounts.erase(it);
             break;
         }
     }
-    FCurrent = nullptr;
+    m_current = nullptr;
 }
 
-template <typename Char> void TOFXParser::TRun<Char>::TransferTo(TView<Char> value) {
-    if (!FCurrent)
+template <typename Char> void OfxReader::Run<Char>::transferTo(View<Char> value) {
+    if (!m_current)
         return;
-    const QString id = String(value);
-    if (FCurrent->SubAccountID.isEmpty()) {
-        FCurrent->SubAccountID = id;
+    const QString id = string(value);
+    if (m_current->subAccountID.isEmpty()) {
+        m_current->subAccountID = id;
         return;
     }
-    if (FCurrent->SubAccountID == id)
+    if (m_current->subAccountID == id)
         return;
-    const TParsedAccount& from = *FCurrent;
-    auto account = std::make_unique<TParsedAccount>(FFileName);
-    account->AccountID = from.AccountID;
-    account->AccountName = from.AccountName;
-    account->AccountRawType = from.AccountRawType;
-    account->AccountType = from.AccountType;
-    account->Currency = from.Currency;
-    account->BankID = from.BankID;
-    account->BranchID = from.BranchID;
-    account->IntuBID = from.IntuBID;
-    account->SubAccountID = id;
-    FCurrent = account.get();
-    FOwner.FAccounts.push_back(std::move(account));
+    const StatementAccount& from = *m_current;
+    auto account = std::make_unique<StatementAccount>(m_fileName);
+    account->accountID = from.accountID;
+    account->accountName = from.accountName;
+    account->accountRawType = from.accountRawType;
+    account->accountType = from.accountType;
+    account->currency = from.currency;
+    account->bankID = from.bankID;
+    account->branchID = from.branchID;
+    account->intuBID = from.intuBID;
+    account->subAccountID = id;
+    m_current = account.get();
+    m_owner.m_accounts.push_back(std::move(account));
 }
 
-template <typename Char> void TOFXParser::TRun<Char>::OpenTransaction(const QString& action) {
-    for (TField& field : FFields)
-        field.View = {};
-    FAction = action;
-    FInTransaction = true;
+template <typename Char> void OfxReader::Run<Char>::openTransaction(const QString& action) {
+    for (Field& field : m_fields)
+        field.view = {};
+    m_action = action;
+    m_inTransaction = true;
 }
 
-template <typename Char> void TOFXParser::TRun<Char>::RecordTransaction() {
-    FInTransaction = false;
-    if (FCount >= FOwner.FMaxTransactions) {
-        FTooLarge = true;
+template <typename Char> void OfxReader::Run<Char>::recordTransaction() {
+    m_inTransaction = false;
+    if (m_count >= m_owner.m_maxTransactions) {
+        m_tooLarge = true;
         return;
     }
-    const auto has = [this](EField field) { return !FFields[field].View.empty(); };
-    const auto text = [this](EField field) { return FFields[field].View; };
-    auto t = TParsedTransaction::Create();
+    const auto has = [this](EField field) { return !m_fields[field].view.empty(); };
+    const auto text = [this](EField field) { return m_fields[field].view; };
+    auto t = StatementLine::create();
 
     std::optional<EField> dateField;
     for (const EField field : {fDtPosted, fDtUser, fDtSettle, fDtTrade}) {
@@ -1071,162 +1071,162 @@ template <typename Char> void TOFXParser::TRun<Char>::RecordTransaction() {
             break;
         }
     }
-    const TDateTime date = dateField ? DateOf(text(*dateField)) : 0;
-    t->SetDate(date);
+    const DayNumber date = dateField ? dateOf(text(*dateField)) : 0;
+    t->setDate(date);
     const auto dateOr = [&](EField field) {
-        return !has(field) ? date : field == dateField ? date : DateOf(text(field));
+        return !has(field) ? date : field == dateField ? date : dateOf(text(field));
     };
-    t->SetInitiatedDate(dateOr(fDtUser));
-    t->SetSettleDate(dateOr(fDtSettle));
-    t->SetTradeDate(dateOr(fDtTrade));
+    t->setInitiatedDate(dateOr(fDtUser));
+    t->setSettleDate(dateOr(fDtSettle));
+    t->setTradeDate(dateOr(fDtTrade));
 
     if (has(fAmount))
-        t->SetAmount(AmountOf(text(fAmount), FUtf8));
+        t->setAmount(amountOf(text(fAmount), m_utf8));
     if (has(fCurSym))
-        t->SetCurrency(SharedString(text(fCurSym)));
+        t->setCurrency(sharedString(text(fCurSym)));
     if (has(fCurRate)) {
-        if (const double rate = AmountOf(text(fCurRate), FUtf8); rate > 0)
-            t->SetRate(rate);
+        if (const double rate = amountOf(text(fCurRate), m_utf8); rate > 0)
+            t->setRate(rate);
     }
     if (has(fMemo)) {
-        QString memo = String(text(fMemo));
-        DecodeEntities(memo);
-        t->SetRawMemo(memo);
-        t->SetMemo(memo);
+        QString memo = string(text(fMemo));
+        decodeEntities(memo);
+        t->setRawMemo(memo);
+        t->setMemo(memo);
     }
     if (has(fName)) {
-        QString name = String(text(fName));
-        DecodeEntities(name);
-        t->SetRawName(name);
-        t->SetPayee(name);
+        QString name = string(text(fName));
+        decodeEntities(name);
+        t->setRawName(name);
+        t->setPayee(name);
     }
     if (has(fCheckNum))
-        t->SetCheckNum(String(text(fCheckNum)));
+        t->setCheckNum(string(text(fCheckNum)));
     if (has(fRefNum))
-        t->SetReference2(String(text(fRefNum)));
+        t->setReference2(string(text(fRefNum)));
     if (has(fFitId))
-        t->SetReference(String(text(fFitId)));
-    if (!FAction.isEmpty())
-        t->SetInvestmentAction(FAction);
+        t->setReference(string(text(fFitId)));
+    if (!m_action.isEmpty())
+        t->setInvestmentAction(m_action);
     if (has(fTrnType))
-        t->SetTransType(SharedString(text(fTrnType)));
+        t->setTransType(sharedString(text(fTrnType)));
 
     if (has(fUniqueId)) {
-        t->SetSecurityID(String(text(fUniqueId)));
-        t->SetSecurityType(String(text(fUniqueIdType)));
+        t->setSecurityID(string(text(fUniqueId)));
+        t->setSecurityType(string(text(fUniqueIdType)));
     }
-    const auto number = [&](EField field, void (TParsedTransaction::*set)(double)) {
+    const auto number = [&](EField field, void (StatementLine::*set)(double)) {
         if (has(field))
-            (t.get()->*set)(AmountOf(text(field), FUtf8));
+            (t.get()->*set)(amountOf(text(field), m_utf8));
     };
-    number(fUnitPrice, &TParsedTransaction::SetPrice);
-    number(fCommission, &TParsedTransaction::SetCommission);
-    number(fUnits, &TParsedTransaction::SetQuantity);
-    number(fFees, &TParsedTransaction::SetFees);
-    number(fMarkup, &TParsedTransaction::SetMarkup);
+    number(fUnitPrice, &StatementLine::setPrice);
+    number(fCommission, &StatementLine::setCommission);
+    number(fUnits, &StatementLine::setQuantity);
+    number(fFees, &StatementLine::setFees);
+    number(fMarkup, &StatementLine::setMarkup);
     if (has(fOptSellType))
-        t->SetOptionSellType(String(text(fOptSellType)));
+        t->setOptionSellType(string(text(fOptSellType)));
     if (has(fOptBuyType))
-        t->SetOptionBuyType(String(text(fOptBuyType)));
+        t->setOptionBuyType(string(text(fOptBuyType)));
 
-    ++FCount;
-    t->SetRow(FCount);
-    if (!FCurrent)
-        OpenStatement(ETag::Stmtrs);
-    FCurrent->AddTransaction(std::move(t));
+    ++m_count;
+    t->setRow(m_count);
+    if (!m_current)
+        openStatement(ETag::Stmtrs);
+    m_current->addTransaction(std::move(t));
 }
 
-template <typename Char> void TOFXParser::TRun<Char>::Deliver() {
-    for (const auto& account : FOwner.FAccounts) {
-        const auto& list = account->Transactions();
+template <typename Char> void OfxReader::Run<Char>::deliver() {
+    for (const auto& account : m_owner.m_accounts) {
+        const auto& list = account->transactions();
         if (list.size() < 2) {
-            account->ApplyBalance(false, false);
+            account->applyBalance(false, false);
         } else {
-            const bool newestFirst = list.front()->Date() > list.back()->Date();
-            account->ApplyBalance(newestFirst, newestFirst);
+            const bool newestFirst = list.front()->date() > list.back()->date();
+            account->applyBalance(newestFirst, newestFirst);
         }
         // By index: a receiver that takes a line out of its account must not upset the walk.
         for (std::size_t i = 0; i < list.size(); ++i) {
-            const std::shared_ptr<TParsedTransaction> t = list[i];
-            t->EnhanceMemo();
-            if (!t->SecurityID().isEmpty()) {
-                if (const TSecurity* s =
-                        TSecurities::FindById(t->SecurityType(), t->SecurityID())) {
-                    t->SetSecurityName(s->Name);
-                    t->SetTicker(s->Ticker);
+            const std::shared_ptr<StatementLine> t = list[i];
+            t->enhanceMemo();
+            if (!t->securityID().isEmpty()) {
+                if (const Security* s =
+                        Securities::findById(t->securityType(), t->securityID())) {
+                    t->setSecurityName(s->name);
+                    t->setTicker(s->ticker);
                 }
             }
-            if (FView)
-                FView(t);
-            if (!Progress(lmProgress, static_cast<int>(i))) {
-                FStopped = true;
+            if (m_view)
+                m_view(t);
+            if (!progress(lmProgress, static_cast<int>(i))) {
+                m_stopped = true;
                 return;
             }
         }
     }
 }
 
-// --- TOFXParser
+// --- OfxReader
 
 template <typename Char>
-int TOFXParser::RunOn(const Char* data, qsizetype size, bool utf8, const QString& filename,
-                      const TLoadCallback& LoadCallback, const TImportItemCallback& ViewCallback) {
-    TBusy busy(FBusy);
-    if (busy.WasBusy())
+int OfxReader::runOn(const Char* data, qsizetype size, bool utf8, const QString& filename,
+                      const LoadCallback& loadCallback, const ImportItemCallback& viewCallback) {
+    Busy busy(m_busy);
+    if (busy.wasBusy())
         return 0;
-    TRun<Char> run(*this, TView<Char>(data, static_cast<std::size_t>(size)), utf8, filename,
-                   LoadCallback, ViewCallback);
-    return run.Run();
+    Run<Char> run(*this, View<Char>(data, static_cast<std::size_t>(size)), utf8, filename,
+                   loadCallback, viewCallback);
+    return run.run();
 }
 
-int TOFXParser::Fail(TOFXStatus status, const TLoadCallback& LoadCallback) {
-    TBusy busy(FBusy);
-    if (busy.WasBusy())
+int OfxReader::fail(OfxStatus status, const LoadCallback& loadCallback) {
+    Busy busy(m_busy);
+    if (busy.wasBusy())
         return 0;
-    FAccounts.clear();
-    FStatus = status;
-    if (LoadCallback) {
-        LoadCallback(lmStart, 0);
-        LoadCallback(lmFinished, 0);
+    m_accounts.clear();
+    m_status = status;
+    if (loadCallback) {
+        loadCallback(lmStart, 0);
+        loadCallback(lmFinished, 0);
     }
     return 0;
 }
 
-int TOFXParser::ParseStrings(const QStringList& list, const QString& filename,
-                             const TLoadCallback& LoadCallback,
-                             const TImportItemCallback& ViewCallback) {
+int OfxReader::parseStrings(const QStringList& list, const QString& filename,
+                             const LoadCallback& loadCallback,
+                             const ImportItemCallback& viewCallback) {
     const QString text = list.join(u'\n');
-    return ParseText(text, filename, LoadCallback, ViewCallback);
+    return parseText(text, filename, loadCallback, viewCallback);
 }
 
-int TOFXParser::ParseText(QStringView text, const QString& filename,
-                          const TLoadCallback& LoadCallback,
-                          const TImportItemCallback& ViewCallback) {
-    return RunOn(text.utf16(), text.size(), false, filename, LoadCallback, ViewCallback);
+int OfxReader::parseText(QStringView text, const QString& filename,
+                          const LoadCallback& loadCallback,
+                          const ImportItemCallback& viewCallback) {
+    return runOn(text.utf16(), text.size(), false, filename, loadCallback, viewCallback);
 }
 
-int TOFXParser::ParseBytes(const QByteArray& bytes, const QString& filename,
-                           const TLoadCallback& LoadCallback,
-                           const TImportItemCallback& ViewCallback) {
+int OfxReader::parseBytes(const QByteArray& bytes, const QString& filename,
+                           const LoadCallback& loadCallback,
+                           const ImportItemCallback& viewCallback) {
     if (bytes.size() > kMaxStatementBytes)
-        return Fail(TOFXStatus::TooLarge, LoadCallback);
+        return fail(OfxStatus::TooLarge, loadCallback);
     if (const auto bom = QStringConverter::encodingForData(bytes)) {
         if (*bom == QStringConverter::Utf8)
-            return RunOn(bytes.constData() + 3, bytes.size() - 3, true, filename, LoadCallback,
-                         ViewCallback);
+            return runOn(bytes.constData() + 3, bytes.size() - 3, true, filename, loadCallback,
+                         viewCallback);
         QStringDecoder decoder(*bom);
         const QString text = decoder(bytes);
-        return ParseText(text, filename, LoadCallback, ViewCallback);
+        return parseText(text, filename, loadCallback, viewCallback);
     }
-    const bool utf8 = IsValidUtf8(bytes.constData(), bytes.size());
-    return RunOn(bytes.constData(), bytes.size(), utf8, filename, LoadCallback, ViewCallback);
+    const bool utf8 = isValidUtf8(bytes.constData(), bytes.size());
+    return runOn(bytes.constData(), bytes.size(), utf8, filename, loadCallback, viewCallback);
 }
 
-int TOFXParser::ParseStream(QIODevice& device, const QString& filename,
-                            const TLoadCallback& LoadCallback,
-                            const TImportItemCallback& ViewCallback) {
+int OfxReader::parseStream(QIODevice& device, const QString& filename,
+                            const LoadCallback& loadCallback,
+                            const ImportItemCallback& viewCallback) {
     if (!device.isReadable())
-        return Fail(TOFXStatus::Unreadable, LoadCallback);
+        return fail(OfxStatus::Unreadable, loadCallback);
     // One byte more than allowed tells a statement at the limit from one beyond it. A file of
     // known size is read straight into one buffer; the chunks after it catch what a
     // size does not tell (a growing file, a pipe). A chunk is read with read(n), never one
@@ -1245,35 +1245,35 @@ int TOFXParser::ParseStream(QIODevice& device, const QString& filename,
         bytes.append(chunk);
     }
     if (auto* file = qobject_cast<QFileDevice*>(&device); file && file->error() != QFile::NoError)
-        return Fail(TOFXStatus::Unreadable, LoadCallback);
-    return ParseBytes(bytes, filename, LoadCallback, ViewCallback);
+        return fail(OfxStatus::Unreadable, loadCallback);
+    return parseBytes(bytes, filename, loadCallback, viewCallback);
 }
 
-int TOFXParser::ParseFile(const QString& filename, const TLoadCallback& LoadCallback,
-                          const TImportItemCallback& ViewCallback) {
+int OfxReader::parseFile(const QString& filename, const LoadCallback& loadCallback,
+                          const ImportItemCallback& viewCallback) {
     QFile file(filename);
     if (!file.open(QIODevice::ReadOnly))
-        return Fail(TOFXStatus::Unreadable, LoadCallback);
-    return ParseStream(file, filename, LoadCallback, ViewCallback);
+        return fail(OfxStatus::Unreadable, loadCallback);
+    return parseStream(file, filename, loadCallback, viewCallback);
 }
 
-TDateTime TOFXParser::OFXStrToDate(QStringView s) {
-    return DateOf(TView<char16_t>(s.utf16(), static_cast<std::size_t>(s.size())));
+DayNumber OfxReader::ofxStrToDate(QStringView s) {
+    return dateOf(View<char16_t>(s.utf16(), static_cast<std::size_t>(s.size())));
 }
 
-QString TOFXParser::DecodeOFXText(QStringView s) {
+QString OfxReader::decodeOfxText(QStringView s) {
     QString text = s.toString();
-    DecodeEntities(text);
+    decodeEntities(text);
     return text;
 }
 
-QString TOFXParser::DecodeStatementBytes(const QByteArray& bytes) {
+QString OfxReader::decodeStatementBytes(const QByteArray& bytes) {
     if (const auto bom = QStringConverter::encodingForData(bytes)) {
         QStringDecoder decoder(*bom);
         return decoder(bytes);
     }
-    const TView<char> view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    return ToQString(view, IsValidUtf8(bytes.constData(), bytes.size()));
+    const View<char> view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return toQString(view, isValidUtf8(bytes.constData(), bytes.size()));
 }
 
 } // namespace quillory

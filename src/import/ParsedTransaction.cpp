@@ -14,55 +14,55 @@ namespace quillory {
 
 namespace {
 
-std::unordered_set<const TParsedAccount*>& AccountRegistry() {
-    static std::unordered_set<const TParsedAccount*> registry;
+std::unordered_set<const StatementAccount*>& accountRegistry() {
+    static std::unordered_set<const StatementAccount*> registry;
     return registry;
 }
 
-QHash<QString, TSecurity>& SecurityList() {
-    static QHash<QString, TSecurity> securities;
+QHash<QString, Security>& securityList() {
+    static QHash<QString, Security> securities;
     return securities;
 }
 
-QString NameKey(QStringView name) {
+QString nameKey(QStringView name) {
     return QStringLiteral("N:") + name.toString().toUpper();
 }
 
-QString IdKey(QStringView typeId, QStringView id) {
+QString idKey(QStringView typeId, QStringView id) {
     return QStringLiteral("I:") + typeId.toString() + u'\x1F' + id.toString();
 }
 
-qint64 TickCount() {
+qint64 tickCount() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 } // namespace
 
-// --- TParsedTransaction
+// --- StatementLine
 
-TParsedTransaction::~TParsedTransaction() {
+StatementLine::~StatementLine() {
     // The split lines go with their parent, out of the account as well.
-    ClearSplit();
+    clearSplit();
 }
 
-std::shared_ptr<TParsedTransaction> TParsedTransaction::Create(TParsedAccount* anAccount) {
-    auto transaction = std::make_shared<TParsedTransaction>();
+std::shared_ptr<StatementLine> StatementLine::create(StatementAccount* anAccount) {
+    auto transaction = std::make_shared<StatementLine>();
     if (anAccount)
-        anAccount->AddTransaction(transaction);
+        anAccount->addTransaction(transaction);
     return transaction;
 }
 
-const QString& TParsedTransaction::EmptyText() {
+const QString& StatementLine::emptyText() {
     static const QString empty;
     return empty;
 }
 
-QString TParsedTransaction::CleanText(const QString& value) {
+QString StatementLine::cleanText(const QString& value) {
     constexpr char16_t kMiddleDot = 0x00B7;
     constexpr char16_t kBullet = 0x2022;
     constexpr char16_t kLeftQuote = 0x2018;
-    if (text::AllUnitsBelow(value, kMiddleDot))
+    if (text::allUnitsBelow(value, kMiddleDot))
         return value;
     const auto special = [](QChar c) {
         const char16_t u = c.unicode();
@@ -81,233 +81,233 @@ QString TParsedTransaction::CleanText(const QString& value) {
     return cleaned;
 }
 
-void TParsedTransaction::SetDate(TDateTime value) {
-    FDate = value;
-    if (FInitiatedDate == 0)
-        FInitiatedDate = value;
-    Touch();
-    if (FAccount)
-        FAccount->WidenDateRange(value);
+void StatementLine::setDate(DayNumber value) {
+    m_date = value;
+    if (m_initiatedDate == 0)
+        m_initiatedDate = value;
+    touch();
+    if (m_account)
+        m_account->widenDateRange(value);
 }
 
-void TParsedTransaction::SetAmount(double value) {
-    FAmountIn = 0;
-    FAmountOut = 0;
+void StatementLine::setAmount(double value) {
+    m_amountIn = 0;
+    m_amountOut = 0;
     if (value > 0)
-        FAmountIn = value;
+        m_amountIn = value;
     else
-        FAmountOut = 0.0 - value; // never -0
-    FHasAmount = true;
-    Touch();
+        m_amountOut = 0.0 - value; // never -0
+    m_hasAmount = true;
+    touch();
 }
 
-QString TParsedTransaction::RawCategory() const {
-    const QString tag = RawTag().trimmed();
+QString StatementLine::rawCategory() const {
+    const QString tag = rawTag().trimmed();
     if (tag.isEmpty())
-        return FRawJustCategory;
-    return FRawJustCategory + QStringLiteral(" /") + tag;
+        return m_rawJustCategory;
+    return m_rawJustCategory + QStringLiteral(" /") + tag;
 }
 
-void TParsedTransaction::SetRawCategory(const QString& value) {
-    FRawJustCategory = CleanText(value);
-    FHasCategory = true;
-    Touch();
+void StatementLine::setRawCategory(const QString& value) {
+    m_rawJustCategory = cleanText(value);
+    m_hasCategory = true;
+    touch();
 }
 
-void TParsedTransaction::SetPayee(const QString& value) {
-    FPayee = CleanText(value);
-    FMappedPayee = FPayee;
-    Touch();
+void StatementLine::setPayee(const QString& value) {
+    m_payee = cleanText(value);
+    m_mappedPayee = m_payee;
+    touch();
 }
 
-QString TParsedTransaction::Currency() const {
-    if (FCurrency.isEmpty() && FAccount)
-        return FAccount->Currency;
-    return FCurrency;
+QString StatementLine::currency() const {
+    if (m_currency.isEmpty() && m_account)
+        return m_account->currency;
+    return m_currency;
 }
 
-const std::vector<std::shared_ptr<TParsedTransaction>>& TParsedTransaction::Split() const {
-    static const std::vector<std::shared_ptr<TParsedTransaction>> none;
-    return FDetails ? FDetails->Split : none;
+const std::vector<std::shared_ptr<StatementLine>>& StatementLine::split() const {
+    static const std::vector<std::shared_ptr<StatementLine>> none;
+    return m_details ? m_details->split : none;
 }
 
-void TParsedTransaction::AddSplit(const std::shared_ptr<TParsedTransaction>& line) {
+void StatementLine::addSplit(const std::shared_ptr<StatementLine>& line) {
     if (line && line.get() != this)
-        Details().Split.push_back(line);
+        details().split.push_back(line);
 }
 
-void TParsedTransaction::ClearSplit() {
-    if (!FDetails)
+void StatementLine::clearSplit() {
+    if (!m_details)
         return;
-    std::vector<std::shared_ptr<TParsedTransaction>> lines;
-    lines.swap(FDetails->Split);
+    std::vector<std::shared_ptr<StatementLine>> lines;
+    lines.swap(m_details->split);
     for (const auto& line : lines) {
-        if (line->FAccount)
-            line->FAccount->RemoveTransaction(line.get());
+        if (line->m_account)
+            line->m_account->removeTransaction(line.get());
     }
 }
 
-double TParsedTransaction::SplitAmount() const {
-    if (FSplitParent)
+double StatementLine::splitAmount() const {
+    if (m_splitParent)
         return 0;
-    if (FSplitPart)
-        return FDetails ? FDetails->SplitAmount : 0;
-    return Amount();
+    if (m_splitPart)
+        return m_details ? m_details->splitAmount : 0;
+    return amount();
 }
 
-QString TParsedTransaction::Notes() const {
-    if (FReference2.isEmpty()) {
+QString StatementLine::notes() const {
+    if (m_reference2.isEmpty()) {
         // Never null: stored notes are an empty text, not NULL.
-        QString notes = FMemo.trimmed();
+        QString notes = m_memo.trimmed();
         return notes.isNull() ? QStringLiteral("") : notes;
     }
-    return (FMemo + u' ' + FReference2).trimmed();
+    return (m_memo + u' ' + m_reference2).trimmed();
 }
 
-QString TParsedTransaction::NotesWithoutCategory() const {
-    if (!FPayee.isEmpty() && !FMemo.isEmpty())
-        return FPayee + QStringLiteral(": ") + FMemo;
-    return FPayee.isEmpty() ? FMemo : FPayee;
+QString StatementLine::notesWithoutCategory() const {
+    if (!m_payee.isEmpty() && !m_memo.isEmpty())
+        return m_payee + QStringLiteral(": ") + m_memo;
+    return m_payee.isEmpty() ? m_memo : m_payee;
 }
 
-void TParsedTransaction::EnhanceMemo() {
-    static const TMatchList kBoilerPlate(
+void StatementLine::enhanceMemo() {
+    static const MatchList kBoilerPlate(
         u"\"DEBIT PURCHASE\",\"DEBIT CARD PURCHASE\",\"Mobile Purchase Sign Based\","
         u"\"DEBIT PIN PURCHASE\",\"POS PURCHASE\",\"BILL PAYMENT\",\"ACH ELECTRONIC CREDIT\","
         u"\"OTHER DECREASE\",\"INCOMING WIRE TRANSFER\"");
 
-    const TNormalizedValue normalized(FPayee);
-    const QStringView payeeKey = normalized.View();
+    const NormalizedValue normalized(m_payee);
+    const QStringView payeeKey = normalized.view();
     // An equal item also starts the payee: most payees start none and are done at once.
     const bool startsWithBoilerPlate =
-        TMatchHelper::MatchNormalized(payeeKey, kBoilerPlate, false, true);
+        KeywordMatcher::matchNormalized(payeeKey, kBoilerPlate, false, true);
     if (startsWithBoilerPlate &&
-        TMatchHelper::MatchNormalized(payeeKey, kBoilerPlate, true, false)) {
-        SetPayee(FMemo);
-    } else if (startsWithBoilerPlate && !FMemo.isEmpty() && FPayee != FMemo) {
-        const QString oldPayee = FPayee;
-        SetPayee(FMemo);
-        SetMemo(FMemo + u' ' + oldPayee);
-    } else if (FPayee != FMemo && TMatchHelper::Match(FMemo, kBoilerPlate, false, true)) {
-        SetMemo(FPayee + u' ' + FMemo);
+        KeywordMatcher::matchNormalized(payeeKey, kBoilerPlate, true, false)) {
+        setPayee(m_memo);
+    } else if (startsWithBoilerPlate && !m_memo.isEmpty() && m_payee != m_memo) {
+        const QString oldPayee = m_payee;
+        setPayee(m_memo);
+        setMemo(m_memo + u' ' + oldPayee);
+    } else if (m_payee != m_memo && KeywordMatcher::match(m_memo, kBoilerPlate, false, true)) {
+        setMemo(m_payee + u' ' + m_memo);
     }
 
-    if (const QString payee = text::ShrinkBlankRuns(FPayee); payee.size() != FPayee.size())
-        SetPayee(payee);
-    if (const QString memo = text::ShrinkBlankRuns(FMemo); memo.size() != FMemo.size())
-        SetMemo(memo);
+    if (const QString payee = text::shrinkBlankRuns(m_payee); payee.size() != m_payee.size())
+        setPayee(payee);
+    if (const QString memo = text::shrinkBlankRuns(m_memo); memo.size() != m_memo.size())
+        setMemo(memo);
 }
 
-// --- TParsedAccount
+// --- StatementAccount
 
-TParsedAccount::TParsedAccount(const QString& aFileName) : FileName(aFileName) {
-    auto& registry = AccountRegistry();
+StatementAccount::StatementAccount(const QString& fileName) : fileName(fileName) {
+    auto& registry = accountRegistry();
     registry.insert(this);
-    FListID = u'A' + QString::number(registry.size()) + u'-' + QString::number(TickCount());
+    m_listID = u'A' + QString::number(registry.size()) + u'-' + QString::number(tickCount());
 }
 
-TParsedAccount::~TParsedAccount() {
-    for (const auto& transaction : FTransactions)
-        transaction->FAccount = nullptr;
-    while (!FTransactions.empty())
-        FTransactions.pop_back();
-    AccountRegistry().erase(this);
+StatementAccount::~StatementAccount() {
+    for (const auto& transaction : m_transactions)
+        transaction->m_account = nullptr;
+    while (!m_transactions.empty())
+        m_transactions.pop_back();
+    accountRegistry().erase(this);
 }
 
-void TParsedAccount::AddTransaction(std::shared_ptr<TParsedTransaction> T) {
+void StatementAccount::addTransaction(std::shared_ptr<StatementLine> t) {
     // T is a share of its own: the caller's may be an element of the old account's list.
-    if (!T || T->FAccount == this)
+    if (!t || t->m_account == this)
         return;
-    if (T->FAccount)
-        T->FAccount->RemoveTransaction(T.get());
-    T->FAccount = this;
-    WidenDateRange(T->FDate);
-    FTransactions.push_back(std::move(T));
+    if (t->m_account)
+        t->m_account->removeTransaction(t.get());
+    t->m_account = this;
+    widenDateRange(t->m_date);
+    m_transactions.push_back(std::move(t));
 }
 
-void TParsedAccount::RemoveTransaction(const TParsedTransaction* T) {
-    if (!T || T->FAccount != this)
+void StatementAccount::removeTransaction(const StatementLine* t) {
+    if (!t || t->m_account != this)
         return;
     // Lines go mostly at the end (an empty record, the lines of a split), so look from there.
-    for (auto it = FTransactions.end(); it != FTransactions.begin();) {
+    for (auto it = m_transactions.end(); it != m_transactions.begin();) {
         --it;
-        if (it->get() != T)
+        if (it->get() != t)
             continue;
         // Released only after the list is consistent again: its split lines may leave too.
-        const std::shared_ptr<TParsedTransaction> removed = std::move(*it);
-        FTransactions.erase(it);
-        removed->FAccount = nullptr;
-        const TDateTime date = removed->FDate;
-        if (date != 0 && (date == FMinDate || date == FMaxDate))
-            FDateRangeStale = true;
+        const std::shared_ptr<StatementLine> removed = std::move(*it);
+        m_transactions.erase(it);
+        removed->m_account = nullptr;
+        const DayNumber date = removed->m_date;
+        if (date != 0 && (date == m_minDate || date == m_maxDate))
+            m_dateRangeStale = true;
         return;
     }
 }
 
-void TParsedAccount::WidenDateRange(TDateTime date) {
+void StatementAccount::widenDateRange(DayNumber date) {
     // A line without a date yet says nothing about the range.
     if (date == 0)
         return;
-    if (FMinDate == 0 || FMinDate > date)
-        FMinDate = date;
-    if (date > FMaxDate)
-        FMaxDate = date;
+    if (m_minDate == 0 || m_minDate > date)
+        m_minDate = date;
+    if (date > m_maxDate)
+        m_maxDate = date;
 }
 
-void TParsedAccount::RecomputeDateRange() const {
-    FMinDate = 0;
-    FMaxDate = 0;
-    for (const auto& transaction : FTransactions) {
-        const TDateTime date = transaction->FDate;
+void StatementAccount::recomputeDateRange() const {
+    m_minDate = 0;
+    m_maxDate = 0;
+    for (const auto& transaction : m_transactions) {
+        const DayNumber date = transaction->m_date;
         if (date == 0)
             continue;
-        if (FMinDate == 0 || FMinDate > date)
-            FMinDate = date;
-        if (date > FMaxDate)
-            FMaxDate = date;
+        if (m_minDate == 0 || m_minDate > date)
+            m_minDate = date;
+        if (date > m_maxDate)
+            m_maxDate = date;
     }
-    FDateRangeStale = false;
+    m_dateRangeStale = false;
 }
 
-TDateTime TParsedAccount::MinDate() const {
-    if (FDateRangeStale)
-        RecomputeDateRange();
-    return FMinDate;
+DayNumber StatementAccount::minDate() const {
+    if (m_dateRangeStale)
+        recomputeDateRange();
+    return m_minDate;
 }
 
-TDateTime TParsedAccount::MaxDate() const {
-    if (FDateRangeStale)
-        RecomputeDateRange();
-    return FMaxDate;
+DayNumber StatementAccount::maxDate() const {
+    if (m_dateRangeStale)
+        recomputeDateRange();
+    return m_maxDate;
 }
 
-void TParsedAccount::ApplyBalance(bool FromBeginning, bool Backwards) {
+void StatementAccount::applyBalance(bool fromBeginning, bool backwards) {
     double running = 0;
-    if (!TryStrToFloat(RawBalance, running))
-        running = Balance;
-    if (FromBeginning) {
-        for (const auto& transaction : FTransactions) {
-            transaction->SetBalance(running);
-            const double change = transaction->Amount() * transaction->Rate();
-            running += Backwards ? -change : change;
+    if (!tryStrToFloat(rawBalance, running))
+        running = balance;
+    if (fromBeginning) {
+        for (const auto& transaction : m_transactions) {
+            transaction->setBalance(running);
+            const double change = transaction->amount() * transaction->rate();
+            running += backwards ? -change : change;
         }
     } else {
-        for (auto it = FTransactions.rbegin(); it != FTransactions.rend(); ++it) {
-            (*it)->SetBalance(running);
-            const double change = (*it)->AmountIn() - (*it)->AmountOut();
-            running += Backwards ? change : -change;
+        for (auto it = m_transactions.rbegin(); it != m_transactions.rend(); ++it) {
+            (*it)->setBalance(running);
+            const double change = (*it)->amountIn() - (*it)->amountOut();
+            running += backwards ? change : -change;
         }
     }
 }
 
-std::uint8_t TParsedAccount::GetAccountType(QStringView text) {
-    struct TWords {
-        std::initializer_list<QLatin1StringView> Words;
-        std::uint8_t Code;
+std::uint8_t StatementAccount::accountTypeOf(QStringView text) {
+    struct Words {
+        std::initializer_list<QLatin1StringView> words;
+        std::uint8_t code;
     };
     using L = QLatin1StringView;
     // The first hit wins: DEBIT VISA is a bank account, CASH VISA is cash.
-    static const TWords kTable[] = {
+    static const Words kTable[] = {
         {{L("DEBIT"), L("BANK"), L("CREDITUNION"), L("CHECKING"), L("CHEQUING")}, atChequing},
         {{L("CASH")}, atCash},
         {{L("CREDITLINE")}, atCreditLine},
@@ -318,54 +318,54 @@ std::uint8_t TParsedAccount::GetAccountType(QStringView text) {
          atCreditCard},
     };
     const QString upper = text.toString().toUpper();
-    for (const TWords& entry : kTable) {
-        for (const QLatin1StringView word : entry.Words) {
+    for (const Words& entry : kTable) {
+        for (const QLatin1StringView word : entry.words) {
             if (upper.contains(word))
-                return entry.Code;
+                return entry.code;
         }
     }
     return atUnknown;
 }
 
-QString TParsedAccount::GetAccountRawType(std::uint8_t code) {
+QString StatementAccount::accountRawTypeOf(std::uint8_t code) {
     static const std::array<const char*, 9> kWords = {"UNKNOWN",   "CHEQUING",   "CREDITCARD",
                                                       "CASH",      "INVESTMENT", "ASSET",
                                                       "LIABILITY", "CREDITLINE", "SAVING"};
     return QString::fromLatin1(kWords[code < kWords.size() ? code : 0]);
 }
 
-int TParsedAccount::RegisteredCount() {
-    return static_cast<int>(AccountRegistry().size());
+int StatementAccount::registeredCount() {
+    return static_cast<int>(accountRegistry().size());
 }
 
-// --- TSecurities
+// --- Securities
 
-void TSecurities::AddByName(const TSecurity& security) {
-    SecurityList().insert(NameKey(security.Name), security);
+void Securities::addByName(const Security& security) {
+    securityList().insert(nameKey(security.name), security);
 }
 
-void TSecurities::AddById(const TSecurity& security) {
-    SecurityList().insert(IdKey(security.TypeID, security.ID), security);
+void Securities::addById(const Security& security) {
+    securityList().insert(idKey(security.typeID, security.id), security);
 }
 
-const TSecurity* TSecurities::FindByName(QStringView name) {
-    const auto& list = SecurityList();
-    const auto it = list.constFind(NameKey(name));
+const Security* Securities::findByName(QStringView name) {
+    const auto& list = securityList();
+    const auto it = list.constFind(nameKey(name));
     return it == list.cend() ? nullptr : &*it;
 }
 
-const TSecurity* TSecurities::FindById(QStringView typeId, QStringView id) {
-    const auto& list = SecurityList();
-    const auto it = list.constFind(IdKey(typeId, id));
+const Security* Securities::findById(QStringView typeId, QStringView id) {
+    const auto& list = securityList();
+    const auto it = list.constFind(idKey(typeId, id));
     return it == list.cend() ? nullptr : &*it;
 }
 
-int TSecurities::Count() {
-    return static_cast<int>(SecurityList().size());
+int Securities::count() {
+    return static_cast<int>(securityList().size());
 }
 
-void TSecurities::Clear() {
-    SecurityList().clear();
+void Securities::clear() {
+    securityList().clear();
 }
 
 } // namespace quillory

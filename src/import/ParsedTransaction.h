@@ -13,7 +13,7 @@
 
 namespace quillory {
 
-class TParsedAccount;
+class StatementAccount;
 
 // Account type codes of a statement account.
 inline constexpr std::uint8_t atUnknown = 0;
@@ -28,546 +28,546 @@ inline constexpr std::uint8_t atSaving = 8;
 
 // One statement line. Held through std::shared_ptr: its account owns it, and the import takes a
 // share of each line it is handed. Every setter marks the line as touched.
-class TParsedTransaction {
+class StatementLine {
 public:
-    TParsedTransaction() = default;
-    ~TParsedTransaction();
-    TParsedTransaction(const TParsedTransaction&) = delete;
-    TParsedTransaction& operator=(const TParsedTransaction&) = delete;
+    StatementLine() = default;
+    ~StatementLine();
+    StatementLine(const StatementLine&) = delete;
+    StatementLine& operator=(const StatementLine&) = delete;
 
     // A new line, added to anAccount when there is one.
-    static std::shared_ptr<TParsedTransaction> Create(TParsedAccount* anAccount = nullptr);
+    static std::shared_ptr<StatementLine> create(StatementAccount* anAccount = nullptr);
 
     // The account this line is in; null when it is in none (or the account is gone).
-    TParsedAccount* Account() const { return FAccount; }
+    StatementAccount* account() const { return m_account; }
 
-    int Row() const { return FRow; }
-    void SetRow(int value) {
-        FRow = value;
-        Touch();
+    int row() const { return m_row; }
+    void setRow(int value) {
+        m_row = value;
+        touch();
     }
-    int Id() const { return FId; }
-    void SetId(int value) {
-        FId = value;
-        Touch();
+    int id() const { return m_id; }
+    void setId(int value) {
+        m_id = value;
+        touch();
     }
-    const QString& RawDate() const { return FRawDate; }
-    void SetRawDate(const QString& value) {
-        FRawDate = value;
-        Touch();
+    const QString& rawDate() const { return m_rawDate; }
+    void setRawDate(const QString& value) {
+        m_rawDate = value;
+        touch();
     }
-    TDateTime Date() const { return FDate; }
+    DayNumber date() const { return m_date; }
     // Also the initiated date while that is 0; widens the account's date range.
-    void SetDate(TDateTime value);
-    TDateTime SettleDate() const { return FSettleDate; }
-    void SetSettleDate(TDateTime value) {
-        FSettleDate = value;
-        Touch();
+    void setDate(DayNumber value);
+    DayNumber settleDate() const { return m_settleDate; }
+    void setSettleDate(DayNumber value) {
+        m_settleDate = value;
+        touch();
     }
-    TDateTime TradeDate() const { return FTradeDate; }
-    void SetTradeDate(TDateTime value) {
-        FTradeDate = value;
-        Touch();
+    DayNumber tradeDate() const { return m_tradeDate; }
+    void setTradeDate(DayNumber value) {
+        m_tradeDate = value;
+        touch();
     }
-    TDateTime InitiatedDate() const { return FInitiatedDate; }
-    void SetInitiatedDate(TDateTime value) {
-        FInitiatedDate = value;
-        Touch();
+    DayNumber initiatedDate() const { return m_initiatedDate; }
+    void setInitiatedDate(DayNumber value) {
+        m_initiatedDate = value;
+        touch();
     }
     // 0 not decided, 1 money out, 2 money in.
-    int TransactionType() const { return FTransactionType; }
-    void SetTransactionType(int value) {
-        FTransactionType = value;
-        Touch();
+    int transactionType() const { return m_transactionType; }
+    void setTransactionType(int value) {
+        m_transactionType = value;
+        touch();
     }
 
-    double AmountIn() const { return FAmountIn; }
-    void SetAmountIn(double value) {
-        FAmountIn = value;
-        FHasAmount = true;
-        Touch();
+    double amountIn() const { return m_amountIn; }
+    void setAmountIn(double value) {
+        m_amountIn = value;
+        m_hasAmount = true;
+        touch();
     }
-    double AmountOut() const { return FAmountOut; }
-    void SetAmountOut(double value) {
-        FAmountOut = value;
-        FHasAmount = true;
-        Touch();
+    double amountOut() const { return m_amountOut; }
+    void setAmountOut(double value) {
+        m_amountOut = value;
+        m_hasAmount = true;
+        touch();
     }
-    // AmountIn - AmountOut. Writing puts a positive value into AmountIn and anything else,
-    // negated, into AmountOut: zero counts as money out.
-    double Amount() const { return FAmountIn - FAmountOut; }
-    void SetAmount(double value);
-    double Rate() const { return FRate; }
-    void SetRate(double value) {
-        FRate = value;
-        Touch();
+    // amountIn - amountOut. Writing puts a positive value into amountIn and anything else,
+    // negated, into amountOut: zero counts as money out.
+    double amount() const { return m_amountIn - m_amountOut; }
+    void setAmount(double value);
+    double rate() const { return m_rate; }
+    void setRate(double value) {
+        m_rate = value;
+        touch();
     }
 
-    const QString& RawJustCategory() const { return FRawJustCategory; }
+    const QString& rawJustCategory() const { return m_rawJustCategory; }
     // The category text, with " /" and the tag when there is a tag.
-    QString RawCategory() const;
-    void SetRawCategory(const QString& value);
-    const QString& RawTag() const { return FDetails ? FDetails->RawTag : EmptyText(); }
-    void SetRawTag(const QString& value) {
-        Details().RawTag = CleanText(value);
-        Touch();
+    QString rawCategory() const;
+    void setRawCategory(const QString& value);
+    const QString& rawTag() const { return m_details ? m_details->rawTag : emptyText(); }
+    void setRawTag(const QString& value) {
+        details().rawTag = cleanText(value);
+        touch();
     }
-    const QString& RawMemo() const { return FRawMemo; }
-    void SetRawMemo(const QString& value) {
-        FRawMemo = CleanText(value);
-        Touch();
+    const QString& rawMemo() const { return m_rawMemo; }
+    void setRawMemo(const QString& value) {
+        m_rawMemo = cleanText(value);
+        touch();
     }
-    const QString& Memo() const { return FMemo; }
-    void SetMemo(const QString& value) {
-        FMemo = CleanText(value);
-        FHasMemo = true;
-        Touch();
+    const QString& memo() const { return m_memo; }
+    void setMemo(const QString& value) {
+        m_memo = cleanText(value);
+        m_hasMemo = true;
+        touch();
     }
-    const QString& Payee() const { return FPayee; }
+    const QString& payee() const { return m_payee; }
     // Also the mapped payee.
-    void SetPayee(const QString& value);
-    const QString& RawName() const { return FRawName; }
-    void SetRawName(const QString& value) {
-        FRawName = CleanText(value);
-        Touch();
+    void setPayee(const QString& value);
+    const QString& rawName() const { return m_rawName; }
+    void setRawName(const QString& value) {
+        m_rawName = cleanText(value);
+        touch();
     }
-    const QString& Reference() const { return FReference; }
-    void SetReference(const QString& value) {
-        FReference = CleanText(value);
-        Touch();
+    const QString& reference() const { return m_reference; }
+    void setReference(const QString& value) {
+        m_reference = cleanText(value);
+        touch();
     }
-    const QString& Reference2() const { return FReference2; }
-    void SetReference2(const QString& value) {
-        FReference2 = CleanText(value);
-        Touch();
+    const QString& reference2() const { return m_reference2; }
+    void setReference2(const QString& value) {
+        m_reference2 = cleanText(value);
+        touch();
     }
-    const QString& CheckNum() const { return FCheckNum; }
-    void SetCheckNum(const QString& value) {
-        FCheckNum = CleanText(value);
-        Touch();
+    const QString& checkNum() const { return m_checkNum; }
+    void setCheckNum(const QString& value) {
+        m_checkNum = cleanText(value);
+        touch();
     }
-    const QString& TransType() const { return FTransType; }
-    void SetTransType(const QString& value) {
-        FTransType = value;
-        Touch();
+    const QString& transType() const { return m_transType; }
+    void setTransType(const QString& value) {
+        m_transType = value;
+        touch();
     }
     // The line's own currency, else its account's.
-    QString Currency() const;
-    void SetCurrency(const QString& value) {
-        FCurrency = CleanText(value);
-        Touch();
+    QString currency() const;
+    void setCurrency(const QString& value) {
+        m_currency = cleanText(value);
+        touch();
     }
-    double Balance() const { return FBalance; }
-    void SetBalance(double value) {
-        FBalance = value;
-        Touch();
+    double balance() const { return m_balance; }
+    void setBalance(double value) {
+        m_balance = value;
+        touch();
     }
 
     // Split lines of a split transaction. A split line is in the parent's list and in the
     // account; dropping the list takes the lines out of their account too.
-    const std::vector<std::shared_ptr<TParsedTransaction>>& Split() const;
-    void AddSplit(const std::shared_ptr<TParsedTransaction>& line);
-    void ClearSplit();
-    bool SplitPart() const { return FSplitPart; }
-    void SetSplitPart(bool value) {
-        FSplitPart = value;
-        Touch();
+    const std::vector<std::shared_ptr<StatementLine>>& split() const;
+    void addSplit(const std::shared_ptr<StatementLine>& line);
+    void clearSplit();
+    bool splitPart() const { return m_splitPart; }
+    void setSplitPart(bool value) {
+        m_splitPart = value;
+        touch();
     }
-    bool SplitParent() const { return FSplitParent; }
-    void SetSplitParent(bool value) {
-        FSplitParent = value;
-        Touch();
+    bool splitParent() const { return m_splitParent; }
+    void setSplitParent(bool value) {
+        m_splitParent = value;
+        touch();
     }
     // 0 for a split parent, the split amount for a split line, the amount otherwise.
-    double SplitAmount() const;
-    void SetSplitAmount(double value) {
-        Details().SplitAmount = value;
-        Touch();
+    double splitAmount() const;
+    void setSplitAmount(double value) {
+        details().splitAmount = value;
+        touch();
     }
 
-    bool HasCategory() const { return FHasCategory; }
-    bool HasMemo() const { return FHasMemo; }
-    bool HasAmount() const { return FHasAmount; }
+    bool hasCategory() const { return m_hasCategory; }
+    bool hasMemo() const { return m_hasMemo; }
+    bool hasAmount() const { return m_hasAmount; }
 
     // Memo and the second reference, trimmed.
-    QString Notes() const;
+    QString notes() const;
     // "Payee: Memo", or whichever of them there is.
-    QString NotesWithoutCategory() const;
+    QString notesWithoutCategory() const;
     // Payee, else Memo.
-    const QString& Description() const { return FPayee.isEmpty() ? FMemo : FPayee; }
+    const QString& description() const { return m_payee.isEmpty() ? m_memo : m_payee; }
 
     // Takes bank boiler-plate such as "POS PURCHASE" out of the payee, keeping it in the memo.
-    void EnhanceMemo();
+    void enhanceMemo();
 
-    bool isTouched() const { return FTouched; }
-    void SetTouched() { FTouched = true; }
-    void SetNotTouched() { FTouched = false; }
+    bool isTouched() const { return m_touched; }
+    void setTouched() { m_touched = true; }
+    void setNotTouched() { m_touched = false; }
 
     // Filled by the readers for investment statements and other outputs; the import does not
     // read them.
-    const QString& RawClass() const { return FDetails ? FDetails->RawClass : EmptyText(); }
-    void SetRawClass(const QString& value) {
-        Details().RawClass = value;
-        Touch();
+    const QString& rawClass() const { return m_details ? m_details->rawClass : emptyText(); }
+    void setRawClass(const QString& value) {
+        details().rawClass = value;
+        touch();
     }
-    const QString& ParentClass() const { return FDetails ? FDetails->ParentClass : EmptyText(); }
-    void SetParentClass(const QString& value) {
-        Details().ParentClass = value;
-        Touch();
+    const QString& parentClass() const { return m_details ? m_details->parentClass : emptyText(); }
+    void setParentClass(const QString& value) {
+        details().parentClass = value;
+        touch();
     }
-    const QString& IIFType() const { return FDetails ? FDetails->IIFType : EmptyText(); }
-    void SetIIFType(const QString& value) {
-        Details().IIFType = value;
-        Touch();
+    const QString& iifType() const { return m_details ? m_details->iifType : emptyText(); }
+    void setIIFType(const QString& value) {
+        details().iifType = value;
+        touch();
     }
-    const QString& NameType() const { return FDetails ? FDetails->NameType : EmptyText(); }
-    void SetNameType(const QString& value) {
-        Details().NameType = CleanText(value);
-        Touch();
+    const QString& nameType() const { return m_details ? m_details->nameType : emptyText(); }
+    void setNameType(const QString& value) {
+        details().nameType = cleanText(value);
+        touch();
     }
-    int AlreadyAdded() const { return FAlreadyAdded; }
-    void SetAlreadyAdded(int value) {
-        FAlreadyAdded = value;
-        Touch();
+    int alreadyAdded() const { return m_alreadyAdded; }
+    void setAlreadyAdded(int value) {
+        m_alreadyAdded = value;
+        touch();
     }
-    const QString& Address() const { return FDetails ? FDetails->Address : EmptyText(); }
-    void SetAddress(const QString& value) {
-        Details().Address = CleanText(value);
-        Touch();
+    const QString& address() const { return m_details ? m_details->address : emptyText(); }
+    void setAddress(const QString& value) {
+        details().address = cleanText(value);
+        touch();
     }
-    const QString& Address2() const { return FDetails ? FDetails->Address2 : EmptyText(); }
-    void SetAddress2(const QString& value) {
-        Details().Address2 = CleanText(value);
-        Touch();
+    const QString& address2() const { return m_details ? m_details->address2 : emptyText(); }
+    void setAddress2(const QString& value) {
+        details().address2 = cleanText(value);
+        touch();
     }
-    const QString& Cleared() const { return FDetails ? FDetails->Cleared : EmptyText(); }
-    void SetCleared(const QString& value) {
-        Details().Cleared = value;
-        Touch();
+    const QString& cleared() const { return m_details ? m_details->cleared : emptyText(); }
+    void setCleared(const QString& value) {
+        details().cleared = value;
+        touch();
     }
-    bool Reimbursed() const { return FDetails && FDetails->Reimbursed; }
-    void SetReimbursed(bool value) {
-        Details().Reimbursed = value;
-        Touch();
+    bool reimbursed() const { return m_details && m_details->reimbursed; }
+    void setReimbursed(bool value) {
+        details().reimbursed = value;
+        touch();
     }
-    const QString& InvestmentAction() const {
-        return FDetails ? FDetails->InvestmentAction : EmptyText();
+    const QString& investmentAction() const {
+        return m_details ? m_details->investmentAction : emptyText();
     }
-    void SetInvestmentAction(const QString& value) {
-        Details().InvestmentAction = value;
-        Touch();
+    void setInvestmentAction(const QString& value) {
+        details().investmentAction = value;
+        touch();
     }
-    const QString& RawInvestmentAction() const {
-        return FDetails ? FDetails->RawInvestmentAction : EmptyText();
+    const QString& rawInvestmentAction() const {
+        return m_details ? m_details->rawInvestmentAction : emptyText();
     }
-    void SetRawInvestmentAction(const QString& value) {
-        Details().RawInvestmentAction = value;
-        Touch();
+    void setRawInvestmentAction(const QString& value) {
+        details().rawInvestmentAction = value;
+        touch();
     }
-    const QString& SecurityName() const { return FDetails ? FDetails->SecurityName : EmptyText(); }
-    void SetSecurityName(const QString& value) {
-        Details().SecurityName = value;
-        Touch();
+    const QString& securityName() const { return m_details ? m_details->securityName : emptyText(); }
+    void setSecurityName(const QString& value) {
+        details().securityName = value;
+        touch();
     }
-    const QString& SecurityID() const { return FDetails ? FDetails->SecurityID : EmptyText(); }
-    void SetSecurityID(const QString& value) {
-        Details().SecurityID = value;
-        Touch();
+    const QString& securityID() const { return m_details ? m_details->securityID : emptyText(); }
+    void setSecurityID(const QString& value) {
+        details().securityID = value;
+        touch();
     }
-    const QString& Ticker() const { return FDetails ? FDetails->Ticker : EmptyText(); }
-    void SetTicker(const QString& value) {
-        Details().Ticker = value;
-        Touch();
+    const QString& ticker() const { return m_details ? m_details->ticker : emptyText(); }
+    void setTicker(const QString& value) {
+        details().ticker = value;
+        touch();
     }
-    const QString& SecurityType() const { return FDetails ? FDetails->SecurityType : EmptyText(); }
-    void SetSecurityType(const QString& value) {
-        Details().SecurityType = value;
-        Touch();
+    const QString& securityType() const { return m_details ? m_details->securityType : emptyText(); }
+    void setSecurityType(const QString& value) {
+        details().securityType = value;
+        touch();
     }
-    double Price() const { return FDetails ? FDetails->Price : 0; }
-    void SetPrice(double value) {
-        Details().Price = value;
-        Touch();
+    double price() const { return m_details ? m_details->price : 0; }
+    void setPrice(double value) {
+        details().price = value;
+        touch();
     }
-    double Quantity() const { return FDetails ? FDetails->Quantity : 0; }
-    void SetQuantity(double value) {
-        Details().Quantity = value;
-        Touch();
+    double quantity() const { return m_details ? m_details->quantity : 0; }
+    void setQuantity(double value) {
+        details().quantity = value;
+        touch();
     }
-    double Commission() const { return FDetails ? FDetails->Commission : 0; }
-    void SetCommission(double value) {
-        Details().Commission = value;
-        Touch();
+    double commission() const { return m_details ? m_details->commission : 0; }
+    void setCommission(double value) {
+        details().commission = value;
+        touch();
     }
-    double AmountTransferred() const { return FDetails ? FDetails->AmountTransferred : 0; }
-    void SetAmountTransferred(double value) {
-        Details().AmountTransferred = value;
-        Touch();
+    double amountTransferred() const { return m_details ? m_details->amountTransferred : 0; }
+    void setAmountTransferred(double value) {
+        details().amountTransferred = value;
+        touch();
     }
-    double Fees() const { return FDetails ? FDetails->Fees : 0; }
-    void SetFees(double value) {
-        Details().Fees = value;
-        Touch();
+    double fees() const { return m_details ? m_details->fees : 0; }
+    void setFees(double value) {
+        details().fees = value;
+        touch();
     }
-    double Markup() const { return FDetails ? FDetails->Markup : 0; }
-    void SetMarkup(double value) {
-        Details().Markup = value;
-        Touch();
+    double markup() const { return m_details ? m_details->markup : 0; }
+    void setMarkup(double value) {
+        details().markup = value;
+        touch();
     }
-    const QString& OptionSellType() const {
-        return FDetails ? FDetails->OptionSellType : EmptyText();
+    const QString& optionSellType() const {
+        return m_details ? m_details->optionSellType : emptyText();
     }
-    void SetOptionSellType(const QString& value) {
-        Details().OptionSellType = value;
-        Touch();
+    void setOptionSellType(const QString& value) {
+        details().optionSellType = value;
+        touch();
     }
-    const QString& OptionBuyType() const {
-        return FDetails ? FDetails->OptionBuyType : EmptyText();
+    const QString& optionBuyType() const {
+        return m_details ? m_details->optionBuyType : emptyText();
     }
-    void SetOptionBuyType(const QString& value) {
-        Details().OptionBuyType = value;
-        Touch();
+    void setOptionBuyType(const QString& value) {
+        details().optionBuyType = value;
+        touch();
     }
-    bool IsAdjustment() const { return FDetails && FDetails->IsAdjustment; }
-    void SetIsAdjustment(bool value) {
-        Details().IsAdjustment = value;
-        Touch();
+    bool isAdjustment() const { return m_details && m_details->isAdjustment; }
+    void setIsAdjustment(bool value) {
+        details().isAdjustment = value;
+        touch();
     }
-    const QString& Entry() const { return FDetails ? FDetails->Entry : EmptyText(); }
-    void SetEntry(const QString& value) {
-        Details().Entry = value;
-        Touch();
+    const QString& entry() const { return m_details ? m_details->entry : emptyText(); }
+    void setEntry(const QString& value) {
+        details().entry = value;
+        touch();
     }
-    bool Billable() const { return FDetails && FDetails->Billable; }
-    void SetBillable(bool value) {
-        Details().Billable = value;
-        Touch();
+    bool billable() const { return m_details && m_details->billable; }
+    void setBillable(bool value) {
+        details().billable = value;
+        touch();
     }
-    const QString& MappedPayee() const { return FMappedPayee; }
-    void SetMappedPayee(const QString& value) {
-        FMappedPayee = CleanText(value);
-        Touch();
+    const QString& mappedPayee() const { return m_mappedPayee; }
+    void setMappedPayee(const QString& value) {
+        m_mappedPayee = cleanText(value);
+        touch();
     }
-    const QString& InvItem() const { return FDetails ? FDetails->InvItem : EmptyText(); }
-    void SetInvItem(const QString& value) {
-        Details().InvItem = value;
-        Touch();
+    const QString& invItem() const { return m_details ? m_details->invItem : emptyText(); }
+    void setInvItem(const QString& value) {
+        details().invItem = value;
+        touch();
     }
-    const QString& MappedCategory() const {
-        return FDetails ? FDetails->MappedCategory : EmptyText();
+    const QString& mappedCategory() const {
+        return m_details ? m_details->mappedCategory : emptyText();
     }
-    void SetMappedCategory(const QString& value) {
-        Details().MappedCategory = value;
-        Touch();
+    void setMappedCategory(const QString& value) {
+        details().mappedCategory = value;
+        touch();
     }
-    int Category() const { return FCategory; }
-    void SetCategory(int value) {
-        FCategory = value;
-        Touch();
+    int category() const { return m_category; }
+    void setCategory(int value) {
+        m_category = value;
+        touch();
     }
 
     // Middle dots and bullets become "-", a left single quote becomes "'".
-    static QString CleanText(const QString& value);
+    static QString cleanText(const QString& value);
 
 private:
-    friend class TParsedAccount;
-    void Touch() { FTouched = true; }
+    friend class StatementAccount;
+    void touch() { m_touched = true; }
 
     // What only investment, QIF (tags, cleared marks, splits) and other rarer statements fill,
     // kept apart so that a plain bank line stays small: a large statement holds hundreds of
     // thousands of them.
-    struct TDetails {
-        std::vector<std::shared_ptr<TParsedTransaction>> Split;
-        double SplitAmount = 0;
-        QString RawTag;
-        QString Cleared;
-        QString RawClass;
-        QString ParentClass;
-        QString IIFType;
-        QString NameType;
-        QString Address;
-        QString Address2;
-        QString InvestmentAction;
-        QString RawInvestmentAction;
-        QString SecurityName;
-        QString SecurityID;
-        QString Ticker;
-        QString SecurityType;
-        QString OptionSellType;
-        QString OptionBuyType;
-        QString Entry;
-        QString InvItem;
-        QString MappedCategory;
-        double Price = 0;
-        double Quantity = 0;
-        double Commission = 0;
-        double AmountTransferred = 0;
-        double Fees = 0;
-        double Markup = 0;
-        bool Reimbursed = false;
-        bool IsAdjustment = false;
-        bool Billable = false;
+    struct Details {
+        std::vector<std::shared_ptr<StatementLine>> split;
+        double splitAmount = 0;
+        QString rawTag;
+        QString cleared;
+        QString rawClass;
+        QString parentClass;
+        QString iifType;
+        QString nameType;
+        QString address;
+        QString address2;
+        QString investmentAction;
+        QString rawInvestmentAction;
+        QString securityName;
+        QString securityID;
+        QString ticker;
+        QString securityType;
+        QString optionSellType;
+        QString optionBuyType;
+        QString entry;
+        QString invItem;
+        QString mappedCategory;
+        double price = 0;
+        double quantity = 0;
+        double commission = 0;
+        double amountTransferred = 0;
+        double fees = 0;
+        double markup = 0;
+        bool reimbursed = false;
+        bool isAdjustment = false;
+        bool billable = false;
     };
-    TDetails& Details() {
-        if (!FDetails)
-            FDetails = std::make_unique<TDetails>();
-        return *FDetails;
+    Details& details() {
+        if (!m_details)
+            m_details = std::make_unique<Details>();
+        return *m_details;
     }
-    static const QString& EmptyText();
+    static const QString& emptyText();
 
-    TParsedAccount* FAccount = nullptr;
-    int FRow = 0;
-    int FId = 0;
-    TDateTime FDate = 0;
-    TDateTime FSettleDate = 0;
-    TDateTime FTradeDate = 0;
-    TDateTime FInitiatedDate = 0;
-    double FAmountIn = 0;
-    double FAmountOut = 0;
-    double FRate = 1.0;
-    double FBalance = 0;
-    int FTransactionType = 0;
-    int FAlreadyAdded = 0;
-    int FCategory = 0;
-    bool FTouched = false;
-    bool FSplitPart = false;
-    bool FSplitParent = false;
-    bool FHasCategory = false;
-    bool FHasMemo = false;
-    bool FHasAmount = false;
-    QString FRawDate;
-    QString FRawJustCategory;
-    QString FRawMemo;
-    QString FMemo;
-    QString FPayee;
-    QString FMappedPayee;
-    QString FRawName;
-    QString FReference;
-    QString FReference2;
-    QString FCheckNum;
-    QString FTransType;
-    QString FCurrency;
-    std::unique_ptr<TDetails> FDetails;
+    StatementAccount* m_account = nullptr;
+    int m_row = 0;
+    int m_id = 0;
+    DayNumber m_date = 0;
+    DayNumber m_settleDate = 0;
+    DayNumber m_tradeDate = 0;
+    DayNumber m_initiatedDate = 0;
+    double m_amountIn = 0;
+    double m_amountOut = 0;
+    double m_rate = 1.0;
+    double m_balance = 0;
+    int m_transactionType = 0;
+    int m_alreadyAdded = 0;
+    int m_category = 0;
+    bool m_touched = false;
+    bool m_splitPart = false;
+    bool m_splitParent = false;
+    bool m_hasCategory = false;
+    bool m_hasMemo = false;
+    bool m_hasAmount = false;
+    QString m_rawDate;
+    QString m_rawJustCategory;
+    QString m_rawMemo;
+    QString m_memo;
+    QString m_payee;
+    QString m_mappedPayee;
+    QString m_rawName;
+    QString m_reference;
+    QString m_reference2;
+    QString m_checkNum;
+    QString m_transType;
+    QString m_currency;
+    std::unique_ptr<Details> m_details;
 };
 
-// One account block of a statement. It owns its lines (shared, see TParsedTransaction) and is
+// One account block of a statement. It owns its lines (shared, see StatementLine) and is
 // itself owned by whoever reads the statement; while it lives it is in a process-wide registry.
-class TParsedAccount {
+class StatementAccount {
 public:
-    explicit TParsedAccount(const QString& aFileName = {});
+    explicit StatementAccount(const QString& fileName = {});
     // Lines that are still shared elsewhere outlive the account and lose their account link.
-    ~TParsedAccount();
-    TParsedAccount(const TParsedAccount&) = delete;
-    TParsedAccount& operator=(const TParsedAccount&) = delete;
+    ~StatementAccount();
+    StatementAccount(const StatementAccount&) = delete;
+    StatementAccount& operator=(const StatementAccount&) = delete;
 
     // Appends T unless it is already here; a line in another account moves here.
-    void AddTransaction(std::shared_ptr<TParsedTransaction> T);
+    void addTransaction(std::shared_ptr<StatementLine> t);
     // Takes T out of the list; it lives on while it is shared elsewhere.
-    void RemoveTransaction(const TParsedTransaction* T);
-    bool HasTransactions() const { return !FTransactions.empty(); }
+    void removeTransaction(const StatementLine* t);
+    bool hasTransactions() const { return !m_transactions.empty(); }
     // In the order they were added.
-    const std::vector<std::shared_ptr<TParsedTransaction>>& Transactions() const {
-        return FTransactions;
+    const std::vector<std::shared_ptr<StatementLine>>& transactions() const {
+        return m_transactions;
     }
 
     // The earliest and latest dates of the lines; 0 when no line has a date.
-    TDateTime MinDate() const;
-    TDateTime MaxDate() const;
+    DayNumber minDate() const;
+    DayNumber maxDate() const;
 
-    // Running balance of every line: from RawBalance (in the user's number format), else from
-    // Balance. FromBeginning walks first to last, moving by Amount x Rate (down when
-    // Backwards); otherwise last to first, moving by AmountIn - AmountOut (up when Backwards).
-    void ApplyBalance(bool FromBeginning, bool Backwards);
+    // Running balance of every line: from rawBalance (in the user's number format), else from
+    // Balance. fromBeginning walks first to last, moving by Amount x Rate (down when
+    // Backwards); otherwise last to first, moving by amountIn - amountOut (up when Backwards).
+    void applyBalance(bool fromBeginning, bool backwards);
 
     // The code of an account-type word such as CHECKING or VISA; 0 when none is recognised.
-    static std::uint8_t GetAccountType(QStringView text);
+    static std::uint8_t accountTypeOf(QStringView text);
     // The word of a code ("UNKNOWN" for codes outside the table).
-    static QString GetAccountRawType(std::uint8_t code);
+    static QString accountRawTypeOf(std::uint8_t code);
 
     // "A", the registry's count, "-" and a millisecond tick count.
-    const QString& ListID() const { return FListID; }
+    const QString& listID() const { return m_listID; }
     // How many accounts are alive.
-    static int RegisteredCount();
+    static int registeredCount();
 
-    QString FileName;
-    QString AccountName;
-    QString BankID;
-    QString BranchID;
-    QString AccountID;
-    QString SubAccountID;
-    QString AccountRawType;
-    std::uint8_t AccountType = atUnknown;
-    QString Currency;
-    QString RawBalance;
-    double Balance = 0;
-    QString IntuBID;
-    QString FinancialOrganization;
-    QString FinancialOrganizationID;
-    QString TargetAccountName;
-    QString TargetAccountID;
-    QString TargetAccountRawType;
-    int OrderID = 0;
+    QString fileName;
+    QString accountName;
+    QString bankID;
+    QString branchID;
+    QString accountID;
+    QString subAccountID;
+    QString accountRawType;
+    std::uint8_t accountType = atUnknown;
+    QString currency;
+    QString rawBalance;
+    double balance = 0;
+    QString intuBID;
+    QString financialOrganization;
+    QString financialOrganizationID;
+    QString targetAccountName;
+    QString targetAccountID;
+    QString targetAccountRawType;
+    int orderID = 0;
 
 private:
-    friend class TParsedTransaction;
-    void WidenDateRange(TDateTime date);
-    void RecomputeDateRange() const;
+    friend class StatementLine;
+    void widenDateRange(DayNumber date);
+    void recomputeDateRange() const;
 
-    std::vector<std::shared_ptr<TParsedTransaction>> FTransactions;
-    QString FListID;
-    mutable TDateTime FMinDate = 0;
-    mutable TDateTime FMaxDate = 0;
-    mutable bool FDateRangeStale = false;
+    std::vector<std::shared_ptr<StatementLine>> m_transactions;
+    QString m_listID;
+    mutable DayNumber m_minDate = 0;
+    mutable DayNumber m_maxDate = 0;
+    mutable bool m_dateRangeStale = false;
 };
 
 // The accounts a reader created, in creation order; handed to the caller who asks for them.
-using TParsedAccounts = std::vector<std::unique_ptr<TParsedAccount>>;
+using StatementAccounts = std::vector<std::unique_ptr<StatementAccount>>;
 
 // A category of a QIF category list.
-struct TParsedCategory {
-    QString Name;
-    QString Description;
-    QString CategoryType = QStringLiteral("E"); // "E" expense, "I" income
-    bool Tax = false;
-    double Budget = 0;
-    QString TaxSchedule;
-    int Row = 0;
+struct StatementCategory {
+    QString name;
+    QString description;
+    QString categoryType = QStringLiteral("E"); // "E" expense, "I" income
+    bool tax = false;
+    double budget = 0;
+    QString taxRecurring;
+    int row = 0;
 };
 
 // An investment security named by a statement.
-struct TSecurity {
-    QString ID;
-    QString TypeID;
-    QString Name;
-    QString Ticker;
+struct Security {
+    QString id;
+    QString typeID;
+    QString name;
+    QString ticker;
 };
 
 // The process-wide list of securities, by upper-case name or by type and id.
-class TSecurities {
+class Securities {
 public:
     // Adds or replaces the security under its upper-case name.
-    static void AddByName(const TSecurity& security);
+    static void addByName(const Security& security);
     // Adds or replaces the security under its type and id.
-    static void AddById(const TSecurity& security);
-    static const TSecurity* FindByName(QStringView name);
-    static const TSecurity* FindById(QStringView typeId, QStringView id);
-    static int Count();
-    static void Clear();
+    static void addById(const Security& security);
+    static const Security* findByName(QStringView name);
+    static const Security* findById(QStringView typeId, QStringView id);
+    static int count();
+    static void clear();
 };
 
 // Callbacks between the statement readers and the import.
 // One finished line; the receiver may keep the pointer (a share of the line).
-using TImportItemCallback = std::function<void(const std::shared_ptr<TParsedTransaction>&)>;
+using ImportItemCallback = std::function<void(const std::shared_ptr<StatementLine>&)>;
 // One finished category of a QIF category list.
-using TImportCategoryItemCallback = std::function<void(const TParsedCategory&)>;
+using ImportCategoryItemCallback = std::function<void(const StatementCategory&)>;
 // One QIF memorized transaction.
-using TImportMemorizedItemCallback =
-    std::function<void(const std::shared_ptr<TParsedTransaction>&)>;
+using ImportMemorizedItemCallback =
+    std::function<void(const std::shared_ptr<StatementLine>&)>;
 // Progress: loadmode lmStart, lmProgress with progress = lines recorded so far (false asks the
 // reader to stop), lmFinished (always sent last, also after a stop).
-using TLoadCallback = std::function<bool(int loadmode, int progress)>;
+using LoadCallback = std::function<bool(int loadmode, int progress)>;
 // Start over.
-using TImportResetCallback = std::function<void()>;
+using ImportResetCallback = std::function<void()>;
 
 inline constexpr int lmStart = 0;
 inline constexpr int lmProgress = 1;

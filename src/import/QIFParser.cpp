@@ -17,7 +17,7 @@ namespace {
 
 using L = QLatin1StringView;
 
-enum class TMode {
+enum class Mode {
     Transactions,
     Memorized,
     AccountHeader,     // inside !Account, up to its ^
@@ -27,7 +27,7 @@ enum class TMode {
     Ignore,
 };
 
-std::uint8_t AccountTypeOf(const QString& upperWord) {
+std::uint8_t accountTypeOf(const QString& upperWord) {
     if (upperWord == L("BANK"))
         return atChequing;
     if (upperWord == L("CCARD"))
@@ -44,167 +44,167 @@ std::uint8_t AccountTypeOf(const QString& upperWord) {
 }
 
 // One run over the lines of one file.
-class TQIFRun {
+class QifRun {
 public:
-    TQIFRun(const QStringList& lines, const QString& fileName, const TLoadCallback& load,
-            const TImportItemCallback& view, const TImportCategoryItemCallback& viewCategory,
-            const TImportMemorizedItemCallback& viewMemorized, const QString& dateFormat,
+    QifRun(const QStringList& lines, const QString& fileName, const LoadCallback& load,
+            const ImportItemCallback& view, const ImportCategoryItemCallback& viewCategory,
+            const ImportMemorizedItemCallback& viewMemorized, const QString& dateFormat,
             const QString& currency)
-        : FLines(lines), FFileName(QFileInfo(fileName).fileName()), FLoad(load), FView(view),
-          FViewCategory(viewCategory), FViewMemorized(viewMemorized), FDateFormat(dateFormat),
-          FCurrency(currency) {}
+        : m_lines(lines), m_fileName(QFileInfo(fileName).fileName()), m_load(load), m_view(view),
+          m_viewCategory(viewCategory), m_viewMemorized(viewMemorized), m_dateFormat(dateFormat),
+          m_currency(currency) {}
 
-    int Run(TParsedAccounts* accounts);
+    int run(StatementAccounts* accounts);
 
 private:
-    bool NextLine(QString& line);
-    QString PeekLine() const;
+    bool nextLine(QString& line);
+    QString peekLine() const;
 
-    void Header(const TQIFParser::TagValue& tv);
-    void AccountHeaderLine(const TQIFParser::TagValue& tv);
-    void CategoryLine(const TQIFParser::TagValue& tv);
-    void SecurityLine(const TQIFParser::TagValue& tv);
-    void TransactionLine(const TQIFParser::TagValue& tv);
+    void header(const QifReader::TagValue& tv);
+    void accountHeaderLine(const QifReader::TagValue& tv);
+    void categoryLine(const QifReader::TagValue& tv);
+    void securityLine(const QifReader::TagValue& tv);
+    void transactionLine(const QifReader::TagValue& tv);
 
-    TParsedAccount* NewAccount(const QString& fileName);
-    void DestroyAccount(TParsedAccount* account);
-    void FinishAccount();
-    void StartSplitLine();
-    void EndRecord();
-    void DropRecord();
-    void HandOverCategory();
-    void RegisterSecurity();
+    StatementAccount* newAccount(const QString& fileName);
+    void destroyAccount(StatementAccount* account);
+    void finishAccount();
+    void startSplitLine();
+    void endRecord();
+    void dropRecord();
+    void handOverCategory();
+    void registerSecurity();
 
-    const QStringList& FLines;
-    qsizetype FNext = 0;
-    std::optional<QString> FPending; // the rest of a line that began with ^
+    const QStringList& m_lines;
+    qsizetype m_next = 0;
+    std::optional<QString> m_pending; // the rest of a line that began with ^
 
-    const QString FFileName;
-    const TLoadCallback& FLoad;
-    const TImportItemCallback& FView;
-    const TImportCategoryItemCallback& FViewCategory;
-    const TImportMemorizedItemCallback& FViewMemorized;
-    const QString FDateFormat;
-    const QString FCurrency;
+    const QString m_fileName;
+    const LoadCallback& m_load;
+    const ImportItemCallback& m_view;
+    const ImportCategoryItemCallback& m_viewCategory;
+    const ImportMemorizedItemCallback& m_viewMemorized;
+    const QString m_dateFormat;
+    const QString m_currency;
 
-    TMode FMode = TMode::Transactions;
-    TParsedAccounts FAccounts;
-    TParsedAccount* FAccount = nullptr;
-    std::shared_ptr<TParsedTransaction> FTransaction;
-    TMode FTransactionMode = TMode::Transactions;
-    std::shared_ptr<TParsedTransaction> FSplitLine;
-    std::optional<TParsedCategory> FCategory;
-    int FCategoryCount = 0;
-    std::optional<TSecurity> FSecurity;
-    int FCount = 0;
+    Mode m_mode = Mode::Transactions;
+    StatementAccounts m_accounts;
+    StatementAccount* m_account = nullptr;
+    std::shared_ptr<StatementLine> m_transaction;
+    Mode m_transactionMode = Mode::Transactions;
+    std::shared_ptr<StatementLine> m_splitLine;
+    std::optional<StatementCategory> m_category;
+    int m_categoryCount = 0;
+    std::optional<Security> m_security;
+    int m_count = 0;
 };
 
-bool TQIFRun::NextLine(QString& line) {
-    if (FPending) {
-        line = std::move(*FPending);
-        FPending.reset();
+bool QifRun::nextLine(QString& line) {
+    if (m_pending) {
+        line = std::move(*m_pending);
+        m_pending.reset();
         return true;
     }
-    if (FNext >= FLines.size())
+    if (m_next >= m_lines.size())
         return false;
-    line = FLines[FNext++];
+    line = m_lines[m_next++];
     return true;
 }
 
-QString TQIFRun::PeekLine() const {
-    if (FPending)
-        return *FPending;
-    return FNext < FLines.size() ? FLines[FNext] : QString();
+QString QifRun::peekLine() const {
+    if (m_pending)
+        return *m_pending;
+    return m_next < m_lines.size() ? m_lines[m_next] : QString();
 }
 
-int TQIFRun::Run(TParsedAccounts* accounts) {
-    TDateHelper::SetPreferredDateFormat(FDateFormat);
-    if (FLoad)
-        FLoad(lmStart, 0);
+int QifRun::run(StatementAccounts* accounts) {
+    DateRecognizer::setPreferredDateFormat(m_dateFormat);
+    if (m_load)
+        m_load(lmStart, 0);
 
     bool stopped = false;
     QString line;
-    while (NextLine(line)) {
-        if (FLoad && !FLoad(lmProgress, FCount)) {
+    while (nextLine(line)) {
+        if (m_load && !m_load(lmProgress, m_count)) {
             stopped = true;
             break;
         }
         line = line.trimmed();
         if (line.startsWith(u'^') && line.size() > 1) {
-            FPending = line.mid(1);
+            m_pending = line.mid(1);
             line = QStringLiteral("^");
         }
         // Some programs end a record with a blank line before its cleared-status line.
-        if (line.isEmpty() && FTransaction && FTransaction->isTouched() &&
-            TQIFParser::SplitQIFLine(PeekLine()).Tag == u"C")
+        if (line.isEmpty() && m_transaction && m_transaction->isTouched() &&
+            QifReader::splitQifLine(peekLine()).tag == u"C")
             line = QStringLiteral("^");
 
-        const TQIFParser::TagValue tv = TQIFParser::SplitQIFLine(line);
-        if (tv.Tag == u"!") {
-            Header(tv);
+        const QifReader::TagValue tv = QifReader::splitQifLine(line);
+        if (tv.tag == u"!") {
+            header(tv);
             continue;
         }
-        switch (FMode) {
-        case TMode::Transactions:
-        case TMode::Memorized:
-            TransactionLine(tv);
+        switch (m_mode) {
+        case Mode::Transactions:
+        case Mode::Memorized:
+            transactionLine(tv);
             break;
-        case TMode::AccountHeader:
-            AccountHeaderLine(tv);
+        case Mode::AccountHeader:
+            accountHeaderLine(tv);
             break;
-        case TMode::Category:
-            CategoryLine(tv);
+        case Mode::Category:
+            categoryLine(tv);
             break;
-        case TMode::Security:
-            SecurityLine(tv);
+        case Mode::Security:
+            securityLine(tv);
             break;
-        case TMode::AccountHeaderDone:
-        case TMode::Ignore:
+        case Mode::AccountHeaderDone:
+        case Mode::Ignore:
             break;
         }
     }
 
     if (stopped) {
-        DropRecord(); // never finished, so never delivered
+        dropRecord(); // never finished, so never delivered
     } else {
-        HandOverCategory();
-        RegisterSecurity();
-        EndRecord(); // a last record without ^ still counts
+        handOverCategory();
+        registerSecurity();
+        endRecord(); // a last record without ^ still counts
     }
-    if (FAccount && !FAccount->HasTransactions())
-        DestroyAccount(FAccount);
-    if (FLoad)
-        FLoad(lmFinished, FCount);
+    if (m_account && !m_account->hasTransactions())
+        destroyAccount(m_account);
+    if (m_load)
+        m_load(lmFinished, m_count);
     if (accounts) {
-        for (auto& account : FAccounts)
+        for (auto& account : m_accounts)
             accounts->push_back(std::move(account));
     }
-    return FCount;
+    return m_count;
 }
 
-void TQIFRun::Header(const TQIFParser::TagValue& tv) {
-    const QString sub = tv.SubTag.toUpper();
-    const QString value = tv.Value.toUpper();
-    std::optional<TMode> mode;
+void QifRun::header(const QifReader::TagValue& tv) {
+    const QString sub = tv.subTag.toUpper();
+    const QString value = tv.value.toUpper();
+    std::optional<Mode> mode;
     bool accountHeader = false;
     bool transactionType = false;
     if ((sub == L("OPTION") || sub == L("CLEAR")) && value == L("AUTOSWITCH")) {
-        mode = TMode::Ignore; // the account list, or the end of it
+        mode = Mode::Ignore; // the account list, or the end of it
     } else if (sub.isEmpty() && value == L("ACCOUNT")) {
-        mode = TMode::AccountHeader;
+        mode = Mode::AccountHeader;
         accountHeader = true;
     } else if (sub == L("TYPE")) {
         if (value == L("CAT")) {
-            mode = TMode::Category;
+            mode = Mode::Category;
         } else if (value == L("MEMORIZED")) {
-            mode = TMode::Memorized;
+            mode = Mode::Memorized;
         } else if (value == L("SECURITY")) {
-            mode = TMode::Security;
+            mode = Mode::Security;
         } else if (value == L("CLASS") || value == L("TAG") || value == L("PRICES") ||
                    value == L("BUDGET") || value == L("INVITEM") || value == L("TEMPLATE")) {
-            mode = TMode::Ignore;
+            mode = Mode::Ignore;
         } else {
-            mode = TMode::Transactions;
+            mode = Mode::Transactions;
             transactionType = true;
         }
     }
@@ -213,170 +213,170 @@ void TQIFRun::Header(const TQIFParser::TagValue& tv) {
 
     // A new section ends whatever the last one left open: a record without its ^ is finished
     // rather than continued by the lines of another section.
-    HandOverCategory();
-    RegisterSecurity();
-    EndRecord();
+    handOverCategory();
+    registerSecurity();
+    endRecord();
 
     if (accountHeader) {
-        FinishAccount();
-        FAccount = NewAccount(FFileName);
+        finishAccount();
+        m_account = newAccount(m_fileName);
     }
-    FMode = *mode;
+    m_mode = *mode;
     if (transactionType) {
-        if (!FAccount)
-            FAccount = NewAccount(FFileName);
-        if (FAccount->AccountType == atUnknown) {
-            FAccount->AccountRawType = tv.Value;
-            FAccount->AccountType = AccountTypeOf(value);
-            FAccount->AccountName = FAccount->AccountRawType;
+        if (!m_account)
+            m_account = newAccount(m_fileName);
+        if (m_account->accountType == atUnknown) {
+            m_account->accountRawType = tv.value;
+            m_account->accountType = accountTypeOf(value);
+            m_account->accountName = m_account->accountRawType;
         }
     }
 }
 
-void TQIFRun::AccountHeaderLine(const TQIFParser::TagValue& tv) {
-    if (tv.Tag == u"N") {
-        FAccount->AccountName = tv.Value;
-    } else if (tv.Tag == u"T") {
-        FAccount->AccountRawType = tv.Value;
-        FAccount->AccountType = AccountTypeOf(tv.Value.toUpper());
-    } else if (tv.Tag == u"^") {
-        FMode = TMode::AccountHeaderDone;
+void QifRun::accountHeaderLine(const QifReader::TagValue& tv) {
+    if (tv.tag == u"N") {
+        m_account->accountName = tv.value;
+    } else if (tv.tag == u"T") {
+        m_account->accountRawType = tv.value;
+        m_account->accountType = accountTypeOf(tv.value.toUpper());
+    } else if (tv.tag == u"^") {
+        m_mode = Mode::AccountHeaderDone;
     }
 }
 
-void TQIFRun::CategoryLine(const TQIFParser::TagValue& tv) {
-    if (tv.Tag == u"^") {
-        HandOverCategory();
+void QifRun::categoryLine(const QifReader::TagValue& tv) {
+    if (tv.tag == u"^") {
+        handOverCategory();
         return;
     }
-    if (!FCategory) {
-        FCategory.emplace();
-        FCategory->Row = ++FCategoryCount;
+    if (!m_category) {
+        m_category.emplace();
+        m_category->row = ++m_categoryCount;
     }
-    if (tv.Tag == u"N")
-        FCategory->Name = tv.Value;
-    else if (tv.Tag == u"D")
-        FCategory->Description = tv.Value;
-    else if (tv.Tag == u"I")
-        FCategory->CategoryType = QStringLiteral("I");
-    else if (tv.Tag == u"E")
-        FCategory->CategoryType = QStringLiteral("E");
-    else if (tv.Tag == u"B")
-        FCategory->Budget = ParseAmount(tv.Value);
-    else if (tv.Tag == u"T")
-        FCategory->Tax = true;
-    else if (tv.Tag == u"R")
-        FCategory->TaxSchedule = tv.Value;
+    if (tv.tag == u"N")
+        m_category->name = tv.value;
+    else if (tv.tag == u"D")
+        m_category->description = tv.value;
+    else if (tv.tag == u"I")
+        m_category->categoryType = QStringLiteral("I");
+    else if (tv.tag == u"E")
+        m_category->categoryType = QStringLiteral("E");
+    else if (tv.tag == u"B")
+        m_category->budget = parseAmount(tv.value);
+    else if (tv.tag == u"T")
+        m_category->tax = true;
+    else if (tv.tag == u"R")
+        m_category->taxRecurring = tv.value;
 }
 
-void TQIFRun::SecurityLine(const TQIFParser::TagValue& tv) {
-    if (tv.Tag == u"^") {
-        RegisterSecurity();
+void QifRun::securityLine(const QifReader::TagValue& tv) {
+    if (tv.tag == u"^") {
+        registerSecurity();
         return;
     }
-    if (!FSecurity)
-        FSecurity.emplace();
-    if (tv.Tag == u"N")
-        FSecurity->Name = tv.Value;
-    else if (tv.Tag == u"S")
-        FSecurity->Ticker = tv.Value;
-    else if (tv.Tag == u"T")
-        FSecurity->TypeID = tv.Value;
+    if (!m_security)
+        m_security.emplace();
+    if (tv.tag == u"N")
+        m_security->name = tv.value;
+    else if (tv.tag == u"S")
+        m_security->ticker = tv.value;
+    else if (tv.tag == u"T")
+        m_security->typeID = tv.value;
 }
 
-void TQIFRun::TransactionLine(const TQIFParser::TagValue& tv) {
-    if (!FAccount)
-        FAccount = NewAccount(FMode == TMode::Memorized ? QStringLiteral("Memorized(Internal)")
-                                                        : FFileName);
-    if (tv.Tag == u"^") {
-        EndRecord();
+void QifRun::transactionLine(const QifReader::TagValue& tv) {
+    if (!m_account)
+        m_account = newAccount(m_mode == Mode::Memorized ? QStringLiteral("Memorized(Internal)")
+                                                        : m_fileName);
+    if (tv.tag == u"^") {
+        endRecord();
         return;
     }
-    if (!FTransaction) {
-        FTransaction = TParsedTransaction::Create(FAccount);
-        FTransactionMode = FMode;
-        FSplitLine.reset();
+    if (!m_transaction) {
+        m_transaction = StatementLine::create(m_account);
+        m_transactionMode = m_mode;
+        m_splitLine.reset();
     }
-    TParsedTransaction& t = *FTransaction;
-    const QString& tag = tv.Tag;
-    const QString& value = tv.Value;
+    StatementLine& t = *m_transaction;
+    const QString& tag = tv.tag;
+    const QString& value = tv.value;
     if (tag.size() == 1) {
         switch (tag.front().unicode()) {
         case u'D': {
-            t.SetRawDate(value);
+            t.setRawDate(value);
             QString text = value;
             text.remove(u' ');
-            TDateTime day = 0;
-            if (!TDateHelper::ConvertDate(text, day, FDateFormat, 0))
-                day = TClock::Today();
-            t.SetDate(day);
+            DayNumber day = 0;
+            if (!DateRecognizer::convertDate(text, day, m_dateFormat, 0))
+                day = Clock::today();
+            t.setDate(day);
             break;
         }
         case u'M':
-            t.SetRawMemo(tv.FullValue);
-            t.SetMemo(tv.FullValue);
+            t.setRawMemo(tv.fullValue);
+            t.setMemo(tv.fullValue);
             break;
         case u'P':
-            t.SetRawName(value);
-            t.SetPayee(value);
+            t.setRawName(value);
+            t.setPayee(value);
             break;
         case u'N':
-            if (t.Account() && t.Account()->AccountType == atInvestment) {
-                t.SetInvestmentAction(value);
-                t.SetRawInvestmentAction(value);
+            if (t.account() && t.account()->accountType == atInvestment) {
+                t.setInvestmentAction(value);
+                t.setRawInvestmentAction(value);
             } else {
-                t.SetCheckNum(value);
+                t.setCheckNum(value);
             }
             break;
         case u'U':
-            if (t.Amount() != 0)
+            if (t.amount() != 0)
                 break;
             [[fallthrough]];
         case u'T':
-            t.SetAmount(ParseAmount(value));
+            t.setAmount(parseAmount(value));
             break;
         case u'L':
-            t.SetRawCategory(value);
+            t.setRawCategory(value);
             break;
         case u'A':
-            t.SetAddress(t.Address().isEmpty() ? value : t.Address() + u'\n' + value);
+            t.setAddress(t.address().isEmpty() ? value : t.address() + u'\n' + value);
             break;
         case u'C':
-            t.SetCleared(value);
+            t.setCleared(value);
             break;
         case u'F':
-            t.SetReimbursed(true);
+            t.setReimbursed(true);
             break;
         case u'Y':
-            t.SetSecurityName(value);
+            t.setSecurityName(value);
             break;
         case u'I':
-            t.SetPrice(ParseAmount(value));
+            t.setPrice(parseAmount(value));
             break;
         case u'Q':
-            t.SetQuantity(ParseAmount(value));
+            t.setQuantity(parseAmount(value));
             break;
         case u'O':
-            t.SetCommission(ParseAmount(value));
+            t.setCommission(parseAmount(value));
             break;
         case u'S':
-            if (!FSplitLine || FSplitLine->HasCategory())
-                StartSplitLine();
-            FSplitLine->SetRawCategory(value);
+            if (!m_splitLine || m_splitLine->hasCategory())
+                startSplitLine();
+            m_splitLine->setRawCategory(value);
             break;
         case u'E':
-            if (!FSplitLine || FSplitLine->HasMemo())
-                StartSplitLine();
-            FSplitLine->SetRawMemo(value);
-            FSplitLine->SetMemo(value);
+            if (!m_splitLine || m_splitLine->hasMemo())
+                startSplitLine();
+            m_splitLine->setRawMemo(value);
+            m_splitLine->setMemo(value);
             break;
         case u'$':
-            if (FSplitLine)
-                FSplitLine->SetSplitAmount(ParseAmount(value));
-            else if (t.Amount() != 0)
-                t.SetAmountTransferred(ParseAmount(value));
+            if (m_splitLine)
+                m_splitLine->setSplitAmount(parseAmount(value));
+            else if (t.amount() != 0)
+                t.setAmountTransferred(parseAmount(value));
             else
-                t.SetAmount(ParseAmount(value));
+                t.setAmount(parseAmount(value));
             break;
         default:
             break;
@@ -384,124 +384,124 @@ void TQIFRun::TransactionLine(const TQIFParser::TagValue& tv) {
         return;
     }
     if (tag == u"XA") {
-        t.SetAddress2(value);
+        t.setAddress2(value);
     } else if (tag.size() == 2 && tag.front() == u'K') {
         static const struct {
-            char16_t Letter;
-            const char* Text;
+            char16_t letter;
+            const char* text;
         } kTypes[] = {{u'C', "Check transaction"},
                       {u'D', "Deposit transaction"},
                       {u'P', "Payment transaction"},
                       {u'I', "Investment transaction"},
                       {u'E', "Electronic payee transaction"}};
         for (const auto& type : kTypes) {
-            if (tag.back() == type.Letter)
-                t.SetTransType(QString::fromLatin1(type.Text));
+            if (tag.back() == type.letter)
+                t.setTransType(QString::fromLatin1(type.text));
         }
     }
 }
 
-TParsedAccount* TQIFRun::NewAccount(const QString& fileName) {
-    FAccounts.push_back(std::make_unique<TParsedAccount>(fileName));
-    FAccounts.back()->Currency = FCurrency;
-    return FAccounts.back().get();
+StatementAccount* QifRun::newAccount(const QString& fileName) {
+    m_accounts.push_back(std::make_unique<StatementAccount>(fileName));
+    m_accounts.back()->currency = m_currency;
+    return m_accounts.back().get();
 }
 
-void TQIFRun::DestroyAccount(TParsedAccount* account) {
-    if (FAccount == account)
-        FAccount = nullptr;
-    const auto it = std::find_if(FAccounts.begin(), FAccounts.end(),
+void QifRun::destroyAccount(StatementAccount* account) {
+    if (m_account == account)
+        m_account = nullptr;
+    const auto it = std::find_if(m_accounts.begin(), m_accounts.end(),
                                  [account](const auto& a) { return a.get() == account; });
-    if (it != FAccounts.end())
-        FAccounts.erase(it);
+    if (it != m_accounts.end())
+        m_accounts.erase(it);
 }
 
-void TQIFRun::FinishAccount() {
-    if (!FAccount)
+void QifRun::finishAccount() {
+    if (!m_account)
         return;
-    if (FAccount->HasTransactions())
-        FAccount->ApplyBalance(true, false);
+    if (m_account->hasTransactions())
+        m_account->applyBalance(true, false);
     else
-        DestroyAccount(FAccount);
-    FAccount = nullptr;
+        destroyAccount(m_account);
+    m_account = nullptr;
 }
 
-void TQIFRun::StartSplitLine() {
-    TParsedTransaction& parent = *FTransaction;
-    if (!parent.SplitPart())
-        parent.SetSplitParent(true);
-    const auto line = TParsedTransaction::Create(parent.Account());
-    line->SetDate(parent.Date());
-    line->SetRawDate(parent.RawDate());
-    line->SetPayee(parent.Payee());
-    line->SetSplitPart(true);
-    parent.AddSplit(line);
-    FSplitLine = line;
+void QifRun::startSplitLine() {
+    StatementLine& parent = *m_transaction;
+    if (!parent.splitPart())
+        parent.setSplitParent(true);
+    const auto line = StatementLine::create(parent.account());
+    line->setDate(parent.date());
+    line->setRawDate(parent.rawDate());
+    line->setPayee(parent.payee());
+    line->setSplitPart(true);
+    parent.addSplit(line);
+    m_splitLine = line;
 }
 
-void TQIFRun::EndRecord() {
-    if (!FTransaction)
+void QifRun::endRecord() {
+    if (!m_transaction)
         return;
-    const std::shared_ptr<TParsedTransaction> t = std::move(FTransaction);
-    FTransaction.reset();
-    FSplitLine.reset();
+    const std::shared_ptr<StatementLine> t = std::move(m_transaction);
+    m_transaction.reset();
+    m_splitLine.reset();
     if (!t->isTouched()) {
-        if (t->Account())
-            t->Account()->RemoveTransaction(t.get());
+        if (t->account())
+            t->account()->removeTransaction(t.get());
         return;
     }
-    t->SetRow(++FCount);
-    if (t->SplitParent()) {
-        const auto& lines = t->Split();
+    t->setRow(++m_count);
+    if (t->splitParent()) {
+        const auto& lines = t->split();
         const bool anyAmount = std::any_of(
-            lines.begin(), lines.end(), [](const auto& line) { return line->SplitAmount() != 0; });
+            lines.begin(), lines.end(), [](const auto& line) { return line->splitAmount() != 0; });
         if (!anyAmount) {
-            t->SetSplitParent(false);
-            t->ClearSplit();
+            t->setSplitParent(false);
+            t->clearSplit();
         }
     }
-    if (!t->SplitPart() && t->Account()) {
-        TParsedAccount& account = *t->Account();
-        account.Balance += t->AmountIn() - t->AmountOut();
-        t->SetBalance(account.Balance);
+    if (!t->splitPart() && t->account()) {
+        StatementAccount& account = *t->account();
+        account.balance += t->amountIn() - t->amountOut();
+        t->setBalance(account.balance);
     }
-    if (FTransactionMode == TMode::Memorized) {
-        if (FViewMemorized)
-            FViewMemorized(t);
-    } else if (FView) {
-        FView(t);
+    if (m_transactionMode == Mode::Memorized) {
+        if (m_viewMemorized)
+            m_viewMemorized(t);
+    } else if (m_view) {
+        m_view(t);
     }
 }
 
-void TQIFRun::DropRecord() {
-    if (!FTransaction)
+void QifRun::dropRecord() {
+    if (!m_transaction)
         return;
-    FTransaction->ClearSplit();
-    if (FTransaction->Account())
-        FTransaction->Account()->RemoveTransaction(FTransaction.get());
-    FTransaction.reset();
-    FSplitLine.reset();
+    m_transaction->clearSplit();
+    if (m_transaction->account())
+        m_transaction->account()->removeTransaction(m_transaction.get());
+    m_transaction.reset();
+    m_splitLine.reset();
 }
 
-void TQIFRun::HandOverCategory() {
-    if (!FCategory)
+void QifRun::handOverCategory() {
+    if (!m_category)
         return;
-    if (FViewCategory)
-        FViewCategory(*FCategory);
-    FCategory.reset();
+    if (m_viewCategory)
+        m_viewCategory(*m_category);
+    m_category.reset();
 }
 
-void TQIFRun::RegisterSecurity() {
-    if (!FSecurity)
+void QifRun::registerSecurity() {
+    if (!m_security)
         return;
-    if (!FSecurity->Name.isEmpty())
-        TSecurities::AddByName(*FSecurity);
-    FSecurity.reset();
+    if (!m_security->name.isEmpty())
+        Securities::addByName(*m_security);
+    m_security.reset();
 }
 
 } // namespace
 
-TQIFParser::TagValue TQIFParser::SplitQIFLine(QStringView line) {
+QifReader::TagValue QifReader::splitQifLine(QStringView line) {
     line = line.trimmed();
     if (line.startsWith(u'"')) {
         line = line.mid(1);
@@ -512,33 +512,33 @@ TQIFParser::TagValue TQIFParser::SplitQIFLine(QStringView line) {
     if (line.isEmpty())
         return tv;
     const qsizetype tagLength = (line.front() == u'K' || line.front() == u'X') ? 2 : 1;
-    tv.Tag = line.left(tagLength).toString();
-    tv.FullValue = line.mid(tagLength).toString();
-    tv.Value = tv.FullValue;
-    if ((tv.Tag == u"M" || tv.Tag == u"!")) {
-        const qsizetype colon = tv.FullValue.indexOf(u':');
+    tv.tag = line.left(tagLength).toString();
+    tv.fullValue = line.mid(tagLength).toString();
+    tv.value = tv.fullValue;
+    if ((tv.tag == u"M" || tv.tag == u"!")) {
+        const qsizetype colon = tv.fullValue.indexOf(u':');
         if (colon >= 0) {
-            tv.SubTag = QStringView(tv.FullValue).left(colon).trimmed().toString();
-            tv.Value = QStringView(tv.FullValue).mid(colon + 1).trimmed().toString();
+            tv.subTag = QStringView(tv.fullValue).left(colon).trimmed().toString();
+            tv.value = QStringView(tv.fullValue).mid(colon + 1).trimmed().toString();
         }
     }
     return tv;
 }
 
-int TQIFParser::ParseStrings(const QStringList& list, const QString& filename,
-                             const TLoadCallback& LoadCallback,
-                             const TImportItemCallback& ViewCallback,
-                             const TImportCategoryItemCallback& ViewCategoryCallback,
-                             const TImportMemorizedItemCallback& ViewMemorizedCallback,
-                             const TImportResetCallback& /*ResetCallback: never sent*/,
-                             const QString& aDateFormat, const QString& aCurrency,
-                             TParsedAccounts* accounts) {
-    TQIFRun run(list, filename, LoadCallback, ViewCallback, ViewCategoryCallback,
-                ViewMemorizedCallback, aDateFormat, aCurrency);
-    return run.Run(accounts);
+int QifReader::parseStrings(const QStringList& list, const QString& filename,
+                             const LoadCallback& loadCallback,
+                             const ImportItemCallback& viewCallback,
+                             const ImportCategoryItemCallback& viewCategoryCallback,
+                             const ImportMemorizedItemCallback& viewMemorizedCallback,
+                             const ImportResetCallback& /*resetCallback: never sent*/,
+                             const QString& dateFormat, const QString& currency,
+                             StatementAccounts* accounts) {
+    QifRun run(list, filename, loadCallback, viewCallback, viewCategoryCallback,
+                viewMemorizedCallback, dateFormat, currency);
+    return run.run(accounts);
 }
 
-QStringList TQIFParser::SplitLines(QStringView text) {
+QStringList QifReader::splitLines(QStringView text) {
     QStringList lines;
     qsizetype start = 0;
     const qsizetype n = text.size();
@@ -555,9 +555,9 @@ QStringList TQIFParser::SplitLines(QStringView text) {
     return lines;
 }
 
-int TQIFParser::ParseFile(const QString& filename, const TLoadCallback& LoadCallback,
-                          const TImportItemCallback& ViewCallback, const QString& aDateFormat,
-                          TParsedAccounts* accounts) {
+int QifReader::parseFile(const QString& filename, const LoadCallback& loadCallback,
+                          const ImportItemCallback& viewCallback, const QString& dateFormat,
+                          StatementAccounts* accounts) {
     QFile file(filename);
     if (!file.open(QIODevice::ReadOnly))
         return -1;
@@ -570,8 +570,8 @@ int TQIFParser::ParseFile(const QString& filename, const TLoadCallback& LoadCall
         text = QString::fromLatin1(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
-    return ParseStrings(SplitLines(text), filename, LoadCallback, ViewCallback, {}, {}, {},
-                        aDateFormat, {}, accounts);
+    return parseStrings(splitLines(text), filename, loadCallback, viewCallback, {}, {}, {},
+                        dateFormat, {}, accounts);
 }
 
 } // namespace quillory

@@ -7,7 +7,7 @@
 
 namespace quillory::text {
 
-std::optional<int> ToInt(QStringView s) {
+std::optional<int> toInt(QStringView s) {
     qsizetype i = 0;
     const qsizetype n = s.size();
     while (i < n && s[i] == u' ')
@@ -21,7 +21,7 @@ std::optional<int> ToInt(QStringView s) {
         return std::nullopt;
     long long value = 0;
     for (; i < n; ++i) {
-        if (!IsAsciiDigit(s[i]))
+        if (!isAsciiDigit(s[i]))
             return std::nullopt;
         value = value * 10 + (s[i].unicode() - u'0');
         if (value > static_cast<long long>(std::numeric_limits<int>::max()) + 1)
@@ -34,7 +34,7 @@ std::optional<int> ToInt(QStringView s) {
     return static_cast<int>(value);
 }
 
-bool ReplaceFirst(QString& s, QStringView what, QStringView with, Qt::CaseSensitivity cs) {
+bool replaceFirst(QString& s, QStringView what, QStringView with, Qt::CaseSensitivity cs) {
     const qsizetype at = s.indexOf(what, 0, cs);
     if (at < 0)
         return false;
@@ -42,7 +42,7 @@ bool ReplaceFirst(QString& s, QStringView what, QStringView with, Qt::CaseSensit
     return true;
 }
 
-bool ReplaceFirst(QString& s, QLatin1StringView what, QStringView with, Qt::CaseSensitivity cs) {
+bool replaceFirst(QString& s, QLatin1StringView what, QStringView with, Qt::CaseSensitivity cs) {
     const qsizetype at = s.indexOf(what, 0, cs);
     if (at < 0)
         return false;
@@ -50,7 +50,7 @@ bool ReplaceFirst(QString& s, QLatin1StringView what, QStringView with, Qt::Case
     return true;
 }
 
-void ReplaceAll(QString& s, QStringView what, QStringView with) {
+void replaceAll(QString& s, QStringView what, QStringView with) {
     if (what.isEmpty())
         return;
     qsizetype at = s.indexOf(what);
@@ -69,7 +69,7 @@ void ReplaceAll(QString& s, QStringView what, QStringView with) {
     s = std::move(out);
 }
 
-bool AllUnitsBelow(QStringView s, char16_t bound) {
+bool allUnitsBelow(QStringView s, char16_t bound) {
     Q_ASSERT(bound > 0 && bound <= 0x100);
     // Adding 0x100 - bound to a lane reaches its high byte exactly when the lane is at or above
     // bound; a lane with a high byte of its own is caught by or-ing the word itself. A carry
@@ -91,7 +91,7 @@ bool AllUnitsBelow(QStringView s, char16_t bound) {
     return true;
 }
 
-QString ShrinkBlankRuns(const QString& s) {
+QString shrinkBlankRuns(const QString& s) {
     // A plain walk: a substring search costs more than the short texts it is asked about.
     const auto pair = std::adjacent_find(s.cbegin(), s.cend(),
                                          [](QChar a, QChar b) { return a == u' ' && b == u' '; });

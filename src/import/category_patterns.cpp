@@ -9,138 +9,138 @@ namespace {
 constexpr qsizetype kSearchCacheLimit = 100'000;
 } // namespace
 
-QString TCategoryImportPatternList::PreparePattern(const QString& s) {
-    return CutText(s.toUpper().trimmed(), kPatternSize);
+QString CategoryRuleList::preparePattern(const QString& s) {
+    return cutText(s.toUpper().trimmed(), kPatternSize);
 }
 
-void TCategoryImportPatternList::LoadCategoryImportPatterns(TSqliteDatabase& db) {
-    TCategoryImportPatterns loaded;
-    TSqliteStatement st = db.Prepare(QStringLiteral(
+void CategoryRuleList::loadCategoryImportPatterns(SqliteDatabase& db) {
+    CategoryRules loaded;
+    SqliteStatement st = db.prepare(QStringLiteral(
         "SELECT cilid, patterntype, pattern, catid, vorder FROM catimle ORDER BY vorder, cilid"));
-    while (st.Step()) {
-        TCategoryImportPattern& p = loaded.Add();
-        p.Id = static_cast<int>(st.Int(0));
-        p.PatternType = static_cast<std::uint8_t>(st.Int(1));
-        p.Pattern = st.Text(2).toUpper().trimmed();
-        p.Category = static_cast<int>(st.Int(3));
-        p.Order = static_cast<int>(st.Int(4));
+    while (st.step()) {
+        CategoryRule& p = loaded.add();
+        p.id = static_cast<int>(st.int_KEYWORD(0));
+        p.patternType = static_cast<std::uint8_t>(st.int_KEYWORD(1));
+        p.pattern = st.text(2).toUpper().trimmed();
+        p.category = static_cast<int>(st.int_KEYWORD(3));
+        p.order = static_cast<int>(st.int_KEYWORD(4));
     }
-    FPatterns = std::move(loaded);
-    Changed();
+    m_patterns = std::move(loaded);
+    changed();
 }
 
-int TCategoryImportPatternList::SearchImportPattern(const QString& s) const {
-    if (const auto cached = FSearchCache.constFind(s); cached != FSearchCache.cend())
+int CategoryRuleList::searchImportPattern(const QString& s) const {
+    if (const auto cached = m_searchCache.constFind(s); cached != m_searchCache.cend())
         return *cached;
     const QString text = s.toUpper().trimmed();
     int category = 0;
-    for (int i = 0; i < FPatterns.Count(); ++i) {
-        const QString& pattern = FPatterns.Items(i).Pattern;
+    for (int i = 0; i < m_patterns.count(); ++i) {
+        const QString& pattern = m_patterns.items(i).pattern;
         // An empty pattern is found nowhere.
         if (!pattern.isEmpty() && text.contains(pattern)) {
-            category = FPatterns.Items(i).Category;
+            category = m_patterns.items(i).category;
             break;
         }
     }
-    if (FSearchCache.size() >= kSearchCacheLimit)
-        FSearchCache.clear();
-    FSearchCache.insert(s, category);
+    if (m_searchCache.size() >= kSearchCacheLimit)
+        m_searchCache.clear();
+    m_searchCache.insert(s, category);
     return category;
 }
 
-int TCategoryImportPatternList::FindCategoryImportPattern(int aPatternType,
-                                                          const QString& aPattern) const {
-    Q_UNUSED(aPatternType) // any type matches the same way
-    const QString text = PreparePattern(aPattern);
-    for (int i = 0; i < FPatterns.Count(); ++i) {
-        if (FPatterns.Items(i).Pattern == text)
+int CategoryRuleList::findCategoryImportPattern(int patternType,
+                                                          const QString& pattern) const {
+    Q_UNUSED(patternType) // any type matches the same way
+    const QString text = preparePattern(pattern);
+    for (int i = 0; i < m_patterns.count(); ++i) {
+        if (m_patterns.items(i).pattern == text)
             return i;
     }
     return -1;
 }
 
-void TCategoryImportPatternList::LearnImportPattern(TSqliteDatabase& db, const QString& s,
+void CategoryRuleList::learnImportPattern(SqliteDatabase& db, const QString& s,
                                                     int catid) {
-    const QString text = PreparePattern(s);
+    const QString text = preparePattern(s);
     if (text.isEmpty())
         return;
-    int index = FindCategoryImportPattern(0, text);
+    int index = findCategoryImportPattern(0, text);
     if (index >= 0) {
-        FPatterns.Items(index).Category = catid;
+        m_patterns.items(index).category = catid;
     } else {
-        TCategoryImportPattern& p = FPatterns.Add();
-        p.Id = 0;
-        p.PatternType = 0;
-        p.Pattern = text;
-        p.Category = catid;
-        index = FPatterns.Count() - 1;
+        CategoryRule& p = m_patterns.add();
+        p.id = 0;
+        p.patternType = 0;
+        p.pattern = text;
+        p.category = catid;
+        index = m_patterns.count() - 1;
     }
-    Changed();
-    Store(db, FPatterns.Items(index));
+    changed();
+    store(db, m_patterns.items(index));
 }
 
-int TCategoryImportPatternList::AddCategoryImportPattern(TSqliteDatabase& db, int aPatternType,
-                                                         const QString& aPattern, int catid) {
-    const int found = FindCategoryImportPattern(aPatternType, aPattern);
+int CategoryRuleList::addCategoryImportPattern(SqliteDatabase& db, int patternType,
+                                                         const QString& pattern, int catid) {
+    const int found = findCategoryImportPattern(patternType, pattern);
     if (found >= 0)
         return found;
-    TCategoryImportPattern& p = FPatterns.Add();
-    p.PatternType = static_cast<std::uint8_t>(aPatternType);
-    p.Pattern = PreparePattern(aPattern);
-    p.Category = catid;
-    Changed();
-    const int index = FPatterns.Count() - 1;
-    UpdateCategoryImportPatternToDB(db, index);
+    CategoryRule& p = m_patterns.add();
+    p.patternType = static_cast<std::uint8_t>(patternType);
+    p.pattern = preparePattern(pattern);
+    p.category = catid;
+    changed();
+    const int index = m_patterns.count() - 1;
+    updateCategoryImportPatternToDb(db, index);
     return index;
 }
 
-void TCategoryImportPatternList::Store(TSqliteDatabase& db, TCategoryImportPattern& p) {
-    if (p.Id <= 0) {
-        TSqliteStatement st = db.Prepare(QStringLiteral(
+void CategoryRuleList::store(SqliteDatabase& db, CategoryRule& p) {
+    if (p.id <= 0) {
+        SqliteStatement st = db.prepare(QStringLiteral(
             "INSERT INTO catimle (patterntype, pattern, catid) VALUES (?1, ?2, ?3)"));
-        st.Bind(1, int{p.PatternType})
-            .Bind(2, CutText(p.Pattern, kPatternSize))
-            .Bind(3, p.Category);
-        st.Execute();
-        p.Id =
-            static_cast<int>(db.QueryInt(QStringLiteral("SELECT last_insert_rowid()")).value_or(0));
+        st.bind(1, int{p.patternType})
+            .bind(2, cutText(p.pattern, kPatternSize))
+            .bind(3, p.category);
+        st.execute();
+        p.id =
+            static_cast<int>(db.queryInt(QStringLiteral("SELECT last_insert_rowid()")).value_or(0));
         return;
     }
-    TSqliteStatement st = db.Prepare(QStringLiteral(
+    SqliteStatement st = db.prepare(QStringLiteral(
         "UPDATE catimle SET patterntype = ?1, pattern = ?2, catid = ?3 WHERE cilid = ?4"));
-    st.Bind(1, int{p.PatternType})
-        .Bind(2, CutText(p.Pattern, kPatternSize))
-        .Bind(3, p.Category)
-        .Bind(4, p.Id);
-    st.Execute();
+    st.bind(1, int{p.patternType})
+        .bind(2, cutText(p.pattern, kPatternSize))
+        .bind(3, p.category)
+        .bind(4, p.id);
+    st.execute();
 }
 
-bool TCategoryImportPatternList::UpdateCategoryImportPatternToDB(TSqliteDatabase& db, int index) {
-    if (index < 0 || index >= FPatterns.Count() || !db.IsOpen())
+bool CategoryRuleList::updateCategoryImportPatternToDb(SqliteDatabase& db, int index) {
+    if (index < 0 || index >= m_patterns.count() || !db.isOpen())
         return false;
     try {
-        Store(db, FPatterns.Items(index));
-    } catch (const TDBError&) {
+        store(db, m_patterns.items(index));
+    } catch (const DatabaseError&) {
         return false;
     }
     return true;
 }
 
-bool TCategoryImportPatternList::DeleteCategoryImportPattern(TSqliteDatabase& db, int index) {
-    if (index < 0 || index >= FPatterns.Count())
+bool CategoryRuleList::deleteCategoryImportPattern(SqliteDatabase& db, int index) {
+    if (index < 0 || index >= m_patterns.count())
         return false;
-    const int id = FPatterns.Items(index).Id;
+    const int id = m_patterns.items(index).id;
     if (id > 0) {
         try {
-            TSqliteStatement st =
-                db.Prepare(QStringLiteral("DELETE FROM catimle WHERE cilid = ?1"));
-            st.Bind(1, id).Execute();
-        } catch (const TDBError&) {
+            SqliteStatement st =
+                db.prepare(QStringLiteral("DELETE FROM catimle WHERE cilid = ?1"));
+            st.bind(1, id).execute();
+        } catch (const DatabaseError&) {
             return false;
         }
     }
-    FPatterns.Delete(index);
-    Changed();
+    m_patterns.delete_KEYWORD(index);
+    changed();
     return true;
 }
 

@@ -9,46 +9,46 @@
 
 namespace quillory {
 
-class TSqliteDatabase;
+class SqliteDatabase;
 
-class TCategoryImportPatternList {
+class CategoryRuleList {
 public:
     // Patterns are compared in upper case, trimmed and cut to this length.
     static constexpr int kPatternSize = 200;
 
     // The collection rebuilt from catimle in vorder order (rows learnt later, which have no
-    // vorder, first; ties in storing order). Throws TDBError.
-    void LoadCategoryImportPatterns(TSqliteDatabase& db);
-    const TCategoryImportPatterns& CategoryImportPatterns() const { return FPatterns; }
+    // vorder, first; ties in storing order). Throws DatabaseError.
+    void loadCategoryImportPatterns(SqliteDatabase& db);
+    const CategoryRules& categoryImportPatterns() const { return m_patterns; }
 
     // The category of the first pattern, in collection order, that occurs in s; 0 for none.
-    int SearchImportPattern(const QString& s) const;
+    int searchImportPattern(const QString& s) const;
     // Gives the pattern made of s the category catid, or learns it as a new pattern of type 0.
-    // Empty text learns nothing. Throws TDBError.
-    void LearnImportPattern(TSqliteDatabase& db, const QString& s, int catid);
-    // The first pattern whose text equals aPattern (prepared as patterns are); the type is not
+    // Empty text learns nothing. Throws DatabaseError.
+    void learnImportPattern(SqliteDatabase& db, const QString& s, int catid);
+    // The first pattern whose text equals pattern (prepared as patterns are); the type is not
     // compared. -1 for none.
-    int FindCategoryImportPattern(int aPatternType, const QString& aPattern) const;
+    int findCategoryImportPattern(int patternType, const QString& pattern) const;
     // The index of the pattern with that text, added and stored when there was none.
-    int AddCategoryImportPattern(TSqliteDatabase& db, int aPatternType, const QString& aPattern,
+    int addCategoryImportPattern(SqliteDatabase& db, int patternType, const QString& pattern,
                                  int catid);
     // Writes the pattern at index: a new row when its Id is 0 or less (its new cilid read
     // back), else the row of its Id. False when the engine refuses.
-    bool UpdateCategoryImportPatternToDB(TSqliteDatabase& db, int index);
+    bool updateCategoryImportPatternToDb(SqliteDatabase& db, int index);
     // Deletes the stored row of the pattern at index and drops it from the collection.
-    bool DeleteCategoryImportPattern(TSqliteDatabase& db, int index);
+    bool deleteCategoryImportPattern(SqliteDatabase& db, int index);
 
     // Upper case, trimmed, at most kPatternSize characters.
-    static QString PreparePattern(const QString& s);
+    static QString preparePattern(const QString& s);
 
 private:
-    // Writes p; throws TDBError.
-    static void Store(TSqliteDatabase& db, TCategoryImportPattern& p);
-    void Changed() { FSearchCache.clear(); }
+    // Writes p; throws DatabaseError.
+    static void store(SqliteDatabase& db, CategoryRule& p);
+    void changed() { m_searchCache.clear(); }
 
-    TCategoryImportPatterns FPatterns;
+    CategoryRules m_patterns;
     // Statement lines repeat their notes: remember each answer until the patterns change.
-    mutable QHash<QString, int> FSearchCache;
+    mutable QHash<QString, int> m_searchCache;
 };
 
 } // namespace quillory

@@ -13,207 +13,207 @@ namespace quillory {
 namespace {
 
 // Remembers whether the caller asked to stop, which not every reader reports.
-class TStopWatch {
+class StopWatch {
 public:
-    explicit TStopWatch(const TLoadCallback& inner) : FInner(inner) {}
-    TLoadCallback Callback() {
+    explicit StopWatch(const LoadCallback& inner) : m_inner(inner) {}
+    LoadCallback callback() {
         return [this](int loadmode, int progress) {
-            const bool goOn = !FInner || FInner(loadmode, progress);
+            const bool goOn = !m_inner || m_inner(loadmode, progress);
             if (!goOn && loadmode == lmProgress)
-                FStopped = true;
+                m_stopped = true;
             return goOn;
         };
     }
-    bool Stopped() const { return FStopped; }
+    bool stopped() const { return m_stopped; }
 
 private:
-    const TLoadCallback& FInner;
-    bool FStopped = false;
+    const LoadCallback& m_inner;
+    bool m_stopped = false;
 };
 
-TStatementResult Finish(TStatementResult result, const TStopWatch& watch) {
-    if (result.Status == TStatementStatus::Read && watch.Stopped())
-        result.Status = TStatementStatus::Cancelled;
+StatementResult finish(StatementResult result, const StopWatch& watch) {
+    if (result.status == StatementStatus::Read && watch.stopped())
+        result.status = StatementStatus::Cancelled;
     return result;
 }
 
-TStatementResult ReadOFX(const QString& fileName, const TLoadCallback& LoadCallback,
-                         const TImportItemCallback& ViewCallback) {
-    TStopWatch watch(LoadCallback);
-    TOFXParser parser;
-    TStatementResult result;
-    result.Kind = TStatementKind::OFX;
-    result.Count = parser.ParseFile(fileName, watch.Callback(), ViewCallback);
-    switch (parser.Status()) {
-    case TOFXStatus::Ok:
-        result.Status = TStatementStatus::Read;
+StatementResult readOfx(const QString& fileName, const LoadCallback& loadCallback,
+                         const ImportItemCallback& viewCallback) {
+    StopWatch watch(loadCallback);
+    OfxReader parser;
+    StatementResult result;
+    result.kind = StatementKind::OFX;
+    result.count = parser.parseFile(fileName, watch.callback(), viewCallback);
+    switch (parser.status()) {
+    case OfxStatus::Ok:
+        result.status = StatementStatus::Read;
         break;
-    case TOFXStatus::NotOFX:
-        result.Status = TStatementStatus::NotStatement;
+    case OfxStatus::NotOFX:
+        result.status = StatementStatus::NotStatement;
         break;
-    case TOFXStatus::Unreadable:
-        result.Status = TStatementStatus::Unreadable;
+    case OfxStatus::Unreadable:
+        result.status = StatementStatus::Unreadable;
         break;
-    case TOFXStatus::Cancelled:
-        result.Status = TStatementStatus::Cancelled;
+    case OfxStatus::Cancelled:
+        result.status = StatementStatus::Cancelled;
         break;
-    case TOFXStatus::TooLarge:
-        result.Status = TStatementStatus::TooLarge;
-        result.Count = 0;
+    case OfxStatus::TooLarge:
+        result.status = StatementStatus::TooLarge;
+        result.count = 0;
         break;
     }
-    return Finish(result, watch);
+    return finish(result, watch);
 }
 
-TStatementResult ReadQIF(const QString& fileName, const TStatementOptions& options,
-                         const TLoadCallback& LoadCallback,
-                         const TImportItemCallback& ViewCallback) {
-    TStopWatch watch(LoadCallback);
-    TStatementResult result;
-    result.Kind = TStatementKind::QIF;
-    const int count = TQIFParser::ParseFile(
-        fileName, watch.Callback(), ViewCallback,
-        TDateHelper::GetDateFormatByIndex(options.DateOrderIndex > 0 ? 1 : 0));
+StatementResult readQif(const QString& fileName, const StatementOptions& options,
+                         const LoadCallback& loadCallback,
+                         const ImportItemCallback& viewCallback) {
+    StopWatch watch(loadCallback);
+    StatementResult result;
+    result.kind = StatementKind::QIF;
+    const int count = QifReader::parseFile(
+        fileName, watch.callback(), viewCallback,
+        DateRecognizer::dateFormatByIndex(options.dateOrderIndex > 0 ? 1 : 0));
     if (count < 0) {
-        result.Status = TStatementStatus::Unreadable;
+        result.status = StatementStatus::Unreadable;
         return result;
     }
-    result.Status = TStatementStatus::Read;
-    result.Count = count;
-    return Finish(result, watch);
+    result.status = StatementStatus::Read;
+    result.count = count;
+    return finish(result, watch);
 }
 
-TCSVConfig ConfigOf(const TCSVMapping& mapping) {
-    TCSVConfig config;
-    config.DateField = mapping.DateField;
-    config.CheckNumField = mapping.CheckNumField;
-    config.TwoAmountFields = mapping.AmountOutField >= 0;
-    config.AmountInField = mapping.AmountInField;
-    config.AmountOutField = mapping.AmountOutField;
-    config.Description1Field = mapping.Description1Field;
-    config.Description2Field = mapping.Description2Field;
-    config.ReferenceField = mapping.ReferenceField;
-    config.CategoryField = mapping.CategoryField;
+CsvConfig configOf(const CsvMapping& mapping) {
+    CsvConfig config;
+    config.dateField = mapping.dateField;
+    config.checkNumField = mapping.checkNumField;
+    config.twoAmountFields = mapping.amountOutField >= 0;
+    config.amountInField = mapping.amountInField;
+    config.amountOutField = mapping.amountOutField;
+    config.description1Field = mapping.description1Field;
+    config.description2Field = mapping.description2Field;
+    config.referenceField = mapping.referenceField;
+    config.categoryField = mapping.categoryField;
     return config;
 }
 
-bool MappingFits(const TCSVMapping& m, int columnCount) {
+bool mappingFits(const CsvMapping& m, int columnCount) {
     for (const int field :
-         {m.DateField, m.CheckNumField, m.AmountInField, m.AmountOutField, m.Description1Field,
-          m.Description2Field, m.ReferenceField, m.CategoryField}) {
+         {m.dateField, m.checkNumField, m.amountInField, m.amountOutField, m.description1Field,
+          m.description2Field, m.referenceField, m.categoryField}) {
         if (field >= columnCount)
             return false;
     }
     return true;
 }
 
-TStatementResult ReadCSV(const QString& fileName, const TStatementOptions& options,
-                         const TLoadCallback& LoadCallback,
-                         const TImportItemCallback& ViewCallback) {
-    TStatementResult result;
-    result.Kind = TStatementKind::CSV;
+StatementResult readCsv(const QString& fileName, const StatementOptions& options,
+                         const LoadCallback& loadCallback,
+                         const ImportItemCallback& viewCallback) {
+    StatementResult result;
+    result.kind = StatementKind::CSV;
     const QFileInfo info(fileName);
     if (!info.isFile() || !info.isReadable()) {
-        result.Status = TStatementStatus::Unreadable;
+        result.status = StatementStatus::Unreadable;
         return result;
     }
 
-    std::optional<TCSVMapping> mapping = options.Columns;
-    if (mapping && mapping->Separator.isNull())
-        mapping->Separator = options.Separator;
-    if (!mapping && options.MappingProc) {
-        TCSVMapping asked;
-        asked.Separator = options.Separator;
-        if (!options.MappingProc(fileName, asked)) {
-            result.Status = TStatementStatus::MappingCancelled;
+    std::optional<CsvMapping> mapping = options.columns;
+    if (mapping && mapping->separator.isNull())
+        mapping->separator = options.separator;
+    if (!mapping && options.mappingProc) {
+        CsvMapping asked;
+        asked.separator = options.separator;
+        if (!options.mappingProc(fileName, asked)) {
+            result.status = StatementStatus::MappingCancelled;
             return result;
         }
         mapping = asked;
     }
 
-    const TCSVOpenResult opened =
-        OpenCSVDataSet(fileName, mapping ? mapping->Separator : options.Separator);
-    if (!opened.DataSet) {
-        result.Status = TStatementStatus::BadCSV;
-        result.Error = opened.Error;
+    const CsvOpenResult opened =
+        openCsvDataSet(fileName, mapping ? mapping->separator : options.separator);
+    if (!opened.dataSet) {
+        result.status = StatementStatus::BadCSV;
+        result.error = opened.error;
         return result;
     }
-    const TCSVDataSet& dataSet = *opened.DataSet;
-    if (mapping && !MappingFits(*mapping, dataSet.ColumnCount())) {
-        result.Status = TStatementStatus::BadMapping;
+    const CsvDataSet& dataSet = *opened.dataSet;
+    if (mapping && !mappingFits(*mapping, dataSet.columnCount())) {
+        result.status = StatementStatus::BadMapping;
         return result;
     }
-    TCSVConfig config = mapping ? ConfigOf(*mapping) : GuessCSVConfig(dataSet.ColumnNames());
+    CsvConfig config = mapping ? configOf(*mapping) : guessCsvConfig(dataSet.columnNames());
     config.complete = true;
-    config.Separator = dataSet.Separator();
-    config.DateOrderIndex = options.DateOrderIndex > 0 ? 1 : 0;
-    config.CSVDataset = opened.DataSet;
+    config.separator = dataSet.separator();
+    config.dateOrderIndex = options.dateOrderIndex > 0 ? 1 : 0;
+    config.csvDataset = opened.dataSet;
 
-    TStopWatch watch(LoadCallback);
-    const TCSVReadResult read =
-        ReadCSVRows(dataSet, config, info.absoluteFilePath(), watch.Callback(), ViewCallback,
-                    options.Today != 0 ? options.Today : TClock::Today());
-    result.Count = read.Count;
-    switch (read.Status) {
-    case TCSVReadStatus::Read:
-        result.Status = TStatementStatus::Read;
+    StopWatch watch(loadCallback);
+    const CsvReadResult read =
+        readCsvRows(dataSet, config, info.absoluteFilePath(), watch.callback(), viewCallback,
+                    options.today != 0 ? options.today : Clock::today());
+    result.count = read.count;
+    switch (read.status) {
+    case CsvReadStatus::Read:
+        result.status = StatementStatus::Read;
         break;
-    case TCSVReadStatus::Stopped:
-        result.Status = TStatementStatus::Cancelled;
+    case CsvReadStatus::Stopped:
+        result.status = StatementStatus::Cancelled;
         break;
-    case TCSVReadStatus::NotRead:
-    case TCSVReadStatus::Failed:
-        result.Status = TStatementStatus::BadCSV;
-        result.Error = read.Error;
+    case CsvReadStatus::NotRead:
+    case CsvReadStatus::Failed:
+        result.status = StatementStatus::BadCSV;
+        result.error = read.error;
         break;
     }
-    return Finish(result, watch);
+    return finish(result, watch);
 }
 
 } // namespace
 
-TStatementKind StatementKindOf(const QString& fileName) {
+StatementKind statementKindOf(const QString& fileName) {
     const QString extension = QFileInfo(fileName).suffix().toUpper();
     static const QStringList kOFX = {QStringLiteral("OFX"), QStringLiteral("QFX"),
                                      QStringLiteral("OFC"), QStringLiteral("QBO"),
                                      QStringLiteral("ASO")};
     if (kOFX.contains(extension))
-        return TStatementKind::OFX;
+        return StatementKind::OFX;
     if (extension == u"QIF" || extension == u"QMTF")
-        return TStatementKind::QIF;
+        return StatementKind::QIF;
     if (extension == u"CSV")
-        return TStatementKind::CSV;
-    return TStatementKind::None;
+        return StatementKind::CSV;
+    return StatementKind::None;
 }
 
-int ParseStatement(const QStringList& list, const QString& filename, const QString& aDateFormat,
-                   const TLoadCallback& LoadCallback, const TImportItemCallback& ViewCallback) {
-    switch (StatementKindOf(filename)) {
-    case TStatementKind::OFX: {
-        TOFXParser parser;
-        return parser.ParseStrings(list, filename, LoadCallback, ViewCallback);
+int parseStatement(const QStringList& list, const QString& filename, const QString& dateFormat,
+                   const LoadCallback& loadCallback, const ImportItemCallback& viewCallback) {
+    switch (statementKindOf(filename)) {
+    case StatementKind::OFX: {
+        OfxReader parser;
+        return parser.parseStrings(list, filename, loadCallback, viewCallback);
     }
-    case TStatementKind::QIF:
-        return TQIFParser::ParseStrings(list, filename, LoadCallback, ViewCallback, {}, {}, {},
-                                        aDateFormat, QString());
-    case TStatementKind::CSV:
-    case TStatementKind::None:
+    case StatementKind::QIF:
+        return QifReader::parseStrings(list, filename, loadCallback, viewCallback, {}, {}, {},
+                                        dateFormat, QString());
+    case StatementKind::CSV:
+    case StatementKind::None:
         break;
     }
     return 0;
 }
 
-TStatementResult ParseStatementFile(const QString& fileName, const TStatementOptions& options,
-                                    const TLoadCallback& LoadCallback,
-                                    const TImportItemCallback& ViewCallback) {
-    switch (StatementKindOf(fileName)) {
-    case TStatementKind::OFX:
-        return ReadOFX(fileName, LoadCallback, ViewCallback);
-    case TStatementKind::QIF:
-        return ReadQIF(fileName, options, LoadCallback, ViewCallback);
-    case TStatementKind::CSV:
-        return ReadCSV(fileName, options, LoadCallback, ViewCallback);
-    case TStatementKind::None:
+StatementResult parseStatementFile(const QString& fileName, const StatementOptions& options,
+                                    const LoadCallback& loadCallback,
+                                    const ImportItemCallback& viewCallback) {
+    switch (statementKindOf(fileName)) {
+    case StatementKind::OFX:
+        return readOfx(fileName, loadCallback, viewCallback);
+    case StatementKind::QIF:
+        return readQif(fileName, options, loadCallback, viewCallback);
+    case StatementKind::CSV:
+        return readCsv(fileName, options, loadCallback, viewCallback);
+    case StatementKind::None:
         break;
     }
     return {};

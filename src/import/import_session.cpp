@@ -14,12 +14,12 @@ namespace {
 // the form it was stored in.
 constexpr int kReferenceSize = 63;
 
-QString ReferenceKey(const QString& r) {
-    return CutText(r.trimmed(), kReferenceSize);
+QString referenceKey(const QString& r) {
+    return cutText(r.trimmed(), kReferenceSize);
 }
 
 // Appends text as a JSON string and a comma.
-void AppendJsonString(QString& json, const QString& text) {
+void appendJsonString(QString& json, const QString& text) {
     json += u'"';
     const auto plain = [](QChar c) { return c.unicode() >= 0x20 && c != u'"' && c != u'\\'; };
     if (std::all_of(text.cbegin(), text.cend(), plain)) {
@@ -41,255 +41,255 @@ void AppendJsonString(QString& json, const QString& text) {
 
 } // namespace
 
-TImportSession::TImportSession(Tdm& dm) : FDm(dm) {}
+ImportSession::ImportSession(BudgetSession& dm) : m_dm(dm) {}
 
-void TImportSession::LoadCategoryImportPatterns() {
-    if (FDm.CheckConnection())
-        FPatterns.LoadCategoryImportPatterns(FDm.Database());
+void ImportSession::loadCategoryImportPatterns() {
+    if (m_dm.checkConnection())
+        m_patterns.loadCategoryImportPatterns(m_dm.database());
 }
 
-void TImportSession::ClearListView() {
-    FLines.clear();
+void ImportSession::clearListView() {
+    m_lines.clear();
 }
 
-TStatementResult TImportSession::ShowFile(const QString& aFileName) {
-    ClearListView();
-    BuildCategoryIndex();
-    const TStatementResult result = ParseStatementFile(
-        aFileName, Options, LoadCallback,
-        [this](const std::shared_ptr<TParsedTransaction>& PT) { TryImportCallback(PT); });
-    MarkImportedLines();
-    ApplyRules(-1, QString());
+StatementResult ImportSession::showFile(const QString& fileName) {
+    clearListView();
+    buildCategoryIndex();
+    const StatementResult result = parseStatementFile(
+        fileName, options, loadCallback,
+        [this](const std::shared_ptr<StatementLine>& pt) { tryImportCallback(pt); });
+    markImportedLines();
+    applyRules(-1, QString());
     return result;
 }
 
-void TImportSession::AdaptParsedTransaction(const std::shared_ptr<TParsedTransaction>& PT,
-                                            TTransaction& T) {
-    T.Date = PT->Date();
-    T.TransactionType = PT->TransactionType();
-    T.AmountIn = PT->AmountIn();
-    T.AmountOut = PT->AmountOut();
-    T.ImportedCategory = PT->RawJustCategory();
-    T.Notes = PT->Notes();
+void ImportSession::adaptParsedTransaction(const std::shared_ptr<StatementLine>& pt,
+                                            Transaction& t) {
+    t.date = pt->date();
+    t.transactionType = pt->transactionType();
+    t.amountIn = pt->amountIn();
+    t.amountOut = pt->amountOut();
+    t.importedCategory = pt->rawJustCategory();
+    t.notes = pt->notes();
     // Trimmed as the duplicate test compares it, so that what is stored is found again.
-    T.Reference = PT->Reference().trimmed();
-    if (const TParsedAccount* account = PT->Account()) {
-        T.AccountName = account->AccountName;
-        T.AccountType = account->AccountType;
+    t.reference = pt->reference().trimmed();
+    if (const StatementAccount* account = pt->account()) {
+        t.accountName = account->accountName;
+        t.accountType = account->accountType;
     }
-    T.parsedtransaction = PT;
+    t.parsedtransaction = pt;
 }
 
-void TImportSession::TryImportCallback(const std::shared_ptr<TParsedTransaction>& PT) {
-    if (!PT)
+void ImportSession::tryImportCallback(const std::shared_ptr<StatementLine>& pt) {
+    if (!pt)
         return;
-    if (!FCategoryIndexBuilt)
-        BuildCategoryIndex();
-    TImportLine& line = FLines.emplace_back();
-    TTransaction& T = line.Transaction;
-    AdaptParsedTransaction(PT, T);
-    if (FindOrAddCategory(T)) {
-        T.Notes = PT->NotesWithoutCategory();
+    if (!m_categoryIndexBuilt)
+        buildCategoryIndex();
+    ImportLine& line = m_lines.emplace_back();
+    Transaction& t = line.transaction;
+    adaptParsedTransaction(pt, t);
+    if (findOrAddCategory(t)) {
+        t.notes = pt->notesWithoutCategory();
         // The type follows the category found, whatever the reader guessed from the sign.
-        T.TransactionType = 0;
-        FixType(T);
+        t.transactionType = 0;
+        fixType(t);
     }
-    // New until MarkImportedLines has looked at the references.
-    T.AlreadyAdded = 2;
-    line.Checked = true;
+    // New until markImportedLines has looked at the references.
+    t.alreadyAdded = 2;
+    line.checked = true;
 }
 
-void TImportSession::BuildCategoryIndex() {
-    FCategoryByName.clear();
-    if (const auto* categories = FDm.GetCategoryList(clsAll)) {
-        for (const TCategory* c : *categories) {
-            if (!c || c->Id <= 0)
+void ImportSession::buildCategoryIndex() {
+    m_categoryByName.clear();
+    if (const auto* categories = m_dm.categoryList(clsAll)) {
+        for (const Category* c : *categories) {
+            if (!c || c->id <= 0)
                 continue;
-            const QString name = c->Name.toUpper();
-            if (!FCategoryByName.contains(name)) // the first of a name wins
-                FCategoryByName.insert(name, c->Id);
+            const QString name = c->name.toUpper();
+            if (!m_categoryByName.contains(name)) // the first of a name wins
+                m_categoryByName.insert(name, c->id);
         }
     }
-    FCategoryIndexBuilt = true;
+    m_categoryIndexBuilt = true;
 }
 
-bool TImportSession::FindOrAddCategory(TTransaction& T) {
-    if (!FCategoryIndexBuilt)
-        BuildCategoryIndex();
-    const QString name = T.ImportedCategory.trimmed().toUpper();
+bool ImportSession::findOrAddCategory(Transaction& t) {
+    if (!m_categoryIndexBuilt)
+        buildCategoryIndex();
+    const QString name = t.importedCategory.trimmed().toUpper();
     if (name.isEmpty())
         return false;
-    const auto found = FCategoryByName.constFind(name);
-    if (found == FCategoryByName.cend())
+    const auto found = m_categoryByName.constFind(name);
+    if (found == m_categoryByName.cend())
         return false;
-    T.Category = *found;
+    t.category = *found;
     return true;
 }
 
-int TImportSession::SearchTransactionReference(const QString& r) {
-    const QString reference = ReferenceKey(r);
-    if (reference.isEmpty() || !FDm.CheckConnection())
+int ImportSession::searchTransactionReference(const QString& r) {
+    const QString reference = referenceKey(r);
+    if (reference.isEmpty() || !m_dm.checkConnection())
         return 0;
     try {
-        TSqliteStatement st = FDm.Database().Prepare(
+        SqliteStatement st = m_dm.database().prepare(
             QStringLiteral("SELECT tid FROM transactions WHERE reference = ?1 LIMIT 1"));
-        st.Bind(1, reference);
-        return st.Step() ? static_cast<int>(st.Int(0)) : 0;
-    } catch (const TDBError&) {
+        st.bind(1, reference);
+        return st.step() ? static_cast<int>(st.int_KEYWORD(0)) : 0;
+    } catch (const DatabaseError&) {
         return 0; // a failing query finds nothing
     }
 }
 
-void TImportSession::MarkImportedLines(int from) {
-    from = std::clamp(from, 0, Count());
-    const auto first = FLines.begin() + from;
+void ImportSession::markImportedLines(int from) {
+    from = std::clamp(from, 0, count());
+    const auto first = m_lines.begin() + from;
     // One entry per line, so that the query answers with the positions of the stored ones.
     QString references = QStringLiteral("[");
     bool anyReference = false;
-    for (auto line = first; line != FLines.end(); ++line) {
-        const QString key = ReferenceKey(line->Transaction.Reference);
+    for (auto line = first; line != m_lines.end(); ++line) {
+        const QString key = referenceKey(line->transaction.reference);
         anyReference = anyReference || !key.isEmpty();
-        AppendJsonString(references, key);
-        line->Transaction.AlreadyAdded = 2;
+        appendJsonString(references, key);
+        line->transaction.alreadyAdded = 2;
     }
 
     // One query for the whole statement, its references bound as one JSON array.
-    if (anyReference && FDm.CheckConnection()) {
+    if (anyReference && m_dm.checkConnection()) {
         references.back() = u']';
         try {
-            TSqliteStatement st = FDm.Database().Prepare(QStringLiteral(
+            SqliteStatement st = m_dm.database().prepare(QStringLiteral(
                 "SELECT e.key FROM json_each(?1) AS e WHERE e.value <> '' AND EXISTS "
                 "(SELECT 1 FROM transactions AS t WHERE t.reference = e.value)"));
-            st.Bind(1, references);
-            while (st.Step()) {
-                const std::int64_t i = st.Int(0);
-                if (i >= 0 && i < FLines.end() - first)
-                    first[static_cast<std::ptrdiff_t>(i)].Transaction.AlreadyAdded = 1;
+            st.bind(1, references);
+            while (st.step()) {
+                const std::int64_t i = st.int_KEYWORD(0);
+                if (i >= 0 && i < m_lines.end() - first)
+                    first[static_cast<std::ptrdiff_t>(i)].transaction.alreadyAdded = 1;
             }
-        } catch (const TDBError&) {
+        } catch (const DatabaseError&) {
             // a failing query finds nothing
-            for (auto line = first; line != FLines.end(); ++line)
-                line->Transaction.AlreadyAdded = 2;
+            for (auto line = first; line != m_lines.end(); ++line)
+                line->transaction.alreadyAdded = 2;
         }
     }
 
-    for (auto line = first; line != FLines.end(); ++line) {
-        TTransaction& T = line->Transaction;
-        line->Checked = T.AlreadyAdded == 2;
+    for (auto line = first; line != m_lines.end(); ++line) {
+        Transaction& t = line->transaction;
+        line->checked = t.alreadyAdded == 2;
         // A card statement's payment is the transfer from the bank account, which is usually
         // imported from that account's statement already.
-        if (line->Checked && T.AccountType == atCreditCard &&
-            T.Notes.contains(QLatin1String("PAYMENT"), Qt::CaseInsensitive))
-            line->Checked = false;
+        if (line->checked && t.accountType == atCreditCard &&
+            t.notes.contains(QLatin1String("PAYMENT"), Qt::CaseInsensitive))
+            line->checked = false;
     }
 }
 
-void TImportSession::FixType(TTransaction& T) const {
-    FDm.FixTransactionType(T);
+void ImportSession::fixType(Transaction& t) const {
+    m_dm.fixTransactionType(t);
 }
 
-void TImportSession::ApplyRules(int IgnoreItem, const QString& currentDescription) {
-    if (!LearnEnabled)
+void ImportSession::applyRules(int ignoreItem, const QString& currentDescription) {
+    if (!learnEnabled)
         return;
     const QString d = currentDescription.toUpper().trimmed();
-    for (int i = 0; i < Count(); ++i) {
-        if (i == IgnoreItem)
+    for (int i = 0; i < count(); ++i) {
+        if (i == ignoreItem)
             continue;
-        TTransaction& T = FLines[static_cast<std::size_t>(i)].Transaction;
-        if (T.Category != 0 && T.Notes.toUpper().trimmed() != d)
+        Transaction& t = m_lines[static_cast<std::size_t>(i)].transaction;
+        if (t.category != 0 && t.notes.toUpper().trimmed() != d)
             continue;
-        T.Category = FPatterns.SearchImportPattern(T.Notes);
-        T.TransactionType = 0;
-        FixType(T);
+        t.category = m_patterns.searchImportPattern(t.notes);
+        t.transactionType = 0;
+        fixType(t);
     }
 }
 
-void TImportSession::Learn(const TTransaction& T) {
-    if (!LearnEnabled || T.Notes.isEmpty() || !FDm.CheckConnection())
+void ImportSession::learn(const Transaction& t) {
+    if (!learnEnabled || t.notes.isEmpty() || !m_dm.checkConnection())
         return;
-    FPatterns.LearnImportPattern(FDm.Database(), T.Notes, T.Category);
-    FDm.Dirty = true;
+    m_patterns.learnImportPattern(m_dm.database(), t.notes, t.category);
+    m_dm.dirty = true;
 }
 
-void TImportSession::SetCategoryItem(int line, int catid) {
-    if (line < 0 || line >= Count())
+void ImportSession::setCategoryItem(int line, int catid) {
+    if (line < 0 || line >= count())
         return;
-    TImportLine& item = FLines[static_cast<std::size_t>(line)];
-    TTransaction& T = item.Transaction;
-    item.Checked = true;
-    T.Category = catid;
+    ImportLine& item = m_lines[static_cast<std::size_t>(line)];
+    Transaction& t = item.transaction;
+    item.checked = true;
+    t.category = catid;
     // Typed afresh from the new category: an income line filed under an expense category is a
     // refund, never an income of an expense category.
-    T.TransactionType = 0;
-    FixType(T);
-    Learn(T);
-    ApplyRules(line, T.Notes);
+    t.transactionType = 0;
+    fixType(t);
+    learn(t);
+    applyRules(line, t.notes);
 }
 
-void TImportSession::TransactionEdited(int line) {
-    if (line < 0 || line >= Count())
+void ImportSession::transactionEdited(int line) {
+    if (line < 0 || line >= count())
         return;
-    const TTransaction& T = FLines[static_cast<std::size_t>(line)].Transaction;
-    Learn(T);
-    ApplyRules(line, T.Notes);
+    const Transaction& t = m_lines[static_cast<std::size_t>(line)].transaction;
+    learn(t);
+    applyRules(line, t.notes);
 }
 
-void TImportSession::SelectAll(bool checked) {
-    for (TImportLine& line : FLines) {
-        if (line.Transaction.AlreadyAdded == 2)
-            line.Checked = checked;
+void ImportSession::selectAll(bool checked) {
+    for (ImportLine& line : m_lines) {
+        if (line.transaction.alreadyAdded == 2)
+            line.checked = checked;
     }
 }
 
-void TImportSession::SetChecked(int line, bool checked) {
-    if (line >= 0 && line < Count())
-        FLines[static_cast<std::size_t>(line)].Checked = checked;
+void ImportSession::setChecked(int line, bool checked) {
+    if (line >= 0 && line < count())
+        m_lines[static_cast<std::size_t>(line)].checked = checked;
 }
 
-TImportStoreResult TImportSession::AddImportedTransactions() {
-    TImportStoreResult result;
+ImportStoreResult ImportSession::addImportedTransactions() {
+    ImportStoreResult result;
     std::vector<std::size_t> ticked;
-    for (std::size_t i = 0; i < FLines.size(); ++i) {
-        if (FLines[i].Checked)
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        if (m_lines[i].checked)
             ticked.push_back(i);
     }
     if (ticked.empty())
         return result;
-    if (!FDm.CheckConnection()) {
-        result.Status = TImportStoreResult::TStatus::NotConnected;
+    if (!m_dm.checkConnection()) {
+        result.status = ImportStoreResult::Status::NotConnected;
         return result;
     }
-    std::vector<TTransaction> batch;
+    std::vector<Transaction> batch;
     batch.reserve(ticked.size());
     for (const std::size_t i : ticked) {
-        TTransaction T = FLines[i].Transaction;
-        T.parsedtransaction.reset(); // the stored record needs none of it
+        Transaction t = m_lines[i].transaction;
+        t.parsedtransaction.reset(); // the stored record needs none of it
         // A type still undecided is stored as reading it back would decide it.
-        FixType(T);
-        batch.push_back(std::move(T));
+        fixType(t);
+        batch.push_back(std::move(t));
     }
     try {
-        result.Stored = FDm.AddTransactionsToDB(batch);
-    } catch (const TDBError& e) {
-        result.Status = TImportStoreResult::TStatus::Failed;
-        result.Error = e.Message();
+        result.stored = m_dm.addTransactionsToDb(batch);
+    } catch (const DatabaseError& e) {
+        result.status = ImportStoreResult::Status::Failed;
+        result.error = e.message();
         return result;
     }
     for (std::size_t k = 0; k < ticked.size(); ++k)
-        FLines[ticked[k]].Transaction.Id = batch[k].Id;
-    result.LastId = batch.back().Id;
+        m_lines[ticked[k]].transaction.id = batch[k].id;
+    result.lastId = batch.back().id;
     return result;
 }
 
-TImportLineState TImportSession::State(const TImportLine& line) {
-    if (line.Checked)
-        return TImportLineState::New;
-    return line.Transaction.AlreadyAdded == 1 ? TImportLineState::Imported
-                                              : TImportLineState::Unticked;
+ImportLineState ImportSession::state(const ImportLine& line) {
+    if (line.checked)
+        return ImportLineState::New;
+    return line.transaction.alreadyAdded == 1 ? ImportLineState::Imported
+                                              : ImportLineState::Unticked;
 }
 
-QString TImportSession::CategoryName(const TTransaction& T) const {
-    return T.Category > 0 ? FDm.GetCategoryNameById(clsAll, T.Category) : QString();
+QString ImportSession::categoryName(const Transaction& t) const {
+    return t.category > 0 ? m_dm.categoryNameById(clsAll, t.category) : QString();
 }
 
 } // namespace quillory

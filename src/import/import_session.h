@@ -14,102 +14,102 @@
 
 namespace quillory {
 
-class Tdm;
+class BudgetSession;
 
-struct TImportLine {
-    // AlreadyAdded: 2 new when loaded, 1 its reference is already stored.
-    TTransaction Transaction;
-    bool Checked = false;
+struct ImportLine {
+    // alreadyAdded: 2 new when loaded, 1 its reference is already stored.
+    Transaction transaction;
+    bool checked = false;
 };
 
-enum class TImportLineState {
+enum class ImportLineState {
     New,      // ticked
     Imported, // its reference is already in the budget file
     Unticked, // new, but unticked (the payment rule or the user)
 };
 
 // A deque: a large statement's lines are appended without moving the ones already there.
-using TImportLines = std::deque<TImportLine>;
+using ImportLines = std::deque<ImportLine>;
 
-struct TImportStoreResult {
-    enum class TStatus { Done, NotConnected, Failed };
-    TStatus Status = TStatus::Done;
-    int Stored = 0; // lines stored
-    int LastId = 0; // tid of the last one, 0 when none
-    QString Error;  // the engine's message when Failed
-    bool Ok() const { return Status == TStatus::Done; }
+struct ImportStoreResult {
+    enum class Status { Done, NotConnected, Failed };
+    Status status = Status::Done;
+    int stored = 0; // lines stored
+    int lastId = 0; // tid of the last one, 0 when none
+    QString error;  // the engine's message when Failed
+    bool ok() const { return status == Status::Done; }
 };
 
-class TImportSession {
+class ImportSession {
 public:
     // dm must have its budget file open and its categories loaded while the session works.
-    explicit TImportSession(Tdm& dm);
-    TImportSession(const TImportSession&) = delete;
-    TImportSession& operator=(const TImportSession&) = delete;
+    explicit ImportSession(BudgetSession& dm);
+    ImportSession(const ImportSession&) = delete;
+    ImportSession& operator=(const ImportSession&) = delete;
 
     // "Learn": patterns are learnt and applied only while it is set.
-    bool LearnEnabled = true;
-    // Date order, CSV separator and mapping of the next ShowFile.
-    TStatementOptions Options;
+    bool learnEnabled = true;
+    // Date order, CSV separator and mapping of the next showFile.
+    StatementOptions options;
     // Progress of the reading; false stops it. May be empty.
-    TLoadCallback LoadCallback;
+    LoadCallback loadCallback;
 
-    // Rebuilds the patterns from the budget file. Throws TDBError.
-    void LoadCategoryImportPatterns();
-    TCategoryImportPatternList& Patterns() { return FPatterns; }
+    // Rebuilds the patterns from the budget file. Throws DatabaseError.
+    void loadCategoryImportPatterns();
+    CategoryRuleList& patterns() { return m_patterns; }
 
     // Empties the list and reads the file: every line adapted, found by category name, marked
     // when already imported or a card payment, then the patterns applied.
-    TStatementResult ShowFile(const QString& aFileName);
+    StatementResult showFile(const QString& fileName);
 
     // The item callback of the readers: one line appended. The duplicate test and the payment
-    // rule follow for the whole statement in MarkImportedLines.
-    void TryImportCallback(const std::shared_ptr<TParsedTransaction>& PT);
-    static void AdaptParsedTransaction(const std::shared_ptr<TParsedTransaction>& PT,
-                                       TTransaction& T);
+    // rule follow for the whole statement in markImportedLines.
+    void tryImportCallback(const std::shared_ptr<StatementLine>& pt);
+    static void adaptParsedTransaction(const std::shared_ptr<StatementLine>& pt,
+                                       Transaction& t);
     // The category whose name equals the imported category text (case aside); true when found.
-    bool FindOrAddCategory(TTransaction& T);
+    bool findOrAddCategory(Transaction& t);
     // The tid of a stored transaction with reference r (trimmed); 0 for none or an empty r.
-    int SearchTransactionReference(const QString& r);
+    int searchTransactionReference(const QString& r);
     // Ticks the lines from index from on unless their reference is stored (one query for all),
     // then unticks the new credit-card lines whose notes say PAYMENT.
-    void MarkImportedLines(int from = 0);
+    void markImportedLines(int from = 0);
 
-    // Proposes categories from the patterns for every line except IgnoreItem (-1: none) that
-    // has no category, or whose notes equal currentDescription. Only while LearnEnabled.
-    void ApplyRules(int IgnoreItem, const QString& currentDescription);
-    // Learns the line's notes as a pattern of its category. Only while LearnEnabled. Throws
-    // TDBError.
-    void Learn(const TTransaction& T);
+    // Proposes categories from the patterns for every line except ignoreItem (-1: none) that
+    // has no category, or whose notes equal currentDescription. Only while learnEnabled.
+    void applyRules(int ignoreItem, const QString& currentDescription);
+    // Learns the line's notes as a pattern of its category. Only while learnEnabled. Throws
+    // DatabaseError.
+    void learn(const Transaction& t);
     // The user chose catid for line: ticked, typed, learnt, and applied to the other lines.
-    void SetCategoryItem(int line, int catid);
+    void setCategoryItem(int line, int catid);
     // The user confirmed the transaction editor on line: learnt and applied.
-    void TransactionEdited(int line);
+    void transactionEdited(int line);
     // "Select All": new lines take checked; imported lines keep their tick.
-    void SelectAll(bool checked);
-    void SetChecked(int line, bool checked);
+    void selectAll(bool checked);
+    void setChecked(int line, bool checked);
 
     // Stores every ticked line, top to bottom, in one transaction: all of them or none.
-    TImportStoreResult AddImportedTransactions();
-    void ClearListView();
+    ImportStoreResult addImportedTransactions();
+    void clearListView();
 
-    const TImportLines& Lines() const { return FLines; }
-    TImportLines& Lines() { return FLines; }
-    int Count() const { return static_cast<int>(FLines.size()); }
-    static TImportLineState State(const TImportLine& line);
+    const ImportLines& lines() const { return m_lines; }
+    ImportLines& lines() { return m_lines; }
+    int count() const { return static_cast<int>(m_lines.size()); }
+    static ImportLineState state(const ImportLine& line);
     // The category's name, empty for none.
-    QString CategoryName(const TTransaction& T) const;
+    QString categoryName(const Transaction& t) const;
 
 private:
-    void BuildCategoryIndex();
-    void FixType(TTransaction& T) const;
+    void buildCategoryIndex();
+    void fixType(Transaction& t) const;
 
-    Tdm& FDm;
-    TCategoryImportPatternList FPatterns;
-    TImportLines FLines;
+    BudgetSession& m_dm;
+    CategoryRuleList m_patterns;
+    ImportLines m_lines;
     // Upper-case category name to id, the first of each name in list order.
-    QHash<QString, int> FCategoryByName;
-    bool FCategoryIndexBuilt = false;
+    QHash<QString, int> m_categoryByName;
+    bool m_categoryIndexBuilt = false;
 };
 
 } // namespace quillory

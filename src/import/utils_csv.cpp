@@ -25,16 +25,16 @@ constexpr double kMaxCSVAmount = 999999999999.99;
 // A UTF-8 line of kCSVMaxLineLength characters takes at most three bytes per character.
 constexpr qsizetype kMaxLineBytes = 3 * kCSVMaxLineLength + 3;
 
-QString CSVText(int id, const char* english) {
-    return i18n::Text(QStringLiteral("TfmCSVConfig"), id, english);
+QString csvText(int id, const char* english) {
+    return i18n::text(QStringLiteral("TfmCSVConfig"), id, english);
 }
 
-std::optional<QChar>& ListSeparatorOverride() {
+std::optional<QChar>& listSeparatorOverride() {
     static std::optional<QChar> separator;
     return separator;
 }
 
-bool IsValidUtf8(QByteArrayView bytes) {
+bool isValidUtf8(QByteArrayView bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = p + bytes.size();
     while (p < end) {
@@ -76,35 +76,35 @@ bool IsValidUtf8(QByteArrayView bytes) {
 }
 
 // Cuts bytes into lines at LF, CR LF or a lone CR, across chunk boundaries.
-class TByteLines {
+class ByteLines {
 public:
-    using TOnLine = std::function<bool(QByteArrayView line, int lineNumber)>;
-    explicit TByteLines(TOnLine onLine) : FOnLine(std::move(onLine)) {}
+    using OnLine = std::function<bool(QByteArrayView line, int lineNumber)>;
+    explicit ByteLines(OnLine onLine) : m_onLine(std::move(onLine)) {}
 
     // False when a line callback said stop or a line grew past kMaxLineBytes.
-    bool Feed(QByteArrayView chunk) {
+    bool feed(QByteArrayView chunk) {
         qsizetype pos = 0;
-        if (FAfterCR && !chunk.isEmpty() && chunk[0] == '\n')
+        if (m_afterCR && !chunk.isEmpty() && chunk[0] == '\n')
             pos = 1;
-        FAfterCR = false;
+        m_afterCR = false;
         const qsizetype n = chunk.size();
         while (pos < n) {
             qsizetype end = pos;
             while (end < n && chunk[end] != '\n' && chunk[end] != '\r')
                 ++end;
             if (end == n) {
-                FPending.append(chunk.sliced(pos));
-                if (FPending.size() > kMaxLineBytes) {
-                    FTooLong = true;
+                m_pending.append(chunk.sliced(pos));
+                if (m_pending.size() > kMaxLineBytes) {
+                    m_tooLong = true;
                     return false;
                 }
                 return true;
             }
-            if (!Deliver(chunk.sliced(pos, end - pos)))
+            if (!deliver(chunk.sliced(pos, end - pos)))
                 return false;
             if (chunk[end] == '\r') {
                 if (end + 1 == n)
-                    FAfterCR = true;
+                    m_afterCR = true;
                 else if (chunk[end + 1] == '\n')
                     ++end;
             }
@@ -113,46 +113,46 @@ public:
         return true;
     }
 
-    bool End() {
-        if (FPending.isEmpty())
+    bool end() {
+        if (m_pending.isEmpty())
             return true;
-        return Deliver({});
+        return deliver({});
     }
 
-    bool TooLong() const { return FTooLong; }
+    bool tooLong() const { return m_tooLong; }
     // The number of the line being read.
-    int LineNumber() const { return FLineNumber + 1; }
+    int lineNumber() const { return m_lineNumber + 1; }
 
 private:
-    bool Deliver(QByteArrayView tail) {
-        ++FLineNumber;
-        if (FPending.isEmpty())
-            return FOnLine(tail, FLineNumber);
-        FPending.append(tail);
-        const bool go = FOnLine(FPending, FLineNumber);
-        FPending.clear();
+    bool deliver(QByteArrayView tail) {
+        ++m_lineNumber;
+        if (m_pending.isEmpty())
+            return m_onLine(tail, m_lineNumber);
+        m_pending.append(tail);
+        const bool go = m_onLine(m_pending, m_lineNumber);
+        m_pending.clear();
         return go;
     }
 
-    TOnLine FOnLine;
-    QByteArray FPending;
-    bool FAfterCR = false;
-    bool FTooLong = false;
-    int FLineNumber = 0;
+    OnLine m_onLine;
+    QByteArray m_pending;
+    bool m_afterCR = false;
+    bool m_tooLong = false;
+    int m_lineNumber = 0;
 };
 
-bool IsBlankOrControl(QChar c) {
+bool isBlankOrControl(QChar c) {
     return c.unicode() <= u' ';
 }
 
 // The first line cut at the separator and at blanks, double-quoted text kept whole and
 // unquoted: what decides whether the first line is a header.
-QStringList FirstLinePieces(QStringView line, QChar separator) {
+QStringList firstLinePieces(QStringView line, QChar separator) {
     QStringList pieces;
     const qsizetype n = line.size();
     qsizetype i = 0;
     auto skipBlanks = [&] {
-        while (i < n && IsBlankOrControl(line[i]))
+        while (i < n && isBlankOrControl(line[i]))
             ++i;
     };
     skipBlanks();
@@ -173,7 +173,7 @@ QStringList FirstLinePieces(QStringView line, QChar separator) {
             }
         } else {
             const qsizetype start = i;
-            while (i < n && !IsBlankOrControl(line[i]) && line[i] != separator)
+            while (i < n && !isBlankOrControl(line[i]) && line[i] != separator)
                 ++i;
             piece = line.sliced(start, i - start).toString();
         }
@@ -189,25 +189,25 @@ QStringList FirstLinePieces(QStringView line, QChar separator) {
     return pieces;
 }
 
-QString LineTooLongText(int lineNumber) {
-    return i18n::FormatText(
-        CSVText(16014, "Line %d is longer than 32768 characters; the file cannot be read."),
+QString lineTooLongText(int lineNumber) {
+    return i18n::formatText(
+        csvText(16014, "Line %d is longer than 32768 characters; the file cannot be read."),
         {QString::number(lineNumber)});
 }
 
 // A piece that looks like a number, a date or an amount.
-bool IsDataPiece(QStringView piece) {
+bool isDataPiece(QStringView piece) {
     if (piece.isEmpty())
         return false;
     const QChar first = piece.front();
     const QChar last = piece.back();
-    const bool startsLikeData = first == u'(' || first == u'-' || text::IsAsciiDigit(first);
+    const bool startsLikeData = first == u'(' || first == u'-' || text::isAsciiDigit(first);
     const bool endsLikeData =
-        last == u'(' || last == u')' || last == u'-' || last == u'.' || text::IsAsciiDigit(last);
+        last == u'(' || last == u')' || last == u'-' || last == u'.' || text::isAsciiDigit(last);
     return startsLikeData && endsLikeData;
 }
 
-QStringList UpperCased(const QStringList& list) {
+QStringList upperCased(const QStringList& list) {
     QStringList upper;
     upper.reserve(list.size());
     for (const QString& s : list)
@@ -217,20 +217,20 @@ QStringList UpperCased(const QStringList& list) {
 
 } // namespace
 
-QChar UserListSeparator() {
-    if (const auto& over = ListSeparatorOverride())
+QChar userListSeparator() {
+    if (const auto& over = listSeparatorOverride())
         return *over;
-    return UserDecimalSeparator() == u',' ? QChar(u';') : QChar(u',');
+    return userDecimalSeparator() == u',' ? QChar(u';') : QChar(u',');
 }
 
-void SetUserListSeparator(QChar separator) {
+void setUserListSeparator(QChar separator) {
     if (separator.isNull())
-        ListSeparatorOverride().reset();
+        listSeparatorOverride().reset();
     else
-        ListSeparatorOverride() = separator;
+        listSeparatorOverride() = separator;
 }
 
-QStringList SplitCSVLine(QStringView line, QChar separator) {
+QStringList splitCsvLine(QStringView line, QChar separator) {
     QStringList cells;
     const qsizetype n = line.size();
     const bool quoting = separator != u'"';
@@ -281,139 +281,139 @@ QStringList SplitCSVLine(QStringView line, QChar separator) {
     return cells;
 }
 
-// --- TCSVDataSet
+// --- CsvDataSet
 
-void TCSVDataSet::Clear(QChar separator) {
-    FSeparator = separator.isNull() ? UserListSeparator() : separator;
-    FError.clear();
-    FHasHeader = false;
-    FBomChecked = false;
-    FUtf8Bom = false;
-    FColumnNames.clear();
-    FText.clear();
-    FRows.clear();
+void CsvDataSet::clear(QChar separator) {
+    m_separator = separator.isNull() ? userListSeparator() : separator;
+    m_error.clear();
+    m_hasHeader = false;
+    m_bomChecked = false;
+    m_utf8Bom = false;
+    m_columnNames.clear();
+    m_text.clear();
+    m_rows.clear();
 }
 
-bool TCSVDataSet::AddLine(QByteArrayView bytes, int lineNumber) {
-    if (!FBomChecked) {
-        FBomChecked = true;
+bool CsvDataSet::addLine(QByteArrayView bytes, int lineNumber) {
+    if (!m_bomChecked) {
+        m_bomChecked = true;
         if (bytes.startsWith("\xEF\xBB\xBF")) {
-            FUtf8Bom = true;
+            m_utf8Bom = true;
             bytes = bytes.sliced(3);
         }
     }
-    const qsizetype start = FText.size();
-    if (FUtf8Bom || IsValidUtf8(bytes))
-        FText.append(QString::fromUtf8(bytes));
+    const qsizetype start = m_text.size();
+    if (m_utf8Bom || isValidUtf8(bytes))
+        m_text.append(QString::fromUtf8(bytes));
     else
-        FText.append(QLatin1StringView(bytes));
-    const qsizetype length = FText.size() - start;
+        m_text.append(QLatin1StringView(bytes));
+    const qsizetype length = m_text.size() - start;
     if (length > kCSVMaxLineLength) {
-        FError = LineTooLongText(lineNumber);
+        m_error = lineTooLongText(lineNumber);
         return false;
     }
-    if (QStringView(FText).sliced(start, length).trimmed().isEmpty()) {
-        FText.truncate(start); // a blank line is no row
+    if (QStringView(m_text).sliced(start, length).trimmed().isEmpty()) {
+        m_text.truncate(start); // a blank line is no row
         return true;
     }
-    FRows.push_back({start, length, lineNumber});
+    m_rows.push_back({start, length, lineNumber});
     return true;
 }
 
-void TCSVDataSet::Finish() {
-    if (FRows.empty())
+void CsvDataSet::finish() {
+    if (m_rows.empty())
         return;
-    const QStringView first = RowText(0);
-    const QStringList pieces = FirstLinePieces(first, FSeparator);
+    const QStringView first = rowText(0);
+    const QStringList pieces = firstLinePieces(first, m_separator);
     bool firstIsData = false;
     for (const QString& piece : pieces) {
-        if (IsDataPiece(piece)) {
+        if (isDataPiece(piece)) {
             firstIsData = true;
             break;
         }
     }
-    const QStringList cells = SplitCSVLine(first, FSeparator);
+    const QStringList cells = splitCsvLine(first, m_separator);
     if (firstIsData) {
         // Never fewer columns than the line has cells, so that no cell is out of reach.
         const qsizetype count = std::max(pieces.size(), cells.size());
         for (qsizetype i = 1; i <= count; ++i)
-            FColumnNames.append(QStringLiteral("Field") + QString::number(i));
+            m_columnNames.append(QStringLiteral("Field") + QString::number(i));
         return;
     }
-    FHasHeader = true;
+    m_hasHeader = true;
     for (qsizetype i = 0; i < cells.size(); ++i) {
         const QString name = cells[i].trimmed();
-        FColumnNames.append(name.isEmpty() ? QStringLiteral("Field") + QString::number(i + 1)
+        m_columnNames.append(name.isEmpty() ? QStringLiteral("Field") + QString::number(i + 1)
                                            : name);
     }
-    FRows.erase(FRows.begin());
+    m_rows.erase(m_rows.begin());
 }
 
-bool TCSVDataSet::Open(QByteArrayView bytes, QChar separator) {
+bool CsvDataSet::open(QByteArrayView bytes, QChar separator) {
     QByteArray raw = QByteArray::fromRawData(bytes.data(), bytes.size());
     QBuffer buffer(&raw);
     buffer.open(QIODevice::ReadOnly);
-    return Open(buffer, separator);
+    return open(buffer, separator);
 }
 
-bool TCSVDataSet::Open(QIODevice& device, QChar separator) {
-    Clear(separator);
-    TByteLines lines([this](QByteArrayView line, int number) { return AddLine(line, number); });
+bool CsvDataSet::open(QIODevice& device, QChar separator) {
+    clear(separator);
+    ByteLines lines([this](QByteArrayView line, int number) { return addLine(line, number); });
     // Decoded text takes at most one character per byte; a huge file grows as it is read.
     if (!device.isSequential())
-        FText.reserve(std::clamp<qint64>(device.size() - device.pos(), 0, qint64(1) << 24));
+        m_text.reserve(std::clamp<qint64>(device.size() - device.pos(), 0, qint64(1) << 24));
     std::array<char, 65536> buffer;
     bool ok = true;
     for (;;) {
         const qint64 got = device.read(buffer.data(), static_cast<qint64>(buffer.size()));
         if (got < 0) {
-            FError = i18n::FormatText(CSVText(16015, "The file could not be read: %s"),
+            m_error = i18n::formatText(csvText(16015, "The file could not be read: %s"),
                                       {device.errorString()});
             ok = false;
             break;
         }
         if (got == 0)
             break;
-        if (!lines.Feed(QByteArrayView(buffer.data(), static_cast<qsizetype>(got)))) {
+        if (!lines.feed(QByteArrayView(buffer.data(), static_cast<qsizetype>(got)))) {
             ok = false;
             break;
         }
     }
     if (ok)
-        ok = lines.End();
+        ok = lines.end();
     if (!ok) {
-        const QString error = lines.TooLong() ? LineTooLongText(lines.LineNumber()) : FError;
-        Clear(separator);
-        FError = error;
+        const QString error = lines.tooLong() ? lineTooLongText(lines.lineNumber()) : m_error;
+        clear(separator);
+        m_error = error;
         return false;
     }
-    Finish();
+    finish();
     return true;
 }
 
-QStringView TCSVDataSet::RowText(qsizetype row) const {
-    const TLine& line = FRows[static_cast<size_t>(row)];
-    return QStringView(FText).sliced(line.Start, line.Length);
+QStringView CsvDataSet::rowText(qsizetype row) const {
+    const Line& line = m_rows[static_cast<size_t>(row)];
+    return QStringView(m_text).sliced(line.start, line.length);
 }
 
-TCSVOpenResult OpenCSVDataSet(const QString& FileName, QChar Separator) {
-    QFile file(FileName);
+CsvOpenResult openCsvDataSet(const QString& fileName, QChar separator) {
+    QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         return {nullptr,
-                i18n::FormatText(CSVText(16013, "The file \"%s\" could not be opened: %s"),
-                                 {QDir::toNativeSeparators(FileName), file.errorString()})};
+                i18n::formatText(csvText(16013, "The file \"%s\" could not be opened: %s"),
+                                 {QDir::toNativeSeparators(fileName), file.errorString()})};
     }
-    auto dataSet = std::make_shared<TCSVDataSet>();
-    if (!dataSet->Open(file, Separator))
-        return {nullptr, dataSet->Error()};
+    auto dataSet = std::make_shared<CsvDataSet>();
+    if (!dataSet->open(file, separator))
+        return {nullptr, dataSet->error()};
     return {dataSet, {}};
 }
 
 // --- Mapping
 
-int PossibleMatches(const QStringList& columnNames, const QStringList& PossiblePatterns) {
-    const QStringList names = UpperCased(columnNames);
-    for (const QString& pattern : PossiblePatterns) {
+int possibleMatches(const QStringList& columnNames, const QStringList& possiblePatterns) {
+    const QStringList names = upperCased(columnNames);
+    for (const QString& pattern : possiblePatterns) {
         const QString upper = pattern.toUpper();
         for (qsizetype i = 0; i < names.size(); ++i) {
             if (names[i].contains(upper))
@@ -423,65 +423,65 @@ int PossibleMatches(const QStringList& columnNames, const QStringList& PossibleP
     return -1;
 }
 
-TCSVConfig GuessCSVConfig(const QStringList& columnNames) {
+CsvConfig guessCsvConfig(const QStringList& columnNames) {
     const auto match = [&](std::initializer_list<const char16_t*> patterns) {
         QStringList list;
         for (const char16_t* pattern : patterns)
             list.append(QString::fromUtf16(pattern));
-        return PossibleMatches(columnNames, list);
+        return possibleMatches(columnNames, list);
     };
-    TCSVConfig config;
-    config.DateField = match({u"date"});
-    config.AccountField = match({u"account"});
-    config.CheckNumField = match({u"check", u"cheque"});
-    config.AmountOutField = match({u"Debit"});
-    if (config.AmountOutField >= 0) {
-        config.TwoAmountFields = true;
-        config.AmountInField = match({u"Credit"});
+    CsvConfig config;
+    config.dateField = match({u"date"});
+    config.accountField = match({u"account"});
+    config.checkNumField = match({u"check", u"cheque"});
+    config.amountOutField = match({u"Debit"});
+    if (config.amountOutField >= 0) {
+        config.twoAmountFields = true;
+        config.amountInField = match({u"Credit"});
     } else {
-        config.AmountInField = match({u"EUR", u"GBP", u"CAD", u"AUD", u"USD", u"amount"});
+        config.amountInField = match({u"EUR", u"GBP", u"CAD", u"AUD", u"USD", u"amount"});
     }
-    config.Description1Field = match({u"payee", u"description", u"memo", u"notes"});
-    config.Description2Field = match({u"description 2"});
-    config.ReferenceField = match({u"refer"});
-    config.CategoryField = match({u"Category", u"payee"});
+    config.description1Field = match({u"payee", u"description", u"memo", u"notes"});
+    config.description2Field = match({u"description 2"});
+    config.referenceField = match({u"refer"});
+    config.categoryField = match({u"Category", u"payee"});
     return config;
 }
 
-QChar GetFieldSeparator(QStringView text) {
+QChar getFieldSeparator(QStringView text) {
     if (text == u"[Tab]")
         return QChar(u'\t');
     if (text.isEmpty())
-        return UserListSeparator();
+        return userListSeparator();
     return text.front();
 }
 
-QStringList FieldSeparatorChoices() {
+QStringList fieldSeparatorChoices() {
     QStringList choices = {QStringLiteral(","), QStringLiteral(";"), QStringLiteral("[Tab]"),
                            QStringLiteral(":"), QStringLiteral("@")};
-    const QChar own = UserListSeparator();
+    const QChar own = userListSeparator();
     const QString ownText = own == u'\t' ? QStringLiteral("[Tab]") : QString(own);
     if (!choices.contains(ownText))
         choices.append(ownText);
     return choices;
 }
 
-double CSVAmount(QStringView text) {
+double csvAmount(QStringView text) {
     if (text.trimmed().isEmpty())
         return 0;
-    const QChar decimal = UserDecimalSeparator();
+    const QChar decimal = userDecimalSeparator();
     double value = 0;
     bool read;
     if (decimal != u'.' && text.contains(u'.')) {
         QString local = text.toString();
         local[local.indexOf(u'.')] = decimal;
-        read = TryStrToFloat(local, value, decimal);
+        read = tryStrToFloat(local, value, decimal);
     } else {
-        read = TryStrToFloat(text, value, decimal);
+        read = tryStrToFloat(text, value, decimal);
     }
     // Thousand marks, currency signs and sign words would otherwise read as 0.
     if (!read)
-        read = TryParseAmount(text, value);
+        read = tryParseAmount(text, value);
     if (!read || !std::isfinite(value) || std::fabs(value) > kMaxCSVAmount)
         return 0;
     return value;
@@ -489,93 +489,93 @@ double CSVAmount(QStringView text) {
 
 // --- Reading
 
-TCSVReadResult ReadCSVRows(const TCSVDataSet& dataSet, const TCSVConfig& config,
-                           const QString& FileName, const TLoadCallback& LoadCallback,
-                           const TImportItemCallback& ViewCallback, TDateTime today) {
+CsvReadResult readCsvRows(const CsvDataSet& dataSet, const CsvConfig& config,
+                           const QString& fileName, const LoadCallback& loadCallback,
+                           const ImportItemCallback& viewCallback, DayNumber today) {
     const auto load = [&](int mode, int progress) {
-        return !LoadCallback || LoadCallback(mode, progress);
+        return !loadCallback || loadCallback(mode, progress);
     };
-    const auto used = [&](int field) { return field >= 0 && field < dataSet.ColumnCount(); };
+    const auto used = [&](int field) { return field >= 0 && field < dataSet.columnCount(); };
     if (today == 0)
-        today = DateToDayNumber(QDate::currentDate());
-    const QString dateFormat = TDateHelper::GetDateFormatByIndex(config.DateOrderIndex);
-    const int amountOutField = config.TwoAmountFields ? config.AmountOutField : -1;
+        today = dateToDayNumber(QDate::currentDate());
+    const QString dateFormat = DateRecognizer::dateFormatByIndex(config.dateOrderIndex);
+    const int amountOutField = config.twoAmountFields ? config.amountOutField : -1;
 
-    TCSVReadResult result;
-    result.Status = TCSVReadStatus::Read;
+    CsvReadResult result;
+    result.status = CsvReadStatus::Read;
     load(lmStart, 0);
-    result.Account = std::make_unique<TParsedAccount>(FileName);
+    result.account = std::make_unique<StatementAccount>(fileName);
     int count = 0;
     try {
-        for (qsizetype row = 0; row < dataSet.RowCount(); ++row) {
+        for (qsizetype row = 0; row < dataSet.rowCount(); ++row) {
             if (!load(lmProgress, count)) {
-                result.Status = TCSVReadStatus::Stopped;
+                result.status = CsvReadStatus::Stopped;
                 break;
             }
-            const QStringList cells = dataSet.Cells(row);
+            const QStringList cells = dataSet.cells(row);
             const auto cell = [&](int field) {
                 return used(field) && field < cells.size() ? QStringView(cells[field])
                                                            : QStringView();
             };
-            const auto T = TParsedTransaction::Create(result.Account.get());
-            if (used(config.DateField)) {
-                TDateTime date = 0;
-                if (!TDateHelper::ConvertDate(cell(config.DateField).trimmed(), date, dateFormat,
+            const auto t = StatementLine::create(result.account.get());
+            if (used(config.dateField)) {
+                DayNumber date = 0;
+                if (!DateRecognizer::convertDate(cell(config.dateField).trimmed(), date, dateFormat,
                                               0))
                     date = today;
-                T->SetDate(date);
+                t->setDate(date);
             }
             const double difference =
-                CSVAmount(cell(config.AmountInField)) - CSVAmount(cell(amountOutField));
+                csvAmount(cell(config.amountInField)) - csvAmount(cell(amountOutField));
             if (difference <= 0) {
-                T->SetAmountOut(difference == 0 ? 0.0 : -difference);
-                T->SetTransactionType(1);
+                t->setAmountOut(difference == 0 ? 0.0 : -difference);
+                t->setTransactionType(1);
             } else {
-                T->SetAmountIn(difference);
-                T->SetTransactionType(2);
+                t->setAmountIn(difference);
+                t->setTransactionType(2);
             }
-            T->SetPayee(cell(config.Description1Field).trimmed().toString());
-            T->SetMemo(cell(config.Description2Field).trimmed().toString());
-            T->SetCheckNum(cell(config.CheckNumField).trimmed().toString());
-            T->SetReference(cell(config.ReferenceField).trimmed().toString());
-            if (used(config.CategoryField))
-                T->SetRawCategory(cell(config.CategoryField).trimmed().toString());
+            t->setPayee(cell(config.description1Field).trimmed().toString());
+            t->setMemo(cell(config.description2Field).trimmed().toString());
+            t->setCheckNum(cell(config.checkNumField).trimmed().toString());
+            t->setReference(cell(config.referenceField).trimmed().toString());
+            if (used(config.categoryField))
+                t->setRawCategory(cell(config.categoryField).trimmed().toString());
             ++count;
-            if (ViewCallback)
-                ViewCallback(T);
+            if (viewCallback)
+                viewCallback(t);
         }
     } catch (...) {
         load(lmFinished, 0);
         throw;
     }
-    result.Count = count;
+    result.count = count;
     load(lmFinished, 0);
     return result;
 }
 
-TCSVReadResult ReadCSVStatement(const QString& FileName, const QString& Extension,
-                                int DateOrderIndex, const TGetCSVConfig& GetCSVConfig,
-                                const TLoadCallback& LoadCallback,
-                                const TImportItemCallback& ViewCallback, TDateTime today) {
-    TCSVReadResult result;
-    const QFileInfo info(FileName);
-    if (Extension.compare(u"CSV", Qt::CaseInsensitive) != 0 || !info.isFile() || !GetCSVConfig)
+CsvReadResult readCsvStatement(const QString& fileName, const QString& extension,
+                                int dateOrderIndex, const GetCsvConfig& getCSVConfig,
+                                const LoadCallback& loadCallback,
+                                const ImportItemCallback& viewCallback, DayNumber today) {
+    CsvReadResult result;
+    const QFileInfo info(fileName);
+    if (extension.compare(u"CSV", Qt::CaseInsensitive) != 0 || !info.isFile() || !getCSVConfig)
         return result;
-    TCSVConfig config = GetCSVConfig(FileName);
+    CsvConfig config = getCSVConfig(fileName);
     if (!config.complete)
         return result;
-    config.DateOrderIndex = DateOrderIndex;
-    std::shared_ptr<const TCSVDataSet> dataSet = config.CSVDataset;
+    config.dateOrderIndex = dateOrderIndex;
+    std::shared_ptr<const CsvDataSet> dataSet = config.csvDataset;
     if (!dataSet) {
-        TCSVOpenResult opened = OpenCSVDataSet(FileName, config.Separator);
-        if (!opened.DataSet) {
-            result.Status = TCSVReadStatus::Failed;
-            result.Error = opened.Error;
+        CsvOpenResult opened = openCsvDataSet(fileName, config.separator);
+        if (!opened.dataSet) {
+            result.status = CsvReadStatus::Failed;
+            result.error = opened.error;
             return result;
         }
-        dataSet = std::move(opened.DataSet);
+        dataSet = std::move(opened.dataSet);
     }
-    return ReadCSVRows(*dataSet, config, info.absoluteFilePath(), LoadCallback, ViewCallback,
+    return readCsvRows(*dataSet, config, info.absoluteFilePath(), loadCallback, viewCallback,
                        today);
 }
 

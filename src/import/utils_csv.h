@@ -22,132 +22,132 @@ namespace quillory {
 inline constexpr qsizetype kCSVMaxLineLength = 32768;
 
 // The user's list separator: ";" where the decimal separator is ",", else ",".
-QChar UserListSeparator();
+QChar userListSeparator();
 // Sets the list separator for the rest of the run; a null QChar goes back to the derived one.
-void SetUserListSeparator(QChar separator);
+void setUserListSeparator(QChar separator);
 
 // The cells of one CSV line: cells are cut at separator; a cell that starts with a double
 // quote (blanks before it allowed) runs to the closing quote, with "" standing for one quote.
-QStringList SplitCSVLine(QStringView line, QChar separator);
+QStringList splitCsvLine(QStringView line, QChar separator);
 
 // An opened CSV file: its lines, whether the first one is a header row, and the column names.
 // Lines end at LF, CR LF or a lone CR; blank lines are no rows. Bytes are read as UTF-8 where
 // they are valid UTF-8 (a leading BOM is dropped), a line that is not is read as Latin-1.
-class TCSVDataSet {
+class CsvDataSet {
 public:
     // Reads the whole device (or bytes). False with Error() set when a line is longer than
     // kCSVMaxLineLength characters or the device cannot be read; the data set is then empty.
-    bool Open(QIODevice& device, QChar separator);
-    bool Open(QByteArrayView bytes, QChar separator);
+    bool open(QIODevice& device, QChar separator);
+    bool open(QByteArrayView bytes, QChar separator);
 
-    QChar Separator() const { return FSeparator; }
-    const QString& Error() const { return FError; }
+    QChar separator() const { return m_separator; }
+    const QString& error() const { return m_error; }
     // The first line is the header row, not data.
-    bool HasHeader() const { return FHasHeader; }
+    bool hasHeader() const { return m_hasHeader; }
     // From the header row, else "Field1", "Field2", ...
-    const QStringList& ColumnNames() const { return FColumnNames; }
-    int ColumnCount() const { return static_cast<int>(FColumnNames.size()); }
+    const QStringList& columnNames() const { return m_columnNames; }
+    int columnCount() const { return static_cast<int>(m_columnNames.size()); }
 
     // Data rows, in file order (without the header row).
-    qsizetype RowCount() const { return static_cast<qsizetype>(FRows.size()); }
-    QStringView RowText(qsizetype row) const;
-    QStringList Cells(qsizetype row) const { return SplitCSVLine(RowText(row), FSeparator); }
+    qsizetype rowCount() const { return static_cast<qsizetype>(m_rows.size()); }
+    QStringView rowText(qsizetype row) const;
+    QStringList cells(qsizetype row) const { return splitCsvLine(rowText(row), m_separator); }
     // 1-based line number of a data row in the file.
-    int LineNumber(qsizetype row) const { return FRows[static_cast<size_t>(row)].Line; }
+    int lineNumber(qsizetype row) const { return m_rows[static_cast<size_t>(row)].line; }
 
 private:
-    struct TLine {
-        qsizetype Start;
-        qsizetype Length;
-        int Line;
+    struct Line {
+        qsizetype start;
+        qsizetype length;
+        int line;
     };
-    void Clear(QChar separator);
-    bool AddLine(QByteArrayView bytes, int lineNumber);
-    void Finish();
+    void clear(QChar separator);
+    bool addLine(QByteArrayView bytes, int lineNumber);
+    void finish();
 
-    QChar FSeparator;
-    QString FError;
-    bool FHasHeader = false;
-    bool FBomChecked = false;
-    bool FUtf8Bom = false;
-    QStringList FColumnNames;
-    QString FText; // every line, one after the other
-    std::vector<TLine> FRows;
+    QChar m_separator;
+    QString m_error;
+    bool m_hasHeader = false;
+    bool m_bomChecked = false;
+    bool m_utf8Bom = false;
+    QStringList m_columnNames;
+    QString m_text; // every line, one after the other
+    std::vector<Line> m_rows;
 };
 
 // Opens a CSV file; a null separator means the user's list separator.
-struct TCSVOpenResult {
-    std::shared_ptr<TCSVDataSet> DataSet; // null on failure
-    QString Error;                        // the text to show on failure
+struct CsvOpenResult {
+    std::shared_ptr<CsvDataSet> dataSet; // null on failure
+    QString error;                        // the text to show on failure
 };
-TCSVOpenResult OpenCSVDataSet(const QString& FileName, QChar Separator = {});
+CsvOpenResult openCsvDataSet(const QString& fileName, QChar separator = {});
 
 // The column mapping of a CSV statement. Columns are 0-based, -1 when not used.
-struct TCSVConfig {
+struct CsvConfig {
     bool complete = false; // the user confirmed the mapping
-    int DateField = -1;
-    int AccountField = -1; // offered, but not read
-    int CheckNumField = -1;
-    bool TwoAmountFields = false; // credit (in) and debit (out) in two columns
-    int AmountInField = -1;       // the amount, or the credit column with two amounts
-    int AmountOutField = -1;      // the debit column, read only with two amounts
-    int Description1Field = -1;   // becomes the payee
-    int Description2Field = -1;   // becomes the memo
-    int ReferenceField = -1;
-    int CategoryField = -1;
-    QChar Separator;                               // null: the user's list separator
-    int DateOrderIndex = 0;                        // 0 month first, 1 day first
-    std::shared_ptr<const TCSVDataSet> CSVDataset; // the opened file, when the mapping has it
+    int dateField = -1;
+    int accountField = -1; // offered, but not read
+    int checkNumField = -1;
+    bool twoAmountFields = false; // credit (in) and debit (out) in two columns
+    int amountInField = -1;       // the amount, or the credit column with two amounts
+    int amountOutField = -1;      // the debit column, read only with two amounts
+    int description1Field = -1;   // becomes the payee
+    int description2Field = -1;   // becomes the memo
+    int referenceField = -1;
+    int categoryField = -1;
+    QChar separator;                               // null: the user's list separator
+    int dateOrderIndex = 0;                        // 0 month first, 1 day first
+    std::shared_ptr<const CsvDataSet> csvDataset; // the opened file, when the mapping has it
 };
 
 // The column whose name contains the first pattern that any name contains (both compared in
 // upper case; names scanned left to right); -1 when no pattern is found.
-int PossibleMatches(const QStringList& columnNames, const QStringList& PossiblePatterns);
+int possibleMatches(const QStringList& columnNames, const QStringList& possiblePatterns);
 // The guessed mapping for these column names (complete stays false).
-TCSVConfig GuessCSVConfig(const QStringList& columnNames);
+CsvConfig guessCsvConfig(const QStringList& columnNames);
 
 // The separator of the separator box's text: "[Tab]" is a tab, empty the user's list
 // separator, anything else its first character.
-QChar GetFieldSeparator(QStringView text);
+QChar getFieldSeparator(QStringView text);
 // The separator box's entries: ",", ";", "[Tab]", ":", "@" and the user's list separator when
 // it is not among them.
-QStringList FieldSeparatorChoices();
+QStringList fieldSeparatorChoices();
 
 // An amount cell: a plain number in the user's format (its first "." read as the user's
 // decimal separator), else what amount recognition makes of it; 0 when neither reads it.
-double CSVAmount(QStringView text);
+double csvAmount(QStringView text);
 
-enum class TCSVReadStatus {
+enum class CsvReadStatus {
     Read,    // every row was delivered
     NotRead, // not a CSV file, no such file, or no confirmed mapping: nothing happened
     Stopped, // the progress callback asked to stop
     Failed,  // the file could not be opened; Error says why
 };
 
-struct TCSVReadResult {
-    TCSVReadStatus Status = TCSVReadStatus::NotRead;
-    int Count = 0; // lines delivered
-    QString Error;
+struct CsvReadResult {
+    CsvReadStatus status = CsvReadStatus::NotRead;
+    int count = 0; // lines delivered
+    QString error;
     // The one account of the file; its lines are shared with whoever was handed them.
-    std::unique_ptr<TParsedAccount> Account;
+    std::unique_ptr<StatementAccount> account;
 };
 
-// Turns every data row into a line of one account and hands it to ViewCallback, reporting
-// progress to LoadCallback (start, before each row, finished). Dates that do not read become
+// Turns every data row into a line of one account and hands it to viewCallback, reporting
+// progress to loadCallback (start, before each row, finished). Dates that do not read become
 // today (0: the system date); with no date column they stay 0.
-TCSVReadResult ReadCSVRows(const TCSVDataSet& dataSet, const TCSVConfig& config,
-                           const QString& FileName, const TLoadCallback& LoadCallback,
-                           const TImportItemCallback& ViewCallback, TDateTime today = 0);
+CsvReadResult readCsvRows(const CsvDataSet& dataSet, const CsvConfig& config,
+                           const QString& fileName, const LoadCallback& loadCallback,
+                           const ImportItemCallback& viewCallback, DayNumber today = 0);
 
 // The mapping dialog: the confirmed mapping of a file, or one with complete false.
-using TGetCSVConfig = std::function<TCSVConfig(const QString& FileName)>;
+using GetCsvConfig = std::function<CsvConfig(const QString& fileName)>;
 
-// The import's CSV reader: for an existing file with extension "CSV", asks GetCSVConfig for the
-// mapping and reads the file with it, with the date order DateOrderIndex (0 month first, 1 day
+// The import's CSV reader: for an existing file with extension "CSV", asks getCSVConfig for the
+// mapping and reads the file with it, with the date order dateOrderIndex (0 month first, 1 day
 // first).
-TCSVReadResult ReadCSVStatement(const QString& FileName, const QString& Extension,
-                                int DateOrderIndex, const TGetCSVConfig& GetCSVConfig,
-                                const TLoadCallback& LoadCallback,
-                                const TImportItemCallback& ViewCallback, TDateTime today = 0);
+CsvReadResult readCsvStatement(const QString& fileName, const QString& extension,
+                                int dateOrderIndex, const GetCsvConfig& getCSVConfig,
+                                const LoadCallback& loadCallback,
+                                const ImportItemCallback& viewCallback, DayNumber today = 0);
 
 } // namespace quillory

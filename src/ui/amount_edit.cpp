@@ -9,20 +9,20 @@
 
 namespace quillory {
 
-TCalculatorPopup::TCalculatorPopup(double start, QWidget* parent)
-    : QFrame(parent, Qt::Popup), FAccumulator(start) {
+CalculatorPopup::CalculatorPopup(double start, QWidget* parent)
+    : QFrame(parent, Qt::Popup), m_accumulator(start) {
     setObjectName(QStringLiteral("calculator"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFrameShape(QFrame::StyledPanel);
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(4, 4, 4, 4);
     grid->setSpacing(2);
-    edDisplay = new QLineEdit(this);
-    edDisplay->setObjectName(QStringLiteral("edDisplay"));
-    edDisplay->setReadOnly(true);
-    edDisplay->setAlignment(Qt::AlignRight);
-    edDisplay->setFocusPolicy(Qt::NoFocus);
-    grid->addWidget(edDisplay, 0, 0, 1, 4);
+    m_edDisplay = new QLineEdit(this);
+    m_edDisplay->setObjectName(QStringLiteral("edDisplay"));
+    m_edDisplay->setReadOnly(true);
+    m_edDisplay->setAlignment(Qt::AlignRight);
+    m_edDisplay->setFocusPolicy(Qt::NoFocus);
+    grid->addWidget(m_edDisplay, 0, 0, 1, 4);
     const char* keys = "789/456*123-0.=+";
     for (int i = 0; i < 16; ++i) {
         auto* button = new QToolButton(this);
@@ -30,78 +30,78 @@ TCalculatorPopup::TCalculatorPopup(double start, QWidget* parent)
         button->setText(key);
         button->setFocusPolicy(Qt::NoFocus);
         button->setMinimumSize(28, 24);
-        connect(button, &QToolButton::clicked, this, [this, key] { Key(key); });
+        connect(button, &QToolButton::clicked, this, [this, key] { pressKey(key); });
         grid->addWidget(button, 1 + i / 4, i % 4);
     }
-    Show();
+    showEntry();
 }
 
-void TCalculatorPopup::Apply() {
-    if (FEntry.isEmpty())
+void CalculatorPopup::apply() {
+    if (m_entry.isEmpty())
         return;
-    const double entry = FEntry.toDouble();
-    switch (FOperation.unicode()) {
+    const double entry = m_entry.toDouble();
+    switch (m_operation.unicode()) {
     case '+':
-        FAccumulator += entry;
+        m_accumulator += entry;
         break;
     case '-':
-        FAccumulator -= entry;
+        m_accumulator -= entry;
         break;
     case '*':
-        FAccumulator *= entry;
+        m_accumulator *= entry;
         break;
     case '/':
         // A division by zero keeps the value rather than producing infinity.
         if (entry != 0)
-            FAccumulator /= entry;
+            m_accumulator /= entry;
         break;
     default:
-        FAccumulator = entry;
+        m_accumulator = entry;
         break;
     }
-    FEntry.clear();
+    m_entry.clear();
 }
 
-void TCalculatorPopup::Key(QChar key) {
+void CalculatorPopup::pressKey(QChar key) {
     if (key.isDigit()) {
-        if (FEntry.size() < 15)
-            FEntry += key;
+        if (m_entry.size() < 15)
+            m_entry += key;
     } else if (key == QLatin1Char('.') || key == QLatin1Char(',')) {
-        if (!FEntry.contains(QLatin1Char('.')))
-            FEntry += FEntry.isEmpty() ? QStringLiteral("0.") : QStringLiteral(".");
+        if (!m_entry.contains(QLatin1Char('.')))
+            m_entry += m_entry.isEmpty() ? QStringLiteral("0.") : QStringLiteral(".");
     } else if (QStringLiteral("+-*/").contains(key)) {
-        Apply();
-        FOperation = key;
+        apply();
+        m_operation = key;
     } else if (key == QLatin1Char('=')) {
-        Apply();
-        FOperation = QChar();
-        Q_EMIT Accepted(Result());
+        apply();
+        m_operation = QChar();
+        Q_EMIT accepted(result());
         close();
         return;
     } else if (key.toUpper() == QLatin1Char('C')) {
-        FAccumulator = 0;
-        FEntry.clear();
-        FOperation = QChar();
+        m_accumulator = 0;
+        m_entry.clear();
+        m_operation = QChar();
     }
-    Show();
+    showEntry();
 }
 
-double TCalculatorPopup::Result() const {
-    return FAccumulator;
+double CalculatorPopup::result() const {
+    return m_accumulator;
 }
 
-QString TCalculatorPopup::Display() const {
-    return edDisplay->text();
+QString CalculatorPopup::display() const {
+    return m_edDisplay->text();
 }
 
-void TCalculatorPopup::Show() {
-    const QString shown = FEntry.isEmpty() ? QLocale::c().toString(FAccumulator, 'g', 15) : FEntry;
-    edDisplay->setText(FOperation.isNull() ? shown : shown + QLatin1Char(' ') + FOperation);
+void CalculatorPopup::showEntry() {
+    const QString shown = m_entry.isEmpty() ? QLocale::c().toString(m_accumulator, 'g', 15) : m_entry;
+    m_edDisplay->setText(m_operation.isNull() ? shown : shown + QLatin1Char(' ') + m_operation);
 }
 
-void TCalculatorPopup::keyPressEvent(QKeyEvent* event) {
+void CalculatorPopup::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        Key(QLatin1Char('='));
+        pressKey(QLatin1Char('='));
         return;
     }
     if (event->key() == Qt::Key_Escape) {
@@ -109,18 +109,18 @@ void TCalculatorPopup::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (event->key() == Qt::Key_Backspace) {
-        FEntry.chop(1);
-        Show();
+        m_entry.chop(1);
+        showEntry();
         return;
     }
     const QString text = event->text();
     if (text.size() == 1)
-        Key(text.at(0));
+        pressKey(text.at(0));
     else
         QFrame::keyPressEvent(event);
 }
 
-TAmountEdit::TAmountEdit(double minimum, double maximum, QWidget* parent) : QDoubleSpinBox(parent) {
+AmountEdit::AmountEdit(double minimum, double maximum, QWidget* parent) : QDoubleSpinBox(parent) {
     setDecimals(2);
     setRange(minimum, maximum);
     setButtonSymbols(QAbstractSpinBox::NoButtons);
@@ -129,30 +129,30 @@ TAmountEdit::TAmountEdit(double minimum, double maximum, QWidget* parent) : QDou
     setKeyboardTracking(true);
 }
 
-TCalculatorPopup* TAmountEdit::OpenCalculator(QChar firstKey) {
-    if (FCalculator)
-        FCalculator->close();
-    FCalculator = new TCalculatorPopup(value(), this);
-    connect(FCalculator, &QObject::destroyed, this, [this] { FCalculator = nullptr; });
-    connect(FCalculator, &TCalculatorPopup::Accepted, this,
+CalculatorPopup* AmountEdit::openCalculator(QChar firstKey) {
+    if (m_calculator)
+        m_calculator->close();
+    m_calculator = new CalculatorPopup(value(), this);
+    connect(m_calculator, &QObject::destroyed, this, [this] { m_calculator = nullptr; });
+    connect(m_calculator, &CalculatorPopup::accepted, this,
             [this](double result) { setValue(std::round(result * 100) / 100); });
-    FCalculator->move(mapToGlobal(QPoint(0, height())));
-    FCalculator->show();
+    m_calculator->move(mapToGlobal(QPoint(0, height())));
+    m_calculator->show();
     if (!firstKey.isNull())
-        FCalculator->Key(firstKey);
-    return FCalculator;
+        m_calculator->pressKey(firstKey);
+    return m_calculator;
 }
 
-void TAmountEdit::keyPressEvent(QKeyEvent* event) {
+void AmountEdit::keyPressEvent(QKeyEvent* event) {
     const QString text = event->text();
     if (text.size() == 1 && QStringLiteral("*+-/=").contains(text.at(0))) {
         // "=" only opens the calculator; the operators are its first key.
-        OpenCalculator(text.at(0) == QLatin1Char('=') ? QChar() : text.at(0));
+        openCalculator(text.at(0) == QLatin1Char('=') ? QChar() : text.at(0));
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         interpretText();
-        Q_EMIT EnterPressed();
+        Q_EMIT enterPressed();
         return;
     }
     QDoubleSpinBox::keyPressEvent(event);

@@ -10,47 +10,47 @@ class QLineEdit;
 namespace quillory {
 
 // A left-to-right pocket calculator over the field's value.
-class TCalculatorPopup final : public QFrame {
+class CalculatorPopup final : public QFrame {
     Q_OBJECT
 public:
-    TCalculatorPopup(double start, QWidget* parent);
+    CalculatorPopup(double start, QWidget* parent);
     // Feeds one key as if typed: digits, the decimal point, * + - / =, C.
-    void Key(QChar key);
-    double Result() const;
-    QString Display() const;
+    void pressKey(QChar key);
+    double result() const;
+    QString display() const;
 
 Q_SIGNALS:
-    void Accepted(double value);
+    void accepted(double value);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void Apply();
-    void Show();
+    void apply();
+    void showEntry();
 
-    double FAccumulator;
-    QChar FOperation;
-    QString FEntry;
-    QLineEdit* edDisplay;
+    double m_accumulator;
+    QChar m_operation;
+    QString m_entry;
+    QLineEdit* m_edDisplay;
 };
 
-class TAmountEdit final : public QDoubleSpinBox {
+class AmountEdit final : public QDoubleSpinBox {
     Q_OBJECT
 public:
-    TAmountEdit(double minimum, double maximum, QWidget* parent = nullptr);
+    AmountEdit(double minimum, double maximum, QWidget* parent = nullptr);
     // Opens the calculator, firstKey already entered (none for a null character).
-    TCalculatorPopup* OpenCalculator(QChar firstKey);
-    TCalculatorPopup* Calculator() const { return FCalculator; }
+    CalculatorPopup* openCalculator(QChar firstKey);
+    CalculatorPopup* calculator() const { return m_calculator; }
 
 Q_SIGNALS:
-    void EnterPressed();
+    void enterPressed();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    TCalculatorPopup* FCalculator = nullptr;
+    CalculatorPopup* m_calculator = nullptr;
 };
 
 } // namespace quillory

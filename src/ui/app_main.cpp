@@ -14,26 +14,26 @@ int main(int argc, char* argv[]) {
     QApplication::setDesktopFileName(QStringLiteral("quillory"));
 
     const QStringList arguments = QApplication::arguments().mid(1);
-    quillory::TNoUpdater updater;
-    if (quillory::HandleSetupCommandLine(arguments, updater))
+    quillory::NoUpdater updater;
+    if (quillory::handleSetupCommandLine(arguments, updater))
         return 0;
 
-    quillory::TGuiPrompter prompter;
-    quillory::Tdm dm(prompter);
-    switch (dm.DataModuleCreate({arguments, true, {}})) {
-    case quillory::Tdm::TStartResult::AnotherInstance:
+    quillory::GuiPrompter prompter;
+    quillory::BudgetSession dm(prompter);
+    switch (dm.dataModuleCreate({arguments, true, {}})) {
+    case quillory::BudgetSession::StartResult::AnotherInstance:
         return 0;
-    case quillory::Tdm::TStartResult::Terminate:
-        dm.DataModuleDestroy();
+    case quillory::BudgetSession::StartResult::Terminate:
+        dm.dataModuleDestroy();
         return 0;
-    case quillory::Tdm::TStartResult::Ready:
+    case quillory::BudgetSession::StartResult::Ready:
         break;
     }
     int result = 0;
     {
-        quillory::TfmMain window(dm);
-        if (dm.SingleInstance())
-            QObject::connect(dm.SingleInstance(), &quillory::TSingleInstance::ActivationRequested,
+        quillory::MainWindow window(dm);
+        if (dm.singleInstance())
+            QObject::connect(dm.singleInstance(), &quillory::SingleInstance::activationRequested,
                              &window, [&window] {
                                  window.showNormal();
                                  window.raise();
@@ -42,6 +42,6 @@ int main(int argc, char* argv[]) {
         window.show();
         result = QApplication::exec();
     }
-    dm.DataModuleDestroy();
+    dm.dataModuleDestroy();
     return result;
 }

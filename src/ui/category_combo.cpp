@@ -8,50 +8,50 @@
 
 namespace quillory {
 
-void TCategoryItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+void CategoryItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                   const QModelIndex& index) const {
     QStyledItemDelegate::paint(painter, option, index);
-    const QVariant back = index.data(TCategoryCombo::BackColorRole);
+    const QVariant back = index.data(CategoryCombo::BackColorRole);
     if (!back.isValid())
         return;
-    ui::DrawSwatch(*painter, option.rect.adjusted(0, 0, -1, 0), back.value<QColor>(),
-                   index.data(TCategoryCombo::ColorRole).value<QColor>());
+    ui::drawSwatch(*painter, option.rect.adjusted(0, 0, -1, 0), back.value<QColor>(),
+                   index.data(CategoryCombo::ColorRole).value<QColor>());
 }
 
-TCategoryCombo::TCategoryCombo(Tdm& dm, QWidget* parent) : QComboBox(parent), FDm(dm) {
-    setItemDelegate(new TCategoryItemDelegate(this));
+CategoryCombo::CategoryCombo(BudgetSession& dm, QWidget* parent) : QComboBox(parent), m_dm(dm) {
+    setItemDelegate(new CategoryItemDelegate(this));
     setMaxVisibleItems(10);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(8);
     connect(this, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index == count() - 1 && itemData(index, IdRole).toInt() == -1)
-            Q_EMIT AddNewChosen();
+            Q_EMIT addNewChosen();
     });
 }
 
-void TCategoryCombo::LoadList(int aType) {
+void CategoryCombo::loadList(int type) {
     const QSignalBlocker block(this);
     clear();
-    FListType = aType;
-    const auto* list = FDm.GetCategoryList(aType);
+    m_listType = type;
+    const auto* list = m_dm.categoryList(type);
     if (!list)
         return;
-    for (const TCategory* category : *list) {
-        addItem(category->Name);
+    for (const Category* category : *list) {
+        addItem(category->name);
         const int row = count() - 1;
-        setItemData(row, category->Id, IdRole);
-        if (ui::HasCustomColors(*category)) {
-            setItemData(row, ui::ToQColor(category->Color, palette()), ColorRole);
-            setItemData(row, ui::ToQColor(category->BackColor, palette()), BackColorRole);
+        setItemData(row, category->id, IdRole);
+        if (ui::hasCustomColors(*category)) {
+            setItemData(row, ui::toQColor(category->color, palette()), ColorRole);
+            setItemData(row, ui::toQColor(category->backColor, palette()), BackColorRole);
         }
     }
     setCurrentIndex(-1);
 }
 
-void TCategoryCombo::ResetCategoryCombo(int aType, int newId, int defaultItem) {
-    const int previous = SelectedId();
+void CategoryCombo::resetCategoryCombo(int type, int newId, int defaultItem) {
+    const int previous = selectedId();
     const bool hadSelection = currentIndex() >= 0;
-    LoadList(aType);
+    loadList(type);
     const QSignalBlocker block(this);
     int index = newId != 0 ? findData(newId, IdRole) : -1;
     if (index < 0 && hadSelection)
@@ -61,16 +61,16 @@ void TCategoryCombo::ResetCategoryCombo(int aType, int newId, int defaultItem) {
     setCurrentIndex(index);
 }
 
-int TCategoryCombo::SelectedId() const {
+int CategoryCombo::selectedId() const {
     return currentIndex() < 0 ? 0 : itemData(currentIndex(), IdRole).toInt();
 }
 
-void TCategoryCombo::SelectId(int id) {
+void CategoryCombo::selectId(int id) {
     setCurrentIndex(findData(id, IdRole));
 }
 
-void TCategoryCombo::showPopup() {
-    FLastFirstItemIndex = currentIndex();
+void CategoryCombo::showPopup() {
+    m_lastFirstItemIndex = currentIndex();
     view()->setMinimumWidth(width() * 15 / 10);
     QComboBox::showPopup();
 }

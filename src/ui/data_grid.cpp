@@ -13,9 +13,9 @@
 
 namespace quillory {
 
-void TGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+void GridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
-    if (!index.data(TMemTableModel::HighlightRole).toBool())
+    if (!index.data(RecordTableModel::HighlightRole).toBool())
         return;
     if (option->state & QStyle::State_Selected) {
         option->palette.setColor(QPalette::HighlightedText, ui::kHighlightCategoryColor);
@@ -25,15 +25,15 @@ void TGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIn
     }
 }
 
-void TGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const {
     QStyleOptionViewItem opt = option;
-    const QVariant back = index.data(TMemTableModel::SwatchBackRole);
+    const QVariant back = index.data(RecordTableModel::SwatchBackRole);
     QRect swatchRect;
     if (back.isValid()) {
         // The text must not run under the swatch.
         swatchRect = option.rect.adjusted(0, 0, -1, 0);
-        opt.rect.setRight(opt.rect.right() - ui::SwatchWidth(swatchRect) - 2);
+        opt.rect.setRight(opt.rect.right() - ui::swatchWidth(swatchRect) - 2);
     }
     // The background spans the whole cell, the text stops before the swatch.
     QStyleOptionViewItem full = option;
@@ -42,15 +42,15 @@ void TGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         painter->fillRect(option.rect, full.backgroundBrush);
     QStyledItemDelegate::paint(painter, opt, index);
     if (back.isValid())
-        ui::DrawSwatch(*painter, swatchRect, back.value<QColor>(),
-                       index.data(TMemTableModel::SwatchTextRole).value<QColor>());
+        ui::drawSwatch(*painter, swatchRect, back.value<QColor>(),
+                       index.data(RecordTableModel::SwatchTextRole).value<QColor>());
 }
 
-TDataGrid::TDataGrid(const QString& name, TMemTableModel& model, QWidget* parent)
-    : QTableView(parent), FModel(model), FAlternateRowColor(ui::kDefaultAlternateRowColor) {
+DataGrid::DataGrid(const QString& name, RecordTableModel& model, QWidget* parent)
+    : QTableView(parent), m_model(model), m_alternateRowColor(ui::kDefaultAlternateRowColor) {
     setObjectName(name);
     setModel(&model);
-    setItemDelegate(new TGridDelegate(this));
+    setItemDelegate(new GridDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -66,21 +66,21 @@ TDataGrid::TDataGrid(const QString& name, TMemTableModel& model, QWidget* parent
     horizontalHeader()->viewport()->installEventFilter(this);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    ApplyPalette();
-    SetDefaultWidths();
-    connect(&model, &QAbstractItemModel::modelReset, this, &TDataGrid::FollowTable);
-    connect(&model.Table(), &TMemTable::CurrentChanged, this, [this] {
-        if (!FSyncing)
-            FollowTable();
+    applyPalette();
+    setDefaultWidths();
+    connect(&model, &QAbstractItemModel::modelReset, this, &DataGrid::followTable);
+    connect(&model.table(), &RecordTable::currentChanged, this, [this] {
+        if (!m_syncing)
+            followTable();
     });
 }
 
-void TDataGrid::ApplyPalette() {
-    if (FApplyingPalette)
+void DataGrid::applyPalette() {
+    if (m_applyingPalette)
         return;
-    FApplyingPalette = true;
+    m_applyingPalette = true;
     QPalette p = palette();
-    QColor alternate = FAlternateRowColor;
+    QColor alternate = m_alternateRowColor;
     const QColor base = p.color(QPalette::Base);
     // On a dark palette a pale colour would swallow the light text: keep its hue, at the
     // palette's brightness.
@@ -91,33 +91,33 @@ void TDataGrid::ApplyPalette() {
     }
     p.setColor(QPalette::AlternateBase, alternate);
     setPalette(p);
-    FApplyingPalette = false;
+    m_applyingPalette = false;
 }
 
-void TDataGrid::changeEvent(QEvent* event) {
+void DataGrid::changeEvent(QEvent* event) {
     QTableView::changeEvent(event);
     // A theme switch (light to dark or back) re-derives the row colour.
     if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange)
-        ApplyPalette();
+        applyPalette();
 }
 
-void TDataGrid::SetAlternateRowColor(const QColor& color) {
-    FAlternateRowColor = color;
-    ApplyPalette();
+void DataGrid::setAlternateRowColor(const QColor& color) {
+    m_alternateRowColor = color;
+    applyPalette();
     viewport()->update();
 }
 
-void TDataGrid::SetDefaultWidths() {
+void DataGrid::setDefaultWidths() {
     const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    for (int c = 0; c < FModel.columnCount(); ++c) {
-        const TFieldDef& def = Table().Fields()[static_cast<std::size_t>(FModel.FieldOfColumn(c))];
-        if (def.DisplayWidth > 0)
-            setColumnWidth(c, def.DisplayWidth * digit + 8);
+    for (int c = 0; c < m_model.columnCount(); ++c) {
+        const FieldDef& def = table().fields()[static_cast<std::size_t>(m_model.fieldOfColumn(c))];
+        if (def.displayWidth > 0)
+            setColumnWidth(c, def.displayWidth * digit + 8);
     }
 }
 
-void TDataGrid::OptimalWidth(int column) {
-    if (column < 0 || column >= FModel.columnCount())
+void DataGrid::optimalWidth(int column) {
+    if (column < 0 || column >= m_model.columnCount())
         return;
     const QFontMetrics metrics(font());
     int widest = 0;
@@ -125,16 +125,16 @@ void TDataGrid::OptimalWidth(int column) {
     const int first = std::max(0, rowAt(0));
     int last = rowAt(viewport()->height() - 1);
     if (last < 0)
-        last = FModel.rowCount() - 1;
+        last = m_model.rowCount() - 1;
     for (int row = first; row <= last; ++row) {
-        const QModelIndex index = FModel.index(row, column);
-        widest = std::max(widest, metrics.horizontalAdvance(FModel.DisplayText(row, column)));
-        if (index.data(TMemTableModel::SwatchBackRole).isValid())
+        const QModelIndex index = m_model.index(row, column);
+        widest = std::max(widest, metrics.horizontalAdvance(m_model.displayText(row, column)));
+        if (index.data(RecordTableModel::SwatchBackRole).isValid())
             swatch = std::max(swatch, rowHeight(row) - 2);
     }
     const QFontMetrics headerMetrics(horizontalHeader()->font());
     int title =
-        headerMetrics.horizontalAdvance(FModel.headerData(column, Qt::Horizontal).toString());
+        headerMetrics.horizontalAdvance(m_model.headerData(column, Qt::Horizontal).toString());
     if (horizontalHeader()->sortIndicatorSection() == column)
         title += style()->pixelMetric(QStyle::PM_HeaderMarkSize) + 6;
     // Room for the cell's own margins, as the style draws them.
@@ -142,11 +142,11 @@ void TDataGrid::OptimalWidth(int column) {
     setColumnWidth(column, std::max(10, std::max(widest + margins, title + 12) + swatch + 4));
 }
 
-int TDataGrid::SelectedRowCount() const {
+int DataGrid::selectedRowCount() const {
     return selectionModel() ? static_cast<int>(selectionModel()->selectedRows().size()) : 0;
 }
 
-QList<int> TDataGrid::SelectedRows() const {
+QList<int> DataGrid::selectedRows() const {
     QList<int> rows;
     if (selectionModel())
         for (const QModelIndex& index : selectionModel()->selectedRows())
@@ -155,111 +155,111 @@ QList<int> TDataGrid::SelectedRows() const {
     return rows;
 }
 
-void TDataGrid::ClearMultiSelection() {
-    if (SelectedRowCount() > 1)
-        FollowTable();
+void DataGrid::clearMultiSelection() {
+    if (selectedRowCount() > 1)
+        followTable();
 }
 
-void TDataGrid::FollowTable() {
-    const int row = Table().RecNo();
+void DataGrid::followTable() {
+    const int row = table().recNo();
     const QSignalBlocker block(this);
-    FSyncing = true;
+    m_syncing = true;
     if (row < 0) {
         selectionModel()->clear();
     } else {
         const int column = std::max(0, currentIndex().column());
-        const QModelIndex index = FModel.index(row, column);
+        const QModelIndex index = m_model.index(row, column);
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                      QItemSelectionModel::Rows);
         scrollTo(index);
     }
-    FSyncing = false;
+    m_syncing = false;
 }
 
-void TDataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
-    if (FSyncing || !current.isValid())
+    if (m_syncing || !current.isValid())
         return;
-    FSyncing = true;
-    Table().SetRecNo(current.row());
-    FSyncing = false;
+    m_syncing = true;
+    table().setRecNo(current.row());
+    m_syncing = false;
 }
 
-void TDataGrid::keyPressEvent(QKeyEvent* event) {
+void DataGrid::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
-        Q_EMIT DeletePressed();
+        Q_EMIT deletePressed();
         return;
     }
     const QString text = event->text();
     if (text.size() == 1 && text.at(0).unicode() >= 28 && text.at(0).unicode() != 127 &&
         !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
-        isSignalConnected(QMetaMethod::fromSignal(&TDataGrid::TypedText))) {
-        Q_EMIT TypedText(text);
+        isSignalConnected(QMetaMethod::fromSignal(&DataGrid::typedText))) {
+        Q_EMIT typedText(text);
         return;
     }
     QTableView::keyPressEvent(event);
 }
 
-void TDataGrid::wheelEvent(QWheelEvent* event) {
+void DataGrid::wheelEvent(QWheelEvent* event) {
     // The wheel walks the rows instead of scrolling.
     setFocus(Qt::MouseFocusReason);
     const int delta = event->angleDelta().y();
-    if (delta == 0 || FModel.rowCount() == 0) {
+    if (delta == 0 || m_model.rowCount() == 0) {
         event->accept();
         return;
     }
-    const int row = std::clamp(Table().RecNo() + (delta < 0 ? 1 : -1), 0, FModel.rowCount() - 1);
-    Table().SetRecNo(row);
+    const int row = std::clamp(table().recNo() + (delta < 0 ? 1 : -1), 0, m_model.rowCount() - 1);
+    table().setRecNo(row);
     event->accept();
 }
 
-void TDataGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+void DataGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     const QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid())
-        Q_EMIT RowDoubleClicked(index.row());
+        Q_EMIT rowDoubleClicked(index.row());
     event->accept();
 }
 
-bool TDataGrid::eventFilter(QObject* watched, QEvent* event) {
+bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
     if (watched == horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
         const QHeaderView* header = horizontalHeader();
         const int under = header->logicalIndexAt(pos);
         if (under >= 0) {
             if (header->logicalIndexAt(pos + QPoint(7, 0)) != under)
-                OptimalWidth(under);
+                optimalWidth(under);
             else if (header->visualIndex(under) > 0)
-                OptimalWidth(header->logicalIndex(header->visualIndex(under) - 1));
+                optimalWidth(header->logicalIndex(header->visualIndex(under) - 1));
         }
         return true;
     }
     return QTableView::eventFilter(watched, event);
 }
 
-QStringList TDataGrid::SortLines() const {
-    if (Table().SortField().isEmpty())
+QStringList DataGrid::sortLines() const {
+    if (table().sortField().isEmpty())
         return {};
-    return {(Table().SortDescending() ? QStringLiteral("D") : QStringLiteral("A")) +
-            Table().SortField()};
+    return {(table().sortDescending() ? QStringLiteral("D") : QStringLiteral("A")) +
+            table().sortField()};
 }
 
-void TDataGrid::WriteLayout(TStorage& storage) const {
-    const QStringList sort = SortLines();
+void DataGrid::writeLayout(SettingsStore& storage) const {
+    const QStringList sort = sortLines();
     QStringList widths = sort;
-    for (int c = 0; c < FModel.columnCount(); ++c)
-        widths.append(FModel.FieldName(c) + QLatin1Char('=') + QString::number(columnWidth(c)));
-    storage.WriteStringList(KeyName(keys::GridSort, objectName()), sort);
-    storage.WriteStringList(KeyName(keys::GridWidths, objectName()), widths);
+    for (int c = 0; c < m_model.columnCount(); ++c)
+        widths.append(m_model.fieldName(c) + QLatin1Char('=') + QString::number(columnWidth(c)));
+    storage.writeStringList(keyName(keys::kGridSort, objectName()), sort);
+    storage.writeStringList(keyName(keys::kGridWidths, objectName()), widths);
 }
 
-void TDataGrid::ReadLayout(const TStorage& storage) {
+void DataGrid::readLayout(const SettingsStore& storage) {
     QStringList widths;
-    storage.ReadStringList(KeyName(keys::GridWidths, objectName()), widths);
+    storage.readStringList(keyName(keys::kGridWidths, objectName()), widths);
     for (const QString& line : widths) {
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq < 0)
             continue;
-        const int column = FModel.ColumnOfField(line.left(eq));
+        const int column = m_model.columnOfField(line.left(eq));
         if (column < 0)
             continue;
         bool ok = false;
@@ -267,9 +267,9 @@ void TDataGrid::ReadLayout(const TStorage& storage) {
         setColumnWidth(column, ok ? std::clamp(width, 10, 2000) : 20);
     }
     QStringList sort;
-    storage.ReadStringList(KeyName(keys::GridSort, objectName()), sort);
+    storage.readStringList(keyName(keys::kGridSort, objectName()), sort);
     if (!sort.isEmpty() && sort.first().size() > 1) {
-        const int column = FModel.ColumnOfField(sort.first().mid(1));
+        const int column = m_model.columnOfField(sort.first().mid(1));
         if (column >= 0)
             sortByColumn(column, sort.first().startsWith(QLatin1Char('D')) ? Qt::DescendingOrder
                                                                            : Qt::AscendingOrder);

@@ -10,9 +10,9 @@
 
 namespace quillory {
 
-class TStorage;
+class SettingsStore;
 
-class TGridDelegate final : public QStyledItemDelegate {
+class GridDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -22,37 +22,37 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
 
-class TDataGrid final : public QTableView {
+class DataGrid final : public QTableView {
     Q_OBJECT
 public:
     // name: the grid's object name and settings prefix ("grTransactions").
-    TDataGrid(const QString& name, TMemTableModel& model, QWidget* parent = nullptr);
+    DataGrid(const QString& name, RecordTableModel& model, QWidget* parent = nullptr);
 
-    TMemTableModel& Model() const { return FModel; }
-    TMemTable& Table() const { return FModel.Table(); }
+    RecordTableModel& model() const { return m_model; }
+    RecordTable& table() const { return m_model.table(); }
 
-    void SetAlternateRowColor(const QColor& color);
-    QColor AlternateRowColor() const { return FAlternateRowColor; }
+    void setAlternateRowColor(const QColor& color);
+    QColor alternateRowColor() const { return m_alternateRowColor; }
     // Widths from the fields' display widths (characters).
-    void SetDefaultWidths();
+    void setDefaultWidths();
     // Title double-click: fits column to its widest displayed text.
-    void OptimalWidth(int column);
-    int SelectedRowCount() const;
-    QList<int> SelectedRows() const;
-    void ClearMultiSelection();
+    void optimalWidth(int column);
+    int selectedRowCount() const;
+    QList<int> selectedRows() const;
+    void clearMultiSelection();
     // Makes the table's current row the view's current row.
-    void FollowTable();
+    void followTable();
 
     // grid name + "_sort" and grid name + "_width".
-    void WriteLayout(TStorage& storage) const;
-    void ReadLayout(const TStorage& storage);
-    QStringList SortLines() const;
+    void writeLayout(SettingsStore& storage) const;
+    void readLayout(const SettingsStore& storage);
+    QStringList sortLines() const;
 
 Q_SIGNALS:
-    void DeletePressed();
+    void deletePressed();
     // A printable character typed while the grid has the focus.
-    void TypedText(const QString& text);
-    void RowDoubleClicked(int row);
+    void typedText(const QString& text);
+    void rowDoubleClicked(int row);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -63,12 +63,12 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void ApplyPalette();
+    void applyPalette();
 
-    TMemTableModel& FModel;
-    QColor FAlternateRowColor;
-    bool FSyncing = false;
-    bool FApplyingPalette = false;
+    RecordTableModel& m_model;
+    QColor m_alternateRowColor;
+    bool m_syncing = false;
+    bool m_applyingPalette = false;
 };
 
 } // namespace quillory

@@ -13,51 +13,51 @@ class QPushButton;
 
 namespace quillory {
 
-class TfmDBPassword final : public QDialog, public i18n::ITranslatable {
+class PasswordDialog final : public QDialog, public i18n::ITranslatable {
     Q_OBJECT
 public:
-    explicit TfmDBPassword(QWidget* parent = nullptr);
-    ~TfmDBPassword() override;
+    explicit PasswordDialog(QWidget* parent = nullptr);
+    ~PasswordDialog() override;
     // True and password set on "Ok"; the text is taken as typed, empty included.
-    static bool GetPassword(QString& password, QWidget* parent = nullptr);
+    static bool password(QString& password, QWidget* parent = nullptr);
 
-    void Translate(quint16 iKey, const QString& value) override { FTexts.Apply(iKey, value); }
-    QString GetTranslateSectionName() const override { return QStringLiteral("TfmDBPassword"); }
-    void PostTranslate() override {}
+    void translate(quint16 key, const QString& value) override { m_texts.apply(key, value); }
+    QString getTranslateSectionName() const override { return QStringLiteral("TfmDBPassword"); }
+    void postTranslate() override {}
 
 private:
-    QLabel* laPassword;
-    QLineEdit* edPassword;
-    QPushButton* btOk;
-    QPushButton* btCancel;
-    ui::TTextTable FTexts;
-    std::unique_ptr<i18n::TTranslatorRegistration> FTranslation;
+    QLabel* m_laPassword;
+    QLineEdit* m_edPassword;
+    QPushButton* m_btOk;
+    QPushButton* m_btCancel;
+    ui::TextTable m_texts;
+    std::unique_ptr<i18n::TranslatorRegistration> m_translation;
 };
 
-class TfmSetDBPassword final : public QDialog, public i18n::ITranslatable {
+class ChangePasswordDialog final : public QDialog, public i18n::ITranslatable {
     Q_OBJECT
 public:
-    explicit TfmSetDBPassword(QWidget* parent = nullptr);
-    ~TfmSetDBPassword() override;
+    explicit ChangePasswordDialog(QWidget* parent = nullptr);
+    ~ChangePasswordDialog() override;
     // True and password set on "Set" with both fields equal; empty removes the password.
-    static bool GetPassword(QString& password, QWidget* parent = nullptr);
+    static bool password(QString& password, QWidget* parent = nullptr);
 
-    void Translate(quint16 iKey, const QString& value) override { FTexts.Apply(iKey, value); }
-    QString GetTranslateSectionName() const override { return QStringLiteral("TfmSetDBPassword"); }
-    void PostTranslate() override {}
+    void translate(quint16 key, const QString& value) override { m_texts.apply(key, value); }
+    QString getTranslateSectionName() const override { return QStringLiteral("TfmSetDBPassword"); }
+    void postTranslate() override {}
 
 private:
     void btSetClick();
 
-    QLabel* laNew;
-    QLineEdit* edPassword;
-    QLabel* laConfirm;
-    QLineEdit* edConfirm;
-    QLabel* laWarning;
-    QPushButton* btSet;
-    QPushButton* btCancel;
-    ui::TTextTable FTexts;
-    std::unique_ptr<i18n::TTranslatorRegistration> FTranslation;
+    QLabel* m_laNew;
+    QLineEdit* m_edPassword;
+    QLabel* m_laConfirm;
+    QLineEdit* m_edConfirm;
+    QLabel* m_laWarning;
+    QPushButton* m_btSet;
+    QPushButton* m_btCancel;
+    ui::TextTable m_texts;
+    std::unique_ptr<i18n::TranslatorRegistration> m_translation;
 };
 
 } // namespace quillory

@@ -7,55 +7,55 @@
 namespace quillory::ui {
 
 namespace {
-struct THookState {
-    bool Scripted = false;
-    std::deque<TDialogScript> Dialogs;
-    std::deque<QMessageBox::StandardButton> Answers;
-    std::deque<QString> FileNames;
-    QStringList Messages;
+struct HookState {
+    bool scripted = false;
+    std::deque<DialogScript> dialogs;
+    std::deque<QMessageBox::StandardButton> answers;
+    std::deque<QString> fileNames;
+    QStringList messages;
 };
 
-THookState& State() {
-    static THookState state;
+HookState& state() {
+    static HookState state;
     return state;
 }
 
 const QString kTitle = QStringLiteral("Quillory");
 
-QString NextFileName() {
-    THookState& s = State();
-    if (s.FileNames.empty())
+QString nextFileName() {
+    HookState& s = state();
+    if (s.fileNames.empty())
         return {};
-    QString name = s.FileNames.front();
-    s.FileNames.pop_front();
+    QString name = s.fileNames.front();
+    s.fileNames.pop_front();
     return name;
 }
 } // namespace
 
-int ExecDialog(QDialog& dialog) {
-    THookState& s = State();
-    if (!s.Dialogs.empty()) {
-        const TDialogScript script = std::move(s.Dialogs.front());
-        s.Dialogs.pop_front();
+int execDialog(QDialog& dialog) {
+    HookState& s = state();
+    if (!s.dialogs.empty()) {
+        const DialogScript script = std::move(s.dialogs.front());
+        s.dialogs.pop_front();
         return script(dialog);
     }
-    if (s.Scripted)
+    if (s.scripted)
         return QDialog::Rejected;
     return dialog.exec();
 }
 
-QMessageBox::StandardButton ShowMessageBox(QWidget* parent, QMessageBox::Icon icon,
+QMessageBox::StandardButton showMessageBox(QWidget* parent, QMessageBox::Icon icon,
                                            const QString& text,
                                            QMessageBox::StandardButtons buttons,
                                            QMessageBox::StandardButton defaultButton) {
-    THookState& s = State();
-    s.Messages.append(text);
-    if (!s.Answers.empty()) {
-        const QMessageBox::StandardButton answer = s.Answers.front();
-        s.Answers.pop_front();
+    HookState& s = state();
+    s.messages.append(text);
+    if (!s.answers.empty()) {
+        const QMessageBox::StandardButton answer = s.answers.front();
+        s.answers.pop_front();
         return answer;
     }
-    if (s.Scripted)
+    if (s.scripted)
         return defaultButton != QMessageBox::NoButton ? defaultButton : QMessageBox::Ok;
     QMessageBox box(icon, kTitle, text, buttons, parent);
     if (defaultButton != QMessageBox::NoButton)
@@ -63,60 +63,60 @@ QMessageBox::StandardButton ShowMessageBox(QWidget* parent, QMessageBox::Icon ic
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-void ShowMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
-    ShowMessageBox(parent, icon, text, QMessageBox::Ok, QMessageBox::Ok);
+void showMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
+    showMessageBox(parent, icon, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
-bool AskYesNo(QWidget* parent, const QString& text, QMessageBox::Icon icon, bool defaultYes) {
-    return ShowMessageBox(parent, icon, text, QMessageBox::Yes | QMessageBox::No,
+bool askYesNo(QWidget* parent, const QString& text, QMessageBox::Icon icon, bool defaultYes) {
+    return showMessageBox(parent, icon, text, QMessageBox::Yes | QMessageBox::No,
                           defaultYes ? QMessageBox::Yes : QMessageBox::No) == QMessageBox::Yes;
 }
 
-QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& folder,
+QString getOpenFileName(QWidget* parent, const QString& caption, const QString& folder,
                         const QString& filter) {
-    if (State().Scripted || !State().FileNames.empty())
-        return NextFileName();
+    if (state().scripted || !state().fileNames.empty())
+        return nextFileName();
     return QFileDialog::getOpenFileName(parent, caption, folder, filter);
 }
 
-QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& fileName,
+QString getSaveFileName(QWidget* parent, const QString& caption, const QString& fileName,
                         const QString& filter) {
-    if (State().Scripted || !State().FileNames.empty())
-        return NextFileName();
+    if (state().scripted || !state().fileNames.empty())
+        return nextFileName();
     return QFileDialog::getSaveFileName(parent, caption, fileName, filter);
 }
 
 namespace hooks {
-void SetScripted(bool scripted) {
-    State().Scripted = scripted;
+void setScripted(bool scripted) {
+    state().scripted = scripted;
 }
-bool Scripted() {
-    return State().Scripted;
+bool scripted() {
+    return state().scripted;
 }
-void PushDialog(TDialogScript script) {
-    State().Dialogs.push_back(std::move(script));
+void pushDialog(DialogScript script) {
+    state().dialogs.push_back(std::move(script));
 }
-void PushMessageAnswer(QMessageBox::StandardButton answer) {
-    State().Answers.push_back(answer);
+void pushMessageAnswer(QMessageBox::StandardButton answer) {
+    state().answers.push_back(answer);
 }
-void PushFileName(const QString& fileName) {
-    State().FileNames.push_back(fileName);
+void pushFileName(const QString& fileName) {
+    state().fileNames.push_back(fileName);
 }
-QStringList& ShownMessages() {
-    return State().Messages;
+QStringList& shownMessages() {
+    return state().messages;
 }
-void Reset() {
-    THookState& s = State();
-    s.Dialogs.clear();
-    s.Answers.clear();
-    s.FileNames.clear();
-    s.Messages.clear();
+void reset() {
+    HookState& s = state();
+    s.dialogs.clear();
+    s.answers.clear();
+    s.fileNames.clear();
+    s.messages.clear();
 }
-int PendingDialogs() {
-    return static_cast<int>(State().Dialogs.size());
+int pendingDialogs() {
+    return static_cast<int>(state().dialogs.size());
 }
-int PendingMessageAnswers() {
-    return static_cast<int>(State().Answers.size());
+int pendingMessageAnswers() {
+    return static_cast<int>(state().answers.size());
 }
 } // namespace hooks
 

@@ -8,29 +8,29 @@
 namespace quillory {
 
 namespace {
-QMessageBox::Icon IconOf(TMessageKind kind) {
+QMessageBox::Icon iconOf(MessageKind kind) {
     switch (kind) {
-    case TMessageKind::Warning:
+    case MessageKind::Warning:
         return QMessageBox::Warning;
-    case TMessageKind::Error:
+    case MessageKind::Error:
         return QMessageBox::Critical;
-    case TMessageKind::Information:
+    case MessageKind::Information:
         break;
     }
     return QMessageBox::Information;
 }
 } // namespace
 
-void TGuiPrompter::ShowMessage(const QString& text, TMessageKind kind) {
-    ui::ShowMessage(QApplication::activeWindow(), text, IconOf(kind));
+void GuiPrompter::showMessage(const QString& text, MessageKind kind) {
+    ui::showMessage(QApplication::activeWindow(), text, iconOf(kind));
 }
 
-bool TGuiPrompter::AskYesNo(const QString& text, TMessageKind kind) {
-    return ui::AskYesNo(QApplication::activeWindow(), text, IconOf(kind));
+bool GuiPrompter::askYesNo(const QString& text, MessageKind kind) {
+    return ui::askYesNo(QApplication::activeWindow(), text, iconOf(kind));
 }
 
-bool TGuiPrompter::AskPassword(const QString&, QString& password) {
-    return TfmDBPassword::GetPassword(password, QApplication::activeWindow());
+bool GuiPrompter::askPassword(const QString&, QString& password) {
+    return PasswordDialog::password(password, QApplication::activeWindow());
 }
 
 } // namespace quillory

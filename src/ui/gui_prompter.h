@@ -5,11 +5,11 @@
 
 namespace quillory {
 
-class TGuiPrompter final : public IPrompter {
+class GuiPrompter final : public IPrompter {
 public:
-    void ShowMessage(const QString& text, TMessageKind kind) override;
-    bool AskYesNo(const QString& text, TMessageKind kind) override;
-    bool AskPassword(const QString& fileName, QString& password) override;
+    void showMessage(const QString& text, MessageKind kind) override;
+    bool askYesNo(const QString& text, MessageKind kind) override;
+    bool askPassword(const QString& fileName, QString& password) override;
 };
 
 } // namespace quillory

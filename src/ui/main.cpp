@@ -32,7 +32,7 @@
 #include <QWindow>
 
 // Q_INIT_RESOURCE must stand outside any namespace; the library is static.
-static void InitIconResources() {
+static void initIconResources() {
     Q_INIT_RESOURCE(icons);
 }
 
@@ -41,23 +41,23 @@ namespace quillory {
 namespace {
 const QString kProductName = QStringLiteral("Quillory");
 
-TDateTime FirstDay(const QDate& d) {
-    return DateToDayNumber(QDate(d.year(), d.month(), 1));
+DayNumber firstDay(const QDate& d) {
+    return dateToDayNumber(QDate(d.year(), d.month(), 1));
 }
-TDateTime LastDay(const QDate& d) {
-    return DateToDayNumber(QDate(d.year(), d.month(), d.daysInMonth()));
+DayNumber lastDay(const QDate& d) {
+    return dateToDayNumber(QDate(d.year(), d.month(), d.daysInMonth()));
 }
 
-QWidget* EmptyPage(const char* name, QWidget* parent) {
+QWidget* emptyPage(const char* name, QWidget* parent) {
     auto* page = new QWidget(parent);
     page->setObjectName(QString::fromLatin1(name));
     return page;
 }
 } // namespace
 
-TfmMain::TfmMain(Tdm& dm, QWidget* parent) : QMainWindow(parent), FDm(dm) {
+MainWindow::MainWindow(BudgetSession& dm, QWidget* parent) : QMainWindow(parent), m_dm(dm) {
     setObjectName(QStringLiteral("fmMain"));
-    InitIconResources();
+    initIconResources();
     QIcon icon;
     for (int size : {16, 32, 48, 256})
         icon.addFile(QStringLiteral(":/icons/quillory-%1.png").arg(size), QSize(size, size));
@@ -66,116 +66,116 @@ TfmMain::TfmMain(Tdm& dm, QWidget* parent) : QMainWindow(parent), FDm(dm) {
     auto* layout = new QHBoxLayout(central);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(4);
-    FSideBar = new TSideBar(dm, central);
+    m_sideBar = new SideBar(dm, central);
     pcMain = new QTabWidget(central);
     pcMain->setObjectName(QStringLiteral("pcMain"));
     pcMain->setDocumentMode(true);
-    FTransactions = new TTransactionsTab(dm.tmTransactions(), pcMain);
-    FRecurringTab = EmptyPage("tsRecurring", pcMain);
-    FCategoriesTab = EmptyPage("tsCategories", pcMain);
-    FOverviewTab = EmptyPage("tsOverview", pcMain);
-    pcMain->addTab(FTransactions, QString());
-    pcMain->addTab(FRecurringTab, QString());
-    pcMain->addTab(FCategoriesTab, QString());
-    pcMain->addTab(FOverviewTab, QString());
-    layout->addWidget(FSideBar);
+    m_transactions = new TransactionsTab(dm.transactionsTable(), pcMain);
+    m_recurringTab = emptyPage("tsRecurring", pcMain);
+    m_categoriesTab = emptyPage("tsCategories", pcMain);
+    m_overviewTab = emptyPage("tsOverview", pcMain);
+    pcMain->addTab(m_transactions, QString());
+    pcMain->addTab(m_recurringTab, QString());
+    pcMain->addTab(m_categoriesTab, QString());
+    pcMain->addTab(m_overviewTab, QString());
+    layout->addWidget(m_sideBar);
     layout->addWidget(pcMain, 1);
     setCentralWidget(central);
-    BuildMenus();
+    buildMenus();
 
     // Every text of this window and its parts comes through Translate.
-    FTexts.Add(29075, "Transactions", [this](const QString& t) { pcMain->setTabText(0, t); });
-    FTexts.Add(29055, "Recurring", [this](const QString& t) {
-        FDueCaption = t;
+    m_texts.add(29075, "Transactions", [this](const QString& t) { pcMain->setTabText(0, t); });
+    m_texts.add(29055, "Recurring", [this](const QString& t) {
+        m_dueCaption = t;
         pcMain->setTabText(1, t);
     });
-    FTexts.Add(29012, "Categories", [this](const QString& t) { pcMain->setTabText(2, t); });
-    FTexts.Add(29051, "Overview", [this](const QString& t) { pcMain->setTabText(3, t); });
+    m_texts.add(29012, "Categories", [this](const QString& t) { pcMain->setTabText(2, t); });
+    m_texts.add(29051, "Overview", [this](const QString& t) { pcMain->setTabText(3, t); });
 
-    TSideBar& side = *FSideBar;
-    connect(side.mcActivityCalendar, &TActivityCalendar::DayClicked, this,
-            [this] { RunGuarded([this] { CalendarClick(); }); });
-    connect(side.mcActivityCalendar, &TActivityCalendar::DayDoubleClicked, this,
-            [this] { RunGuarded([this] { CalendarDblClick(); }); });
+    SideBar& side = *m_sideBar;
+    connect(side.mcActivityCalendar, &ActivityCalendar::dayClicked, this,
+            [this] { runGuarded([this] { calendarClick(); }); });
+    connect(side.mcActivityCalendar, &ActivityCalendar::dayDoubleClicked, this,
+            [this] { runGuarded([this] { calendarDblClick(); }); });
     connect(side.btAddTransaction, &QPushButton::clicked, this,
-            [this] { RunGuarded([this] { QuickAdd(); }); });
-    connect(side.edAddAmount, &TAmountEdit::EnterPressed, this, [this] {
-        RunGuarded([this] { QuickAdd(); });
-        FSideBar->cbAddCategory->setFocus();
+            [this] { runGuarded([this] { quickAdd(); }); });
+    connect(side.edAddAmount, &AmountEdit::enterPressed, this, [this] {
+        runGuarded([this] { quickAdd(); });
+        m_sideBar->cbAddCategory->setFocus();
     });
-    connect(side.gbAddType, &QButtonGroup::idClicked, this, &TfmMain::QuickAddTypeClicked);
-    connect(side.cbAddCategory, &TCategoryCombo::AddNewChosen, this,
-            &TfmMain::QuickAddCategoryAddNew);
+    connect(side.gbAddType, &QButtonGroup::idClicked, this, &MainWindow::quickAddTypeClicked);
+    connect(side.cbAddCategory, &CategoryCombo::addNewChosen, this,
+            &MainWindow::quickAddCategoryAddNew);
     connect(side.cbAddCategory, &QComboBox::currentIndexChanged, this, [this] {
         // The grid highlights the rows of the category picked here.
-        if (CurrentTab() == tabTransactions)
-            FTransactions->Model->Repaint();
+        if (currentTab() == tabTransactions)
+            m_transactions->model->repaint();
     });
     // Editing and deleting categories come with the category dialogs; adding works now.
     side.cbAddCategory->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(side.cbAddCategory, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) {
                 QMenu menu(this);
-                menu.addAction(MainText(29025, "Edit"))->setEnabled(false);
-                menu.addAction(MainText(29020, "Delete"))->setEnabled(false);
+                menu.addAction(mainText(29025, "Edit"))->setEnabled(false);
+                menu.addAction(mainText(29020, "Delete"))->setEnabled(false);
                 menu.addSeparator();
-                connect(menu.addAction(MainText(29005, "Add New...")), &QAction::triggered, this,
-                        &TfmMain::QuickAddCategoryAddNew);
-                menu.exec(FSideBar->cbAddCategory->mapToGlobal(pos));
+                connect(menu.addAction(mainText(29005, "Add New...")), &QAction::triggered, this,
+                        &MainWindow::quickAddCategoryAddNew);
+                menu.exec(m_sideBar->cbAddCategory->mapToGlobal(pos));
             });
-    connect(side.btOnlineHelp, &QPushButton::clicked, this, &TfmMain::OpenOnlineHelp);
+    connect(side.btOnlineHelp, &QPushButton::clicked, this, &MainWindow::openOnlineHelp);
     connect(side.btCloseHelp, &QToolButton::clicked, this, [this] {
-        FSideBar->paHelp->hide();
-        FDm.Storage().WriteInteger(KeyName(keys::HideHelpPanel), 1);
+        m_sideBar->paHelp->hide();
+        m_dm.storage().writeInteger(keyName(keys::kHideHelpPanel), 1);
     });
-    side.btAddSchedule->setEnabled(false);
+    side.btAddRecurring->setEnabled(false);
 
-    TTransactionsTab& tab = *FTransactions;
+    TransactionsTab& tab = *m_transactions;
     connect(tab.acNew, &QAction::triggered, this,
-            [this] { RunGuarded([this] { NewTransaction(); }); });
+            [this] { runGuarded([this] { newTransaction(); }); });
     connect(tab.acEdit, &QAction::triggered, this,
-            [this] { RunGuarded([this] { EditCurrentTransaction(); }); });
+            [this] { runGuarded([this] { editCurrentTransaction(); }); });
     connect(tab.acDelete, &QAction::triggered, this,
-            [this] { RunGuarded([this] { DeleteSelectedTransactions(); }); });
-    connect(tab.grTransactions, &TDataGrid::DeletePressed, this,
-            [this] { RunGuarded([this] { DeleteSelectedTransactions(); }); });
-    connect(tab.grTransactions, &TDataGrid::RowDoubleClicked, this,
-            [this](int row) { RunGuarded([this, row] { EditTransactionByDoubleClick(row); }); });
-    connect(tab.acChangeBackground, &QAction::triggered, this, &TfmMain::ChangeGridBackground);
-    connect(tab.mnChangeCategory, &QMenu::aboutToShow, this, &TfmMain::BuildChangeCategoryMenu);
-    connect(&tab, &TTransactionsTab::SearchChanged, this, &TfmMain::SetViewFilter);
-    connect(&FDm.tmTransactions(), &TMemTable::CurrentChanged, this, [this] {
-        if (!DoubleClickDay)
-            ShowDaySummary();
+            [this] { runGuarded([this] { deleteSelectedTransactions(); }); });
+    connect(tab.grTransactions, &DataGrid::deletePressed, this,
+            [this] { runGuarded([this] { deleteSelectedTransactions(); }); });
+    connect(tab.grTransactions, &DataGrid::rowDoubleClicked, this,
+            [this](int row) { runGuarded([this, row] { editTransactionByDoubleClick(row); }); });
+    connect(tab.acChangeBackground, &QAction::triggered, this, &MainWindow::changeGridBackground);
+    connect(tab.mnChangeCategory, &QMenu::aboutToShow, this, &MainWindow::buildChangeCategoryMenu);
+    connect(&tab, &TransactionsTab::searchChanged, this, &MainWindow::setViewFilter);
+    connect(&m_dm.transactionsTable(), &RecordTable::currentChanged, this, [this] {
+        if (!doubleClickDay)
+            showDaySummary();
     });
-    connect(pcMain, &QTabWidget::currentChanged, this, &TfmMain::TabChanged);
+    connect(pcMain, &QTabWidget::currentChanged, this, &MainWindow::tabChanged);
 
-    tab.Model->SetCellStyle([this](int row, int column, int role) -> QVariant {
-        const TMemTable& table = FDm.tmTransactions();
+    tab.model->setCellStyle([this](int row, int column, int role) -> QVariant {
+        const RecordTable& table = m_dm.transactionsTable();
         const bool nameColumn = column == 1;
         switch (role) {
         case Qt::FontRole:
-            if (table.ValueAt(row, table.FieldIndex(u"atid")).toInt() > 0) {
-                QFont italic = FTransactions->grTransactions->font();
+            if (table.valueAt(row, table.fieldIndex(u"atid")).toInt() > 0) {
+                QFont italic = m_transactions->grTransactions->font();
                 italic.setItalic(true);
                 return italic;
             }
             return {};
-        case TMemTableModel::HighlightRole:
-            return nameColumn && FSideBar->cbAddCategory->currentIndex() > 0 &&
-                   table.ValueAt(row, table.FieldIndex(u"name")).toString() ==
-                       FSideBar->cbAddCategory->currentText();
-        case TMemTableModel::SwatchBackRole:
-        case TMemTableModel::SwatchTextRole: {
+        case RecordTableModel::HighlightRole:
+            return nameColumn && m_sideBar->cbAddCategory->currentIndex() > 0 &&
+                   table.valueAt(row, table.fieldIndex(u"name")).toString() ==
+                       m_sideBar->cbAddCategory->currentText();
+        case RecordTableModel::SwatchBackRole:
+        case RecordTableModel::SwatchTextRole: {
             if (!nameColumn)
                 return {};
-            const TCategory* category =
-                FDm.GetCategoryById(0, table.ValueAt(row, table.FieldIndex(u"catid")).toInt());
-            if (!category || !ui::HasCustomColors(*category))
+            const Category* category =
+                m_dm.categoryById(0, table.valueAt(row, table.fieldIndex(u"catid")).toInt());
+            if (!category || !ui::hasCustomColors(*category))
                 return {};
-            return ui::ToQColor(role == TMemTableModel::SwatchBackRole ? category->BackColor
-                                                                       : category->Color,
-                                FTransactions->grTransactions->palette());
+            return ui::toQColor(role == RecordTableModel::SwatchBackRole ? category->backColor
+                                                                       : category->color,
+                                m_transactions->grTransactions->palette());
         }
         default:
             return {};
@@ -183,461 +183,461 @@ TfmMain::TfmMain(Tdm& dm, QWidget* parent) : QMainWindow(parent), FDm(dm) {
     });
 
     // Creation, in the order the window has always followed.
-    FTranslation = std::make_unique<i18n::TTranslatorRegistration>(i18n::GetTranslator(), *this);
-    FTranslation->Translate();
+    m_translation = std::make_unique<i18n::TranslatorRegistration>(i18n::getTranslator(), *this);
+    m_translation->translate();
     pcMain->setCurrentIndex(tabTransactions);
-    FSideBar->ShowAddPage(0);
-    const QDate today = DayNumberToDate(TClock::Today());
+    m_sideBar->showAddPage(0);
+    const QDate today = dayNumberToDate(Clock::today());
     {
-        const QSignalBlocker block(FSideBar->mcActivityCalendar);
-        FSideBar->mcActivityCalendar->setSelectedDate(today);
+        const QSignalBlocker block(m_sideBar->mcActivityCalendar);
+        m_sideBar->mcActivityCalendar->setSelectedDate(today);
     }
-    FSideBar->edAddDate->setDate(today);
+    m_sideBar->edAddDate->setDate(today);
     currentMonth = today.year() * 100 + today.month();
-    currentSDate = FirstDay(today);
-    currentEDate = LastDay(today);
-    if (FDm.CheckConnection()) {
-        FDm.RefreshRecurring();
-        FDm.RefreshExpectedTotals();
-        FSideBar->ShowExpectedTotals(FDm.Totals);
-        FDm.UpdateMonth(DateToDayNumber(today));
+    currentSDate = firstDay(today);
+    currentEDate = lastDay(today);
+    if (m_dm.checkConnection()) {
+        m_dm.refreshRecurring();
+        m_dm.refreshExpectedTotals();
+        m_sideBar->showExpectedTotals(m_dm.totals);
+        m_dm.updateMonth(dateToDayNumber(today));
     }
-    DoubleClickDay = false;
-    DoubleClickDate = 0;
-    FSideBar->rbAddExpense->setChecked(true);
-    FSideBar->cbAddCategory->ResetCategoryCombo(ctExpense, 0, 0);
-    MarkDirty(dvAll, true, true);
+    doubleClickDay = false;
+    doubleClickDate = 0;
+    m_sideBar->rbAddExpense->setChecked(true);
+    m_sideBar->cbAddCategory->resetCategoryCombo(ctExpense, 0, 0);
+    markDirty(dvAll, true, true);
 
-    TStorage& storage = FDm.Storage();
-    if (!storage.ValueStored(KeyName(keys::Installed)) && !storage.FileName().isEmpty()) {
-        storage.WriteString(KeyName(keys::Installed), QString::number(TClock::Today(), 'f', 0));
-        if (ui::AskYesNo(this, QStringLiteral("Would you like to see the manual?"),
+    SettingsStore& storage = m_dm.storage();
+    if (!storage.valueStored(keyName(keys::kInstalled)) && !storage.fileName().isEmpty()) {
+        storage.writeString(keyName(keys::kInstalled), QString::number(Clock::today(), 'f', 0));
+        if (ui::askYesNo(this, QStringLiteral("Would you like to see the manual?"),
                          QMessageBox::Question, false))
-            OpenOnlineHelp();
+            openOnlineHelp();
     }
-    RestoreSettings();
-    SetCaption();
-    FirstTime = true;
-    QTimer::singleShot(0, this, &TfmMain::FirstIdle);
+    restoreSettings();
+    setCaption();
+    firstTime = true;
+    QTimer::singleShot(0, this, &MainWindow::firstIdle);
 }
 
-TfmMain::~TfmMain() = default;
+MainWindow::~MainWindow() = default;
 
-TDataGrid* TfmMain::grTransactions() const {
-    return FTransactions->grTransactions;
+DataGrid* MainWindow::grTransactions() const {
+    return m_transactions->grTransactions;
 }
 
-void TfmMain::Translate(quint16 iKey, const QString& value) {
+void MainWindow::translate(quint16 key, const QString& value) {
     // Each part takes the ids it shows.
-    FTexts.Apply(iKey, value);
-    FSideBar->Translate(iKey, value);
-    FTransactions->Translate(iKey, value);
+    m_texts.apply(key, value);
+    m_sideBar->translate(key, value);
+    m_transactions->translate(key, value);
     // Column titles are the data module's texts, read when painted.
-    if (iKey == 29002)
-        FTransactions->Model->headerDataChanged(Qt::Horizontal, 0,
-                                                FTransactions->Model->columnCount() - 1);
+    if (key == 29002)
+        m_transactions->model->headerDataChanged(Qt::Horizontal, 0,
+                                                m_transactions->model->columnCount() - 1);
 }
 
-void TfmMain::RunGuarded(const std::function<void()>& command) {
+void MainWindow::runGuarded(const std::function<void()>& command) {
     // Errors of the engine and the file system end the command, not the program.
     try {
         command();
     } catch (const std::exception& e) {
-        ui::ShowMessage(this, QString::fromUtf8(e.what()), QMessageBox::Critical);
+        ui::showMessage(this, QString::fromUtf8(e.what()), QMessageBox::Critical);
     }
 }
 
-int TfmMain::CurrentTab() const {
+int MainWindow::currentTab() const {
     return pcMain->currentIndex();
 }
 
 // --- window settings ---
 
-void TfmMain::RestoreSettings() {
-    TStorage& storage = FDm.Storage();
+void MainWindow::restoreSettings() {
+    SettingsStore& storage = m_dm.storage();
     bool ok = false;
     const uint color =
-        ReadSettingString(storage, keys::AlternateRowColor, QStringLiteral("grTransactions"))
+        readSettingString(storage, keys::kAlternateRowColor, QStringLiteral("grTransactions"))
             .toUInt(&ok);
     if (ok)
-        grTransactions()->SetAlternateRowColor(ui::ToQColor(color, palette()));
-    FSideBar->paHelp->setVisible(ReadSettingInteger(storage, keys::HideHelpPanel) != 1);
+        grTransactions()->setAlternateRowColor(ui::toQColor(color, palette()));
+    m_sideBar->paHelp->setVisible(readSettingInteger(storage, keys::kHideHelpPanel) != 1);
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
-    const int width = storage.ReadInteger(KeyName(keys::FormWidth), 0);
-    const int height = storage.ReadInteger(KeyName(keys::FormHeight), 0);
+    const int width = storage.readInteger(keyName(keys::kFormWidth), 0);
+    const int height = storage.readInteger(keyName(keys::kFormHeight), 0);
     if (width > 0 && height > 0) {
         resize(std::min(width, work.width()), std::min(height, work.height()));
-        const int left = storage.ReadInteger(KeyName(keys::FormLeft), work.left());
-        const int top = storage.ReadInteger(KeyName(keys::FormTop), work.top());
+        const int left = storage.readInteger(keyName(keys::kFormLeft), work.left());
+        const int top = storage.readInteger(keyName(keys::kFormTop), work.top());
         // A window saved on a screen that is gone comes back onto this one.
         move(std::clamp(left, work.left(), std::max(work.left(), work.right() - 100)),
              std::clamp(top, work.top(), std::max(work.top(), work.bottom() - 100)));
     } else {
         resize(std::min(1100, work.width()), std::min(720, work.height()));
     }
-    if (ReadSettingBoolean(storage, keys::Maximized))
+    if (readSettingBoolean(storage, keys::kMaximized))
         setWindowState(windowState() | Qt::WindowMaximized);
 
-    const int netbook = ReadSettingInteger(storage, keys::Netbook);
+    const int netbook = readSettingInteger(storage, keys::kNetbook);
     if (netbook >= 0) {
-        SetNetbookMode(netbook == 1);
+        setNetbookMode(netbook == 1);
     } else {
         const bool small = work.height() < 601;
-        SetNetbookMode(small);
+        setNetbookMode(small);
         if (small) {
             resize(std::min(this->width(), work.width()), std::min(this->height(), work.height()));
             move(x(), std::max(work.top(), y()));
         }
     }
-    grTransactions()->ReadLayout(storage);
+    grTransactions()->readLayout(storage);
 }
 
-void TfmMain::SaveSettings() {
-    TStorage& storage = FDm.Storage();
-    if (storage.FileName().isEmpty())
+void MainWindow::saveSettings() {
+    SettingsStore& storage = m_dm.storage();
+    if (storage.fileName().isEmpty())
         return;
-    storage.Reload();
-    grTransactions()->WriteLayout(storage);
+    storage.reload();
+    grTransactions()->writeLayout(storage);
     const QRect placement = isMaximized() ? normalGeometry() : geometry();
-    storage.WriteInteger(KeyName(keys::FormTop), placement.top());
-    storage.WriteInteger(KeyName(keys::FormLeft), placement.left());
-    storage.WriteInteger(KeyName(keys::FormWidth), placement.width());
-    storage.WriteInteger(KeyName(keys::FormHeight), placement.height());
-    storage.WriteBoolean(KeyName(keys::Maximized), isMaximized());
-    storage.WriteString(KeyName(keys::AlternateRowColor, QStringLiteral("grTransactions")),
-                        QString::number(ui::FromQColor(grTransactions()->AlternateRowColor())));
-    storage.WriteInteger(KeyName(keys::Netbook), FNetbookMode ? 1 : 0);
-    storage.Flush();
-    FDm.FormStorage().Reload();
+    storage.writeInteger(keyName(keys::kFormTop), placement.top());
+    storage.writeInteger(keyName(keys::kFormLeft), placement.left());
+    storage.writeInteger(keyName(keys::kFormWidth), placement.width());
+    storage.writeInteger(keyName(keys::kFormHeight), placement.height());
+    storage.writeBoolean(keyName(keys::kMaximized), isMaximized());
+    storage.writeString(keyName(keys::kAlternateRowColor, QStringLiteral("grTransactions")),
+                        QString::number(ui::fromQColor(grTransactions()->alternateRowColor())));
+    storage.writeInteger(keyName(keys::kNetbook), m_netbookMode ? 1 : 0);
+    storage.flush();
+    m_dm.formStorage().reload();
 }
 
-void TfmMain::closeEvent(QCloseEvent* event) {
-    SaveSettings();
+void MainWindow::closeEvent(QCloseEvent* event) {
+    saveSettings();
     event->accept();
 }
 
-void TfmMain::SetCaption() {
-    const auto& file = FDm.CurrentBudgetFile();
-    setWindowTitle(file && FDm.CheckConnection()
-                       ? i18n::FormatText(QStringLiteral("%s - %s"), {file->Alias, kProductName})
+void MainWindow::setCaption() {
+    const auto& file = m_dm.currentBudgetFile();
+    setWindowTitle(file && m_dm.checkConnection()
+                       ? i18n::formatText(QStringLiteral("%s - %s"), {file->alias, kProductName})
                        : kProductName);
 }
 
-void TfmMain::SetNetbookMode(bool on) {
-    FNetbookMode = on;
-    FSideBar->paActual->setVisible(!on);
-    FSideBar->paExpected->setVisible(!on);
-    FSideBar->paRunning->setVisible(!on);
-    FTransactions->SetCompact(on);
-    if (mnNetbook)
-        mnNetbook->setChecked(on);
-    ShowDaySummary();
+void MainWindow::setNetbookMode(bool on) {
+    m_netbookMode = on;
+    m_sideBar->paActual->setVisible(!on);
+    m_sideBar->paExpected->setVisible(!on);
+    m_sideBar->paRunning->setVisible(!on);
+    m_transactions->setCompact(on);
+    if (m_mnNetbook)
+        m_mnNetbook->setChecked(on);
+    showDaySummary();
 }
 
-void TfmMain::FirstIdle() {
-    if (!FirstTime)
+void MainWindow::firstIdle() {
+    if (!firstTime)
         return;
-    FirstTime = false;
-    RunGuarded([this] {
-        CheckEmptyCategories();
-        FDm.RestoreLastTransactionId([this](TDateTime day) { DateUpdateCallback(day); });
-        grTransactions()->FollowTable();
-        ShowDaySummary();
+    firstTime = false;
+    runGuarded([this] {
+        checkEmptyCategories();
+        m_dm.restoreLastTransactionId([this](DayNumber day) { dateUpdateCallback(day); });
+        grTransactions()->followTable();
+        showDaySummary();
     });
 }
 
 // --- the period and the refresh cycle ---
 
-void TfmMain::MarkDirty(int flags, bool refreshNow, bool force) {
-    DirtyTransactions |= (flags & dvTransactions) != 0;
-    DirtyRecurring |= (flags & dvRecurring) != 0;
-    DirtyCategories |= (flags & dvCategories) != 0;
-    DirtyOverview |= (flags & dvOverview) != 0;
-    DirtyActualTotals |= (flags & dvActualTotals) != 0;
-    DirtyScheduleTotals |= (flags & dvScheduleTotals) != 0;
+void MainWindow::markDirty(int flags, bool refreshNow, bool force) {
+    dirtyTransactions |= (flags & dvTransactions) != 0;
+    dirtyRecurring |= (flags & dvRecurring) != 0;
+    dirtyCategories |= (flags & dvCategories) != 0;
+    dirtyOverview |= (flags & dvOverview) != 0;
+    dirtyActualTotals |= (flags & dvActualTotals) != 0;
+    dirtyRecurringTotals |= (flags & dvScheduleTotals) != 0;
     if (refreshNow)
-        RefreshDirtyViews(force);
+        refreshDirtyViews(force);
 }
 
-void TfmMain::RefreshDirtyViews(bool force) {
-    const bool connected = FDm.CheckConnection();
-    if (DirtyActualTotals && connected) {
-        FDm.RefreshActualTotals();
-        FSideBar->ShowActualTotals(FDm.Totals);
+void MainWindow::refreshDirtyViews(bool force) {
+    const bool connected = m_dm.checkConnection();
+    if (dirtyActualTotals && connected) {
+        m_dm.refreshActualTotals();
+        m_sideBar->showActualTotals(m_dm.totals);
     }
-    if (DirtyTransactions && (force || CurrentTab() == tabTransactions)) {
-        RefreshTransactions(0);
-        DirtyTransactions = false;
+    if (dirtyTransactions && (force || currentTab() == tabTransactions)) {
+        refreshTransactions(0);
+        dirtyTransactions = false;
     }
-    if (DirtyRecurring) {
+    if (dirtyRecurring) {
         if (connected) {
-            FDm.RefreshRecurring();
-            const int due = FDm.getDueScheduleCount();
+            m_dm.refreshRecurring();
+            const int due = m_dm.getDueRecurringCount();
             pcMain->setTabText(tabRecurring,
-                               due > 0 ? QStringLiteral("%1 (%2)").arg(FDueCaption).arg(due)
-                                       : FDueCaption);
+                               due > 0 ? QStringLiteral("%1 (%2)").arg(m_dueCaption).arg(due)
+                                       : m_dueCaption);
         }
-        DirtyRecurring = false;
+        dirtyRecurring = false;
     }
-    if (DirtyScheduleTotals && connected) {
-        FDm.RefreshExpectedTotals();
-        FSideBar->ShowExpectedTotals(FDm.Totals);
+    if (dirtyRecurringTotals && connected) {
+        m_dm.refreshExpectedTotals();
+        m_sideBar->showExpectedTotals(m_dm.totals);
     }
     // The category summary and the charts come with their tabs; their flags wait for them.
-    if (DirtyCategories && (force || CurrentTab() == tabCategories))
-        DirtyCategories = false;
-    if (DirtyOverview && (force || CurrentTab() == tabOverview))
-        DirtyOverview = false;
-    ShowDaySummary();
+    if (dirtyCategories && (force || currentTab() == tabCategories))
+        dirtyCategories = false;
+    if (dirtyOverview && (force || currentTab() == tabOverview))
+        dirtyOverview = false;
+    showDaySummary();
 }
 
-void TfmMain::RefreshTransactions(int tid) {
-    TMemTable& table = FDm.tmTransactions();
-    const int tidField = table.FieldIndex(u"tid");
-    if (tid == 0 && table.RecNo() >= 0)
-        tid = table.Value(tidField).toInt();
-    if (FDm.CheckConnection() && FDm.Totals.ToDate > FDm.Totals.FromDate)
-        FDm.RefreshTransactions(FDm.Totals.FromDate, FDm.Totals.ToDate - 1);
+void MainWindow::refreshTransactions(int tid) {
+    RecordTable& table = m_dm.transactionsTable();
+    const int tidField = table.fieldIndex(u"tid");
+    if (tid == 0 && table.recNo() >= 0)
+        tid = table.value(tidField).toInt();
+    if (m_dm.checkConnection() && m_dm.totals.toDate > m_dm.totals.fromDate)
+        m_dm.refreshTransactions(m_dm.totals.fromDate, m_dm.totals.toDate - 1);
     else
-        table.Clear();
-    ++TransactionsReloads;
+        table.clear();
+    ++transactionsReloads;
     if (tid > 0)
-        table.Locate(tidField, tid);
-    grTransactions()->FollowTable();
+        table.locate(tidField, tid);
+    grTransactions()->followTable();
 }
 
-bool TfmMain::LocateDate(TDateTime date) {
-    TMemTable& table = FDm.tmTransactions();
-    const bool found = table.Locate(table.FieldIndex(u"tdate"), std::floor(date));
+bool MainWindow::locateDate(DayNumber date) {
+    RecordTable& table = m_dm.transactionsTable();
+    const bool found = table.locate(table.fieldIndex(u"tdate"), std::floor(date));
     if (found)
-        grTransactions()->FollowTable();
+        grTransactions()->followTable();
     return found;
 }
 
-void TfmMain::ChangeMonth() {
-    const QDate date = FSideBar->mcActivityCalendar->selectedDate();
-    currentSDate = FirstDay(date);
-    currentEDate = LastDay(date);
-    FDm.UpdateMonth(DateToDayNumber(date));
-    DoubleClickDay = false;
-    FSideBar->mcActivityCalendar->unsetCursor();
-    MarkDirty(dvAll, true);
-    grTransactions()->ClearMultiSelection();
-    LocateDate(DateToDayNumber(date));
+void MainWindow::changeMonth() {
+    const QDate date = m_sideBar->mcActivityCalendar->selectedDate();
+    currentSDate = firstDay(date);
+    currentEDate = lastDay(date);
+    m_dm.updateMonth(dateToDayNumber(date));
+    doubleClickDay = false;
+    m_sideBar->mcActivityCalendar->unsetCursor();
+    markDirty(dvAll, true);
+    grTransactions()->clearMultiSelection();
+    locateDate(dateToDayNumber(date));
 }
 
-void TfmMain::CalendarClick() {
-    TActivityCalendar& calendar = *FSideBar->mcActivityCalendar;
-    calendar.MonthChanged = false;
+void MainWindow::calendarClick() {
+    ActivityCalendar& calendar = *m_sideBar->mcActivityCalendar;
+    calendar.monthChanged = false;
     const QDate date = calendar.selectedDate();
     const int key = date.year() * 100 + date.month();
     if (key != currentMonth) {
-        calendar.MonthChanged = true;
+        calendar.monthChanged = true;
         currentMonth = key;
-        ChangeMonth();
-    } else if (DoubleClickDay) {
-        DoubleClickDate = DateToDayNumber(date);
-        FDm.UpdateDays(DoubleClickDate, 0);
-        MarkDirty(dvAll, true);
+        changeMonth();
+    } else if (doubleClickDay) {
+        doubleClickDate = dateToDayNumber(date);
+        m_dm.updateDays(doubleClickDate, 0);
+        markDirty(dvAll, true);
     } else {
-        LocateDate(DateToDayNumber(date));
+        locateDate(dateToDayNumber(date));
     }
-    FSideBar->edAddDate->setDate(date);
+    m_sideBar->edAddDate->setDate(date);
 }
 
-void TfmMain::CalendarDblClick() {
-    TActivityCalendar& calendar = *FSideBar->mcActivityCalendar;
-    if (calendar.MonthChanged)
+void MainWindow::calendarDblClick() {
+    ActivityCalendar& calendar = *m_sideBar->mcActivityCalendar;
+    if (calendar.monthChanged)
         return;
-    const TDateTime date = DateToDayNumber(calendar.selectedDate());
-    if (date != DoubleClickDate) {
-        DoubleClickDay = false;
-        DoubleClickDate = date;
+    const DayNumber date = dateToDayNumber(calendar.selectedDate());
+    if (date != doubleClickDate) {
+        doubleClickDay = false;
+        doubleClickDate = date;
     }
-    if (DoubleClickDay) {
-        DoubleClickDay = false;
-        FDm.UpdateMonth(date);
-        MarkDirty(dvTransactions, true);
-        grTransactions()->ClearMultiSelection();
-        LocateDate(date);
+    if (doubleClickDay) {
+        doubleClickDay = false;
+        m_dm.updateMonth(date);
+        markDirty(dvTransactions, true);
+        grTransactions()->clearMultiSelection();
+        locateDate(date);
     } else {
-        DoubleClickDay = true;
-        FDm.UpdateDays(date, 0);
-        MarkDirty(dvTransactions, true);
-        ShowDaySummary();
+        doubleClickDay = true;
+        m_dm.updateDays(date, 0);
+        markDirty(dvTransactions, true);
+        showDaySummary();
     }
-    if (DoubleClickDay)
+    if (doubleClickDay)
         calendar.setCursor(Qt::PointingHandCursor);
     else
         calendar.unsetCursor();
 }
 
-void TfmMain::ShowMonthOf(TDateTime date) {
-    if (CurrentTab() == tabCategories || date <= 0)
+void MainWindow::showMonthOf(DayNumber date) {
+    if (currentTab() == tabCategories || date <= 0)
         return;
-    const QDate day = DayNumberToDate(date);
+    const QDate day = dayNumberToDate(date);
     if (!day.isValid() || day.year() * 100 + day.month() == currentMonth)
         return;
     {
-        const QSignalBlocker block(FSideBar->mcActivityCalendar);
-        FSideBar->mcActivityCalendar->setSelectedDate(day);
+        const QSignalBlocker block(m_sideBar->mcActivityCalendar);
+        m_sideBar->mcActivityCalendar->setSelectedDate(day);
     }
-    CalendarClick();
+    calendarClick();
 }
 
-void TfmMain::DateUpdateCallback(TDateTime aDate) {
+void MainWindow::dateUpdateCallback(DayNumber date) {
     {
-        const QSignalBlocker block(FSideBar->mcActivityCalendar);
-        FSideBar->mcActivityCalendar->setSelectedDate(DayNumberToDate(aDate));
+        const QSignalBlocker block(m_sideBar->mcActivityCalendar);
+        m_sideBar->mcActivityCalendar->setSelectedDate(dayNumberToDate(date));
     }
-    CalendarClick();
+    calendarClick();
 }
 
-void TfmMain::TabChanged() {
-    FSideBar->ShowAddPage(CurrentTab() == tabRecurring ? 1 : 0);
-    RunGuarded([this] { RefreshDirtyViews(false); });
+void MainWindow::tabChanged() {
+    m_sideBar->showAddPage(currentTab() == tabRecurring ? 1 : 0);
+    runGuarded([this] { refreshDirtyViews(false); });
 }
 
-void TfmMain::ShowDaySummary() {
-    TDateTime day = 0;
-    const TMemTable& table = FDm.tmTransactions();
-    if (DoubleClickDay)
-        day = DoubleClickDate;
-    else if (table.RecNo() >= 0)
-        day = table.Value(u"tdate").toDouble();
+void MainWindow::showDaySummary() {
+    DayNumber day = 0;
+    const RecordTable& table = m_dm.transactionsTable();
+    if (doubleClickDay)
+        day = doubleClickDate;
+    else if (table.recNo() >= 0)
+        day = table.value(u"tdate").toDouble();
     if (day <= 0)
-        day = DateToDayNumber(FSideBar->mcActivityCalendar->selectedDate());
-    FTransactions->ShowDaySummary(day, FDm.Totals.DailyTotals);
-    FTransactions->ShowBottomTotals(FDm.Totals, day);
+        day = dateToDayNumber(m_sideBar->mcActivityCalendar->selectedDate());
+    m_transactions->showDaySummary(day, m_dm.totals.dailyTotals);
+    m_transactions->showBottomTotals(m_dm.totals, day);
 }
 
-void TfmMain::ChangeViewForTransaction(const TTransaction& t) {
-    ShowMonthOf(t.Date);
-    if (!FSearch.isEmpty() && !TestFilter(FSearch, FDm.GetCategoryNameById(0, t.Category), t.Notes,
-                                          t.AmountIn, t.AmountOut))
-        ClearSearchTransactionsTextBox();
-    MarkDirty(dvAll & ~dvRecurring, true);
-    TMemTable& table = FDm.tmTransactions();
-    if (table.Locate(table.FieldIndex(u"tid"), t.Id))
-        grTransactions()->FollowTable();
+void MainWindow::changeViewForTransaction(const Transaction& t) {
+    showMonthOf(t.date);
+    if (!m_search.isEmpty() && !testFilter(m_search, m_dm.categoryNameById(0, t.category), t.notes,
+                                          t.amountIn, t.amountOut))
+        clearSearchTransactionsTextBox();
+    markDirty(dvAll & ~dvRecurring, true);
+    RecordTable& table = m_dm.transactionsTable();
+    if (table.locate(table.fieldIndex(u"tid"), t.id))
+        grTransactions()->followTable();
 }
 
-void TfmMain::SetViewFilter(const QString& text) {
-    FSearch = NormalizeSearch(text);
-    TMemTable& table = FDm.tmTransactions();
-    if (FSearch.isEmpty()) {
-        table.SetFilter(nullptr);
+void MainWindow::setViewFilter(const QString& text) {
+    m_search = normalizeSearch(text);
+    RecordTable& table = m_dm.transactionsTable();
+    if (m_search.isEmpty()) {
+        table.setFilter(nullptr);
     } else {
-        const int name = table.FieldIndex(u"name");
-        const int notes = table.FieldIndex(u"notes");
-        const int inflow = table.FieldIndex(u"inflow");
-        const int outflow = table.FieldIndex(u"outflow");
-        table.SetFilter([search = FSearch, name, notes, inflow,
-                         outflow](const TMemTable&, const TMemTable::TRow& row) {
+        const int name = table.fieldIndex(u"name");
+        const int notes = table.fieldIndex(u"notes");
+        const int inflow = table.fieldIndex(u"inflow");
+        const int outflow = table.fieldIndex(u"outflow");
+        table.setFilter([search = m_search, name, notes, inflow,
+                         outflow](const RecordTable&, const RecordTable::Row& row) {
             const auto at = [&row](int field) { return row[static_cast<std::size_t>(field)]; };
-            return TestFilter(search, at(name).toString(), at(notes).toString(),
+            return testFilter(search, at(name).toString(), at(notes).toString(),
                               at(inflow).toDouble(), at(outflow).toDouble());
         });
     }
-    grTransactions()->FollowTable();
+    grTransactions()->followTable();
 }
 
-void TfmMain::ClearSearchTransactionsTextBox() {
-    FTransactions->ClearSearch();
+void MainWindow::clearSearchTransactionsTextBox() {
+    m_transactions->clearSearch();
 }
 
 // --- quick add ---
 
-void TfmMain::QuickAddTypeClicked(int type) {
+void MainWindow::quickAddTypeClicked(int type) {
     const int listType = type == ttIncome ? ctIncome : ctExpense;
-    TCategoryCombo& combo = *FSideBar->cbAddCategory;
-    if (combo.ListType() == listType)
+    CategoryCombo& combo = *m_sideBar->cbAddCategory;
+    if (combo.listType() == listType)
         return;
-    combo.LoadList(listType);
+    combo.loadList(listType);
     combo.setCurrentIndex(0);
 }
 
-void TfmMain::QuickAddCategoryAddNew() {
-    TCategoryCombo& combo = *FSideBar->cbAddCategory;
-    const int listType = combo.ListType() == ctIncome ? ctIncome : ctExpense;
-    const int previous = combo.LastFirstItemIndex();
+void MainWindow::quickAddCategoryAddNew() {
+    CategoryCombo& combo = *m_sideBar->cbAddCategory;
+    const int listType = combo.listType() == ctIncome ? ctIncome : ctExpense;
+    const int previous = combo.lastFirstItemIndex();
     int id = -1;
-    RunGuarded([&] { id = AddCategory(listType); });
+    runGuarded([&] { id = addCategory(listType); });
     if (id <= 0) {
         combo.setCurrentIndex(previous >= 0 && previous < combo.count() - 1 ? previous : 0);
         return;
     }
     if (listType == ctIncome)
-        FSideBar->rbAddIncome->setChecked(true);
-    else if (!FSideBar->rbAddRefund->isChecked())
-        FSideBar->rbAddExpense->setChecked(true);
-    RefreshAllCombos(&combo, id);
+        m_sideBar->rbAddIncome->setChecked(true);
+    else if (!m_sideBar->rbAddRefund->isChecked())
+        m_sideBar->rbAddExpense->setChecked(true);
+    refreshAllCombos(&combo, id);
 }
 
-void TfmMain::QuickAdd() {
-    if (!EnsureBudgetFile())
+void MainWindow::quickAdd() {
+    if (!ensureBudgetFile())
         return;
-    TSideBar& side = *FSideBar;
+    SideBar& side = *m_sideBar;
     side.edAddAmount->interpretText();
     const double amount = side.edAddAmount->value();
-    if (!ConfirmAmount(amount, MainText(29118, "The transaction amount was not set. Continue?")))
+    if (!confirmAmount(amount, mainText(29118, "The transaction amount was not set. Continue?")))
         return;
-    grTransactions()->ClearMultiSelection();
+    grTransactions()->clearMultiSelection();
     int index = side.cbAddCategory->currentIndex();
-    if (index >= 0 && side.cbAddCategory->itemData(index, TCategoryCombo::IdRole).toInt() < 0)
+    if (index >= 0 && side.cbAddCategory->itemData(index, CategoryCombo::IdRole).toInt() < 0)
         index = -1;
-    TTransaction t;
-    FDm.AssignTransaction(t, DateToDayNumber(side.edAddDate->date()), side.AddType(), index, amount,
+    Transaction t;
+    m_dm.assignTransaction(t, dateToDayNumber(side.edAddDate->date()), side.addType(), index, amount,
                           side.edAddNotes->text());
-    AddTransaction(t);
+    addTransaction(t);
 }
 
-bool TfmMain::AddTransaction(TTransaction& t) {
-    const int id = FDm.AddTransactionToDB(t);
+bool MainWindow::addTransaction(Transaction& t) {
+    const int id = m_dm.addTransactionToDb(t);
     if (id <= 0)
         return false;
-    t.Id = id;
-    FSideBar->edAddAmount->setValue(0);
-    FSideBar->edAddNotes->clear();
-    ChangeViewForTransaction(t);
+    t.id = id;
+    m_sideBar->edAddAmount->setValue(0);
+    m_sideBar->edAddNotes->clear();
+    changeViewForTransaction(t);
     return true;
 }
 
-bool TfmMain::ConfirmAmount(double aValue, const QString& aLabel) {
-    if (aValue != 0)
+bool MainWindow::confirmAmount(double value, const QString& label) {
+    if (value != 0)
         return true;
-    return ui::AskYesNo(this, aLabel, QMessageBox::Warning, false);
+    return ui::askYesNo(this, label, QMessageBox::Warning, false);
 }
 
-void TfmMain::RefreshAllCombos(QWidget* currentControl, int NewId) {
-    TCategoryCombo& combo = *FSideBar->cbAddCategory;
-    const int listType = FSideBar->AddType() == ttIncome ? ctIncome : ctExpense;
-    combo.ResetCategoryCombo(listType, &combo == currentControl ? NewId : 0, 0);
-    MarkDirty(dvCategories, true);
+void MainWindow::refreshAllCombos(QWidget* currentControl, int newId) {
+    CategoryCombo& combo = *m_sideBar->cbAddCategory;
+    const int listType = m_sideBar->addType() == ttIncome ? ctIncome : ctExpense;
+    combo.resetCategoryCombo(listType, &combo == currentControl ? newId : 0, 0);
+    markDirty(dvCategories, true);
 }
 
-void TfmMain::CheckEmptyCategories() {
-    if (!FDm.CheckConnection() || FDm.Categories().Count() > 0)
+void MainWindow::checkEmptyCategories() {
+    if (!m_dm.checkConnection() || m_dm.categories().count() > 0)
         return;
-    if (FDm.CategoriesInitialSetup()) {
-        RefreshAllCombos(nullptr, 0);
-        MarkDirty(dvCategories, true);
+    if (m_dm.categoriesInitialSetup()) {
+        refreshAllCombos(nullptr, 0);
+        markDirty(dvCategories, true);
     }
 }
 
-bool TfmMain::SwitchLanguage(const QString& code) {
-    const bool switched = i18n::GetTranslator().SwitchLanguage(
-        code, [this](const QString& c) { WriteSettingString(FDm.Storage(), keys::Language, c); });
+bool MainWindow::switchLanguage(const QString& code) {
+    const bool switched = i18n::getTranslator().switchLanguage(
+        code, [this](const QString& c) { writeSettingString(m_dm.storage(), keys::kLanguage, c); });
     if (!switched)
         return false;
-    FDm.LoadCategories();
-    FDm.LoadScheduleTypes();
-    RefreshAllCombos(nullptr, 0);
-    FTransactions->Model->headerDataChanged(Qt::Horizontal, 0,
-                                            FTransactions->Model->columnCount() - 1);
-    MarkDirty(dvAll, true);
+    m_dm.loadCategories();
+    m_dm.loadRecurrenceTypes();
+    refreshAllCombos(nullptr, 0);
+    m_transactions->model->headerDataChanged(Qt::Horizontal, 0,
+                                            m_transactions->model->columnCount() - 1);
+    markDirty(dvAll, true);
     return true;
 }
 

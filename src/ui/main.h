@@ -1,5 +1,5 @@
 #pragma once
-// TfmMain, the main window: side bar, the four tabs, menus, the period and the refresh cycle.
+// MainWindow, the main window: side bar, the four tabs, menus, the period and the refresh cycle.
 // It computes nothing itself: every command goes through the data module.
 
 #include "db/business_model.h"
@@ -17,16 +17,16 @@ class QTabWidget;
 
 namespace quillory {
 
-class Tdm;
-class TDataGrid;
-class TSideBar;
-class TTransactionsTab;
+class BudgetSession;
+class DataGrid;
+class SideBar;
+class TransactionsTab;
 
-class TfmMain final : public QMainWindow, public i18n::ITranslatable, public ICategoryHost {
+class MainWindow final : public QMainWindow, public i18n::ITranslatable, public ICategoryHost {
     Q_OBJECT
 public:
     // Refresh flags: the views a change affects.
-    enum TDirtyView {
+    enum DirtyView {
         dvTransactions = 1,
         dvRecurring = 2,
         dvCategories = 4,
@@ -35,158 +35,158 @@ public:
         dvScheduleTotals = 32,
         dvAll = 63,
     };
-    enum TTab { tabTransactions, tabRecurring, tabCategories, tabOverview };
+    enum Tab { tabTransactions, tabRecurring, tabCategories, tabOverview };
 
-    explicit TfmMain(Tdm& dm, QWidget* parent = nullptr);
-    ~TfmMain() override;
+    explicit MainWindow(BudgetSession& dm, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
-    void Translate(quint16 iKey, const QString& value) override;
-    QString GetTranslateSectionName() const override { return QStringLiteral("TfmMain"); }
-    void PostTranslate() override {}
+    void translate(quint16 key, const QString& value) override;
+    QString getTranslateSectionName() const override { return QStringLiteral("TfmMain"); }
+    void postTranslate() override {}
 
     // --- categories (ICategoryHost) ---
-    int AddCategory(int aType) override;
-    void RefreshAllCombos(QWidget* currentControl, int NewId) override;
-    bool ConfirmAmount(double aValue, const QString& aLabel) override;
-    void CheckEmptyCategories();
-    bool SwitchLanguage(const QString& code);
+    int addCategory(int type) override;
+    void refreshAllCombos(QWidget* currentControl, int newId) override;
+    bool confirmAmount(double value, const QString& label) override;
+    void checkEmptyCategories();
+    bool switchLanguage(const QString& code);
 
     // --- the period and the refresh cycle ---
-    void MarkDirty(int flags, bool refreshNow, bool force = false);
-    void RefreshDirtyViews(bool force);
-    void ChangeMonth();
-    void ShowMonthOf(TDateTime date);
-    bool LocateDate(TDateTime date);
-    void ChangeViewForTransaction(const TTransaction& t);
-    void DateUpdateCallback(TDateTime aDate);
-    void CalendarClick();
-    void CalendarDblClick();
-    void TabChanged();
+    void markDirty(int flags, bool refreshNow, bool force = false);
+    void refreshDirtyViews(bool force);
+    void changeMonth();
+    void showMonthOf(DayNumber date);
+    bool locateDate(DayNumber date);
+    void changeViewForTransaction(const Transaction& t);
+    void dateUpdateCallback(DayNumber date);
+    void calendarClick();
+    void calendarDblClick();
+    void tabChanged();
 
     // --- transactions ---
-    bool AddTransaction(TTransaction& t);
+    bool addTransaction(Transaction& t);
     // "Add Transaction" of the quick-add panel.
-    void QuickAdd();
-    void NewTransaction();
-    bool EditCurrentTransaction();
-    bool EditTransactionByDoubleClick(int row);
-    bool DeleteSelectedTransactions();
-    void SetViewFilter(const QString& text);
-    void ClearSearchTransactionsTextBox();
+    void quickAdd();
+    void newTransaction();
+    bool editCurrentTransaction();
+    bool editTransactionByDoubleClick(int row);
+    bool deleteSelectedTransactions();
+    void setViewFilter(const QString& text);
+    void clearSearchTransactionsTextBox();
 
     // --- window ---
-    void FirstIdle();
-    void SetCaption();
-    void SetNetbookMode(bool on);
-    bool NetbookMode() const { return FNetbookMode; }
+    void firstIdle();
+    void setCaption();
+    void setNetbookMode(bool on);
+    bool netbookMode() const { return m_netbookMode; }
     // The close query's settings: grid layouts, placement, colours, layout.
-    void SaveSettings();
+    void saveSettings();
     // Reloads everything after a file operation.
-    void ReopenData();
+    void reopenData();
     // Needs an open budget file: offers the manager when there is none.
-    bool EnsureBudgetFile();
+    bool ensureBudgetFile();
 
-    TSideBar* SideBar() const { return FSideBar; }
-    TTransactionsTab* TransactionsTab() const { return FTransactions; }
-    TDataGrid* grTransactions() const;
+    SideBar* sideBar() const { return m_sideBar; }
+    TransactionsTab* transactionsTab() const { return m_transactions; }
+    DataGrid* grTransactions() const;
     QTabWidget* pcMain = nullptr;
 
-    bool FirstTime = true;
+    bool firstTime = true;
     int currentMonth = 0;
-    TDateTime currentSDate = 0;
-    TDateTime currentEDate = 0;
-    bool DoubleClickDay = false;
-    TDateTime DoubleClickDate = 0;
-    bool DirtyTransactions = false;
-    bool DirtyRecurring = false;
-    bool DirtyCategories = false;
-    bool DirtyOverview = false;
-    bool DirtyActualTotals = false;
-    bool DirtyScheduleTotals = false;
+    DayNumber currentSDate = 0;
+    DayNumber currentEDate = 0;
+    bool doubleClickDay = false;
+    DayNumber doubleClickDate = 0;
+    bool dirtyTransactions = false;
+    bool dirtyRecurring = false;
+    bool dirtyCategories = false;
+    bool dirtyOverview = false;
+    bool dirtyActualTotals = false;
+    bool dirtyRecurringTotals = false;
     // How often the refresh pass reloaded the transactions (tests watch the cycle).
-    int TransactionsReloads = 0;
+    int transactionsReloads = 0;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     // main_menus.cpp
-    void BuildMenus();
-    void BuildFileMenuFiles();
-    void BuildLanguageMenu();
-    void BuildChangeCategoryMenu();
+    void buildMenus();
+    void buildFileMenuFiles();
+    void buildLanguageMenu();
+    void buildChangeCategoryMenu();
     // main_commands.cpp
-    void FileOpenManager();
-    void OpenBudgetFile(TBudgetFile* file);
-    void RunFileOperation(const std::function<void()>& operation);
-    void FileBackup();
-    void FileCompact();
-    void FileSetPassword();
-    void FileRestore();
-    void FileSaveCopy();
-    void CategoriesSetup();
-    void ChangeGridBackground();
-    void ChangeCurrentTransactionCategory(int catid);
-    void OpenOnlineHelp();
-    void ShowAbout();
+    void fileOpenManager();
+    void openBudgetFile(BudgetFileEntry* file);
+    void runFileOperation(const std::function<void()>& operation);
+    void fileBackup();
+    void fileCompact();
+    void fileSetPassword();
+    void fileRestore();
+    void fileSaveCopy();
+    void categoriesSetup();
+    void changeGridBackground();
+    void changeCurrentTransactionCategory(int catid);
+    void openOnlineHelp();
+    void showAbout();
     // main.cpp
-    void RestoreSettings();
-    void QuickAddTypeClicked(int type);
-    void QuickAddCategoryAddNew();
-    void RefreshTransactions(int tid);
-    void ShowDaySummary();
-    void RunGuarded(const std::function<void()>& command);
-    int CurrentTab() const;
-    void ApplyFileMenuState();
+    void restoreSettings();
+    void quickAddTypeClicked(int type);
+    void quickAddCategoryAddNew();
+    void refreshTransactions(int tid);
+    void showDaySummary();
+    void runGuarded(const std::function<void()>& command);
+    int currentTab() const;
+    void applyFileMenuState();
 
-    Tdm& FDm;
-    TSideBar* FSideBar = nullptr;
-    TTransactionsTab* FTransactions = nullptr;
-    QWidget* FRecurringTab = nullptr;
-    QWidget* FCategoriesTab = nullptr;
-    QWidget* FOverviewTab = nullptr;
-    bool FNetbookMode = false;
-    QString FSearch;
+    BudgetSession& m_dm;
+    SideBar* m_sideBar = nullptr;
+    TransactionsTab* m_transactions = nullptr;
+    QWidget* m_recurringTab = nullptr;
+    QWidget* m_categoriesTab = nullptr;
+    QWidget* m_overviewTab = nullptr;
+    bool m_netbookMode = false;
+    QString m_search;
 
-    QMenu* mnFile = nullptr;
-    QMenu* mnView = nullptr;
-    QMenu* mnSettings = nullptr;
-    QMenu* mnTools = nullptr;
-    QMenu* mnHelp = nullptr;
-    QMenu* mnLanguage = nullptr;
-    QMenu* mnOpenFileSub = nullptr;
-    QAction* mnOpenFileManager = nullptr;
-    QAction* mnFilesAnchor = nullptr;
-    QList<QAction*> FFileActions;
-    QAction* mnOpenCurrent = nullptr;
-    QAction* mnBackup = nullptr;
-    QAction* mnCompact = nullptr;
-    QAction* mnSetPassword = nullptr;
-    QAction* mnRestore = nullptr;
-    QAction* mnSaveCopy = nullptr;
-    QAction* mnExit = nullptr;
-    QAction* mnViewTransactions = nullptr;
-    QAction* mnViewRecurring = nullptr;
-    QAction* mnViewCategories = nullptr;
-    QAction* mnViewOverview = nullptr;
-    QAction* mnNetbook = nullptr;
-    QAction* mnGridBackground = nullptr;
-    QAction* mnBackupSettings = nullptr;
-    QAction* mnTranslation = nullptr;
-    QAction* mnCategoriesSetup = nullptr;
-    QAction* mnExportCSV = nullptr;
-    QAction* mnImport = nullptr;
-    QAction* mnDeleteTransactions = nullptr;
-    QAction* mnOnlineHelp = nullptr;
-    QAction* mnDocumentation = nullptr;
-    QAction* mnSubmitBug = nullptr;
-    QAction* mnCheckUpdates = nullptr;
-    QAction* mnAbout = nullptr;
-    QAction* acFind = nullptr;
+    QMenu* m_mnFile = nullptr;
+    QMenu* m_mnView = nullptr;
+    QMenu* m_mnSettings = nullptr;
+    QMenu* m_mnTools = nullptr;
+    QMenu* m_mnHelp = nullptr;
+    QMenu* m_mnLanguage = nullptr;
+    QMenu* m_mnOpenFileSub = nullptr;
+    QAction* m_mnOpenFileManager = nullptr;
+    QAction* m_mnFilesAnchor = nullptr;
+    QList<QAction*> m_fileActions;
+    QAction* m_mnOpenCurrent = nullptr;
+    QAction* m_mnBackup = nullptr;
+    QAction* m_mnCompact = nullptr;
+    QAction* m_mnSetPassword = nullptr;
+    QAction* m_mnRestore = nullptr;
+    QAction* m_mnSaveCopy = nullptr;
+    QAction* m_mnExit = nullptr;
+    QAction* m_mnViewTransactions = nullptr;
+    QAction* m_mnViewRecurring = nullptr;
+    QAction* m_mnViewCategories = nullptr;
+    QAction* m_mnViewOverview = nullptr;
+    QAction* m_mnNetbook = nullptr;
+    QAction* m_mnGridBackground = nullptr;
+    QAction* m_mnBackupSettings = nullptr;
+    QAction* m_mnTranslation = nullptr;
+    QAction* m_mnCategoriesSetup = nullptr;
+    QAction* m_mnExportCsv = nullptr;
+    QAction* m_mnImport = nullptr;
+    QAction* m_mnDeleteTransactions = nullptr;
+    QAction* m_mnOnlineHelp = nullptr;
+    QAction* m_mnDocumentation = nullptr;
+    QAction* m_mnSubmitBug = nullptr;
+    QAction* m_mnCheckUpdates = nullptr;
+    QAction* m_mnAbout = nullptr;
+    QAction* m_acFind = nullptr;
 
-    QString FDueCaption;
-    ui::TTextTable FTexts;
-    std::unique_ptr<i18n::TTranslatorRegistration> FTranslation;
+    QString m_dueCaption;
+    ui::TextTable m_texts;
+    std::unique_ptr<i18n::TranslatorRegistration> m_translation;
 };
 
 } // namespace quillory

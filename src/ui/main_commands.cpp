@@ -1,4 +1,4 @@
-// TfmMain: record commands and the file operations of the File menu.
+// MainWindow: record commands and the file operations of the File menu.
 
 #include "app/clock.h"
 #include "db/data_module.h"
@@ -25,277 +25,277 @@
 namespace quillory {
 
 namespace {
-QString CategoryText(int id, const char* english) {
-    return i18n::Text(QStringLiteral("TfmCategory"), id, english);
+QString categoryText(int id, const char* english) {
+    return i18n::text(QStringLiteral("TfmCategory"), id, english);
 }
 const QString kFileFilter = QStringLiteral("Quillory Files (*.qlyf)");
 } // namespace
 
 // --- categories ---
 
-int TfmMain::AddCategory(int aType) {
-    if (!FDm.CheckConnection())
+int MainWindow::addCategory(int type) {
+    if (!m_dm.checkConnection())
         return -1;
     // A plain name prompt stands in for the category editor.
     for (;;) {
         QInputDialog prompt(this);
         prompt.setObjectName(QStringLiteral("fmCategory"));
-        prompt.setWindowTitle(CategoryText(15014, "Add a new category"));
-        prompt.setLabelText(CategoryText(15002, "&Name:").remove(QLatin1Char('&')));
+        prompt.setWindowTitle(categoryText(15014, "Add a new category"));
+        prompt.setLabelText(categoryText(15002, "&Name:").remove(QLatin1Char('&')));
         prompt.setTextValue(QString());
-        if (ui::ExecDialog(prompt) != QDialog::Accepted)
+        if (ui::execDialog(prompt) != QDialog::Accepted)
             return -1;
         const QString name = prompt.textValue().trimmed();
         if (name.isEmpty()) {
-            ui::ShowMessage(this, CategoryText(15012, "Category name should not be empty."));
+            ui::showMessage(this, categoryText(15012, "Category name should not be empty."));
             continue;
         }
-        if (FDm.CheckCategoryNameExists(name)) {
-            ui::ShowMessage(
+        if (m_dm.checkCategoryNameExists(name)) {
+            ui::showMessage(
                 this,
-                i18n::FormatText(CategoryText(15013, "Category \"%s\" already exists."), {name}));
+                i18n::formatText(categoryText(15013, "Category \"%s\" already exists."), {name}));
             continue;
         }
-        TCategory category;
-        category.Name = name;
-        category.CategoryType = aType == ctIncome ? ctIncome : ctExpense;
-        category.Color = clWindowText;
-        category.BackColor = clWindow;
-        category.BackColorDefault = clWindow;
-        return FDm.AddCategory(category, true);
+        Category category;
+        category.name = name;
+        category.categoryType = type == ctIncome ? ctIncome : ctExpense;
+        category.color = clWindowText;
+        category.backColor = clWindow;
+        category.backColorDefault = clWindow;
+        return m_dm.addCategory(category, true);
     }
 }
 
-void TfmMain::CategoriesSetup() {
-    RunGuarded([this] {
-        if (!EnsureBudgetFile())
+void MainWindow::categoriesSetup() {
+    runGuarded([this] {
+        if (!ensureBudgetFile())
             return;
-        if (FDm.CategoriesInitialSetup()) {
-            RefreshAllCombos(nullptr, 0);
-            MarkDirty(dvCategories, true);
+        if (m_dm.categoriesInitialSetup()) {
+            refreshAllCombos(nullptr, 0);
+            markDirty(dvCategories, true);
         }
     });
 }
 
-void TfmMain::ChangeCurrentTransactionCategory(int catid) {
-    RunGuarded([this, catid] {
-        FDm.UpdateTransactionCategory(catid);
-        MarkDirty(dvAll & ~dvTransactions, true);
+void MainWindow::changeCurrentTransactionCategory(int catid) {
+    runGuarded([this, catid] {
+        m_dm.updateTransactionCategory(catid);
+        markDirty(dvAll & ~dvTransactions, true);
     });
 }
 
 // --- transactions ---
 
-void TfmMain::NewTransaction() {
-    if (!EnsureBudgetFile())
+void MainWindow::newTransaction() {
+    if (!ensureBudgetFile())
         return;
-    TTransaction t;
-    if (TfmTransaction::EditTransaction(FDm, *this, t, this))
-        AddTransaction(t);
+    Transaction t;
+    if (TransactionDialog::editTransaction(m_dm, *this, t, this))
+        addTransaction(t);
 }
 
-bool TfmMain::EditCurrentTransaction() {
-    const TMemTable& table = FDm.tmTransactions();
-    if (table.RecNo() < 0)
+bool MainWindow::editCurrentTransaction() {
+    const RecordTable& table = m_dm.transactionsTable();
+    if (table.recNo() < 0)
         return false;
-    const int tid = table.Value(u"tid").toInt();
-    TTransaction t;
-    if (tid <= 0 || !FDm.GetTransactionData(tid, t))
+    const int tid = table.value(u"tid").toInt();
+    Transaction t;
+    if (tid <= 0 || !m_dm.transactionData(tid, t))
         return false;
-    if (!TfmTransaction::EditTransaction(FDm, *this, t, this))
+    if (!TransactionDialog::editTransaction(m_dm, *this, t, this))
         return false;
-    FDm.UpdateTransactionInDB(t);
-    ChangeViewForTransaction(t);
+    m_dm.updateTransactionInDb(t);
+    changeViewForTransaction(t);
     return true;
 }
 
-bool TfmMain::EditTransactionByDoubleClick(int row) {
-    TMemTable& table = FDm.tmTransactions();
-    if (row < 0 || row >= table.RecordCount() ||
-        table.ValueAt(row, table.FieldIndex(u"tid")).toInt() <= 0)
+bool MainWindow::editTransactionByDoubleClick(int row) {
+    RecordTable& table = m_dm.transactionsTable();
+    if (row < 0 || row >= table.recordCount() ||
+        table.valueAt(row, table.fieldIndex(u"tid")).toInt() <= 0)
         return false;
-    table.SetRecNo(row);
-    return EditCurrentTransaction();
+    table.setRecNo(row);
+    return editCurrentTransaction();
 }
 
-bool TfmMain::DeleteSelectedTransactions() {
-    TMemTable& table = FDm.tmTransactions();
-    const int tidField = table.FieldIndex(u"tid");
-    const int dateField = table.FieldIndex(u"tdate");
-    QList<int> rows = grTransactions()->SelectedRows();
-    const int currentTid = table.RecNo() >= 0 ? table.Value(tidField).toInt() : 0;
+bool MainWindow::deleteSelectedTransactions() {
+    RecordTable& table = m_dm.transactionsTable();
+    const int tidField = table.fieldIndex(u"tid");
+    const int dateField = table.fieldIndex(u"tdate");
+    QList<int> rows = grTransactions()->selectedRows();
+    const int currentTid = table.recNo() >= 0 ? table.value(tidField).toInt() : 0;
     if (rows.size() < 2 && currentTid <= 0)
         return false;
-    if (!ui::AskYesNo(this, MainText(29089, "Delete selected transaction(s)?")))
+    if (!ui::askYesNo(this, mainText(29089, "Delete selected transaction(s)?")))
         return false;
     if (rows.size() < 2)
-        rows = {table.RecNo()};
+        rows = {table.recNo()};
     std::set<int> doomed;
     for (int row : rows)
-        doomed.insert(table.ValueAt(row, tidField).toInt());
+        doomed.insert(table.valueAt(row, tidField).toInt());
     // The row after the deleted ones, else the one before them.
     int neighbour = 0;
-    for (int row = rows.last() + 1; row < table.RecordCount() && neighbour == 0; ++row)
-        if (!doomed.count(table.ValueAt(row, tidField).toInt()))
-            neighbour = table.ValueAt(row, tidField).toInt();
+    for (int row = rows.last() + 1; row < table.recordCount() && neighbour == 0; ++row)
+        if (!doomed.count(table.valueAt(row, tidField).toInt()))
+            neighbour = table.valueAt(row, tidField).toInt();
     for (int row = rows.first() - 1; row >= 0 && neighbour == 0; --row)
-        if (!doomed.count(table.ValueAt(row, tidField).toInt()))
-            neighbour = table.ValueAt(row, tidField).toInt();
+        if (!doomed.count(table.valueAt(row, tidField).toInt()))
+            neighbour = table.valueAt(row, tidField).toInt();
 
-    TDateTime lastDate = 0;
+    DayNumber lastDate = 0;
     bool deleted = false;
     for (int row : rows) {
-        const int tid = table.ValueAt(row, tidField).toInt();
+        const int tid = table.valueAt(row, tidField).toInt();
         if (tid <= 0)
             continue;
         try {
-            FDm.DeleteTransaction(tid);
-            lastDate = table.ValueAt(row, dateField).toDouble();
+            m_dm.deleteTransaction(tid);
+            lastDate = table.valueAt(row, dateField).toDouble();
             deleted = true;
         } catch (const std::exception&) {
             // One row that cannot go does not stop the others.
         }
     }
-    MarkDirty(dvAll, true);
-    if (neighbour > 0 && table.Locate(tidField, neighbour))
-        grTransactions()->FollowTable();
+    markDirty(dvAll, true);
+    if (neighbour > 0 && table.locate(tidField, neighbour))
+        grTransactions()->followTable();
     if (lastDate > 0)
-        ShowMonthOf(lastDate);
+        showMonthOf(lastDate);
     return deleted;
 }
 
-void TfmMain::ChangeGridBackground() {
-    QColorDialog dialog(grTransactions()->AlternateRowColor(), this);
+void MainWindow::changeGridBackground() {
+    QColorDialog dialog(grTransactions()->alternateRowColor(), this);
     dialog.setObjectName(QStringLiteral("dlColor"));
     QColorDialog::setCustomColor(0, ui::kDefaultAlternateRowColor);
-    if (grTransactions()->AlternateRowColor() != ui::kDefaultAlternateRowColor)
-        QColorDialog::setCustomColor(1, grTransactions()->AlternateRowColor());
-    if (ui::ExecDialog(dialog) == QDialog::Accepted)
-        grTransactions()->SetAlternateRowColor(dialog.selectedColor());
+    if (grTransactions()->alternateRowColor() != ui::kDefaultAlternateRowColor)
+        QColorDialog::setCustomColor(1, grTransactions()->alternateRowColor());
+    if (ui::execDialog(dialog) == QDialog::Accepted)
+        grTransactions()->setAlternateRowColor(dialog.selectedColor());
 }
 
 // --- budget files ---
 
-bool TfmMain::EnsureBudgetFile() {
-    if (!FDm.CheckConnection())
-        FileOpenManager();
-    return FDm.CheckConnection();
+bool MainWindow::ensureBudgetFile() {
+    if (!m_dm.checkConnection())
+        fileOpenManager();
+    return m_dm.checkConnection();
 }
 
-void TfmMain::FileOpenManager() {
-    TGuiPrompter prompter;
-    TBudgetFile* current = FDm.Registry().CurrentBudgetFile();
-    TBudgetFile* chosen = prompter.ChooseBudgetFile(FDm.Registry(), current);
+void MainWindow::fileOpenManager() {
+    GuiPrompter prompter;
+    BudgetFileEntry* current = m_dm.registry().currentBudgetFile();
+    BudgetFileEntry* chosen = prompter.chooseBudgetFile(m_dm.registry(), current);
     if (chosen) {
-        OpenBudgetFile(chosen);
-    } else if (!FDm.CurrentBudgetFile()) {
+        openBudgetFile(chosen);
+    } else if (!m_dm.currentBudgetFile()) {
         close();
     }
 }
 
-void TfmMain::OpenBudgetFile(TBudgetFile* file) {
-    RunFileOperation([this, file] { FDm.ChangeDatabaseTo(file); });
-    RunGuarded([this] { CheckEmptyCategories(); });
+void MainWindow::openBudgetFile(BudgetFileEntry* file) {
+    runFileOperation([this, file] { m_dm.changeDatabaseTo(file); });
+    runGuarded([this] { checkEmptyCategories(); });
 }
 
-void TfmMain::RunFileOperation(const std::function<void()>& operation) {
-    FDm.SaveCurrentTransactionId();
+void MainWindow::runFileOperation(const std::function<void()>& operation) {
+    m_dm.saveCurrentTransactionId();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    RunGuarded(operation);
+    runGuarded(operation);
     QApplication::restoreOverrideCursor();
-    ReopenData();
+    reopenData();
 }
 
-void TfmMain::ReopenData() {
-    RunGuarded([this] {
-        FDm.InitData();
-        if (FDm.CheckConnection())
-            FDm.UpdateMonth(DateToDayNumber(FSideBar->mcActivityCalendar->selectedDate()));
-        DoubleClickDay = false;
-        RefreshAllCombos(nullptr, 0);
-        SetCaption();
-        ApplyFileMenuState();
-        MarkDirty(dvAll, true, true);
+void MainWindow::reopenData() {
+    runGuarded([this] {
+        m_dm.initData();
+        if (m_dm.checkConnection())
+            m_dm.updateMonth(dateToDayNumber(m_sideBar->mcActivityCalendar->selectedDate()));
+        doubleClickDay = false;
+        refreshAllCombos(nullptr, 0);
+        setCaption();
+        applyFileMenuState();
+        markDirty(dvAll, true, true);
     });
 }
 
-void TfmMain::FileBackup() {
-    if (!FDm.CheckConnection())
+void MainWindow::fileBackup() {
+    if (!m_dm.checkConnection())
         return;
     bool done = false;
-    RunFileOperation([this, &done] {
-        FDm.ReadBackupSettings(false);
-        done = FDm.DoBackup(true);
+    runFileOperation([this, &done] {
+        m_dm.readBackupSettings(false);
+        done = m_dm.doBackup(true);
     });
     if (done)
-        ui::ShowMessage(this, MainText(29111, "The backup for your database is complete."));
+        ui::showMessage(this, mainText(29111, "The backup for your database is complete."));
 }
 
-void TfmMain::FileCompact() {
-    if (!FDm.CheckConnection())
+void MainWindow::fileCompact() {
+    if (!m_dm.checkConnection())
         return;
     bool done = false;
-    RunFileOperation([this, &done] { done = FDm.CompactDatabase(); });
+    runFileOperation([this, &done] { done = m_dm.compactDatabase(); });
     if (done)
-        ui::ShowMessage(this, MainText(29114, "The database is compacted."));
+        ui::showMessage(this, mainText(29114, "The database is compacted."));
 }
 
-void TfmMain::FileSetPassword() {
-    if (!FDm.CheckConnection())
+void MainWindow::fileSetPassword() {
+    if (!m_dm.checkConnection())
         return;
     QString password;
-    if (!TfmSetDBPassword::GetPassword(password, this))
+    if (!ChangePasswordDialog::password(password, this))
         return;
     bool done = false;
-    RunFileOperation([this, &done, &password] { done = FDm.SetDBPassword(password); });
+    runFileOperation([this, &done, &password] { done = m_dm.setDbPassword(password); });
     password.fill(QChar());
     if (done)
-        ui::ShowMessage(this, MainText(29099, "New password has been set for current database."));
+        ui::showMessage(this, mainText(29099, "New password has been set for current database."));
 }
 
-void TfmMain::FileRestore() {
-    if (!FDm.CurrentBudgetFile())
+void MainWindow::fileRestore() {
+    if (!m_dm.currentBudgetFile())
         return;
-    FDm.ReadBackupSettings(false);
-    const QString backup = ui::GetOpenFileName(
-        this, MainText(29058, "Restore from backup...").remove(QStringLiteral("...")),
-        FDm.BackupSettings.Location, kFileFilter);
+    m_dm.readBackupSettings(false);
+    const QString backup = ui::getOpenFileName(
+        this, mainText(29058, "Restore from backup...").remove(QStringLiteral("...")),
+        m_dm.backupSettings.location, kFileFilter);
     if (backup.isEmpty())
         return;
     bool done = false;
-    RunFileOperation(
-        [this, &done, &backup] { done = FDm.RestoreDatabase(backup, FDm.GetDBFileName()); });
-    ui::ShowMessage(this, done ? MainText(29116, "The database was restored from selected source. "
+    runFileOperation(
+        [this, &done, &backup] { done = m_dm.restoreDatabase(backup, m_dm.dbFileName()); });
+    ui::showMessage(this, done ? mainText(29116, "The database was restored from selected source. "
                                                  "Previous database is moved to the Recycle Bin.")
-                               : MainText(29115, "The database was not restored."));
+                               : mainText(29115, "The database was not restored."));
 }
 
-void TfmMain::FileSaveCopy() {
-    if (!FDm.CurrentBudgetFile())
+void MainWindow::fileSaveCopy() {
+    if (!m_dm.currentBudgetFile())
         return;
     const QString target =
-        ui::GetSaveFileName(this, MainText(29060, "Save Copy to...").remove(QStringLiteral("...")),
-                            FDm.GetDBFileName(), kFileFilter);
+        ui::getSaveFileName(this, mainText(29060, "Save Copy to...").remove(QStringLiteral("...")),
+                            m_dm.dbFileName(), kFileFilter);
     if (target.isEmpty())
         return;
     bool done = false;
-    RunFileOperation([this, &done, &target] { done = FDm.SaveDatabaseCopyTo(target); });
+    runFileOperation([this, &done, &target] { done = m_dm.saveDatabaseCopyTo(target); });
     if (done)
-        ui::ShowMessage(this, MainText(29113, "The database copy was saved."));
+        ui::showMessage(this, mainText(29113, "The database copy was saved."));
     else
-        ui::ShowMessage(this, MainText(29112, "The database copy was not completed."),
+        ui::showMessage(this, mainText(29112, "The database copy was not completed."),
                         QMessageBox::Critical);
 }
 
 // --- help ---
 
-void TfmMain::OpenOnlineHelp() {
+void MainWindow::openOnlineHelp() {
     QDesktopServices::openUrl(QUrl(QStringLiteral("https://quillory.app/howto/#quillory")));
 }
 
-void TfmMain::ShowAbout() {
+void MainWindow::showAbout() {
     QMessageBox::about(this,
-                       i18n::FormatText(MainText(29003, "About %s"), {QStringLiteral("Quillory")}),
+                       i18n::formatText(mainText(29003, "About %s"), {QStringLiteral("Quillory")}),
                        QStringLiteral("<b>Quillory</b> %1<br>Household budget keeping.<br>"
                                       "<a href=\"https://quillory.app/\">quillory.app</a>")
                            .arg(QApplication::applicationVersion().toHtmlEscaped()));

@@ -1,5 +1,5 @@
 #pragma once
-// Shows a TMemTable through Qt's model/view: one column per listed field, texts in the field's
+// Shows a RecordTable through Qt's model/view: one column per listed field, texts in the field's
 // display format, sorting by the table itself.
 
 #include "db/mem_table.h"
@@ -10,29 +10,29 @@
 
 namespace quillory {
 
-class TMemTableModel final : public QAbstractTableModel {
+class RecordTableModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
     // Extra roles the grid's delegate reads.
-    enum TRole {
+    enum Role {
         SwatchBackRole = Qt::UserRole + 1, // QColor: draw a swatch in this cell
         SwatchTextRole,
         HighlightRole, // bool: the yellow category cell
     };
     // Font, colour and the roles above for one cell; an invalid value leaves the default.
-    using TCellStyle = std::function<QVariant(int row, int column, int role)>;
+    using CellStyle = std::function<QVariant(int row, int column, int role)>;
 
-    TMemTableModel(TMemTable& table, const QStringList& fields, QObject* parent = nullptr);
+    RecordTableModel(RecordTable& table, const QStringList& fields, QObject* parent = nullptr);
 
-    TMemTable& Table() const { return FTable; }
-    int FieldOfColumn(int column) const;
-    int ColumnOfField(const QString& name) const;
-    QString FieldName(int column) const;
+    RecordTable& table() const { return m_table; }
+    int fieldOfColumn(int column) const;
+    int columnOfField(const QString& name) const;
+    QString fieldName(int column) const;
     // A column title other than the field's label.
-    void SetTitle(int column, const QString& title);
-    void SetCellStyle(TCellStyle style) { FCellStyle = std::move(style); }
+    void setTitle(int column, const QString& title);
+    void setCellStyle(CellStyle style) { m_cellStyle = std::move(style); }
     // Repaints every cell (after a change that only the styles follow).
-    void Repaint();
+    void repaint();
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -43,13 +43,13 @@ public:
     void sort(int column, Qt::SortOrder order) override;
 
     // The text a cell shows.
-    QString DisplayText(int row, int column) const;
+    QString displayText(int row, int column) const;
 
 private:
-    TMemTable& FTable;
-    std::vector<int> FFields;
-    QStringList FTitles;
-    TCellStyle FCellStyle;
+    RecordTable& m_table;
+    std::vector<int> m_fields;
+    QStringList m_titles;
+    CellStyle m_cellStyle;
 };
 
 } // namespace quillory

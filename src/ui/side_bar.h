@@ -20,97 +20,97 @@ class QToolButton;
 
 namespace quillory {
 
-class Tdm;
-class TAmountEdit;
-class TBudgetTotals;
-class TCategoryCombo;
+class BudgetSession;
+class AmountEdit;
+class PeriodTotals;
+class CategoryCombo;
 
 // The month calendar: a click picks a day, a double-click (or Enter) narrows to it.
-class TActivityCalendar final : public QCalendarWidget {
+class ActivityCalendar final : public QCalendarWidget {
     Q_OBJECT
 public:
-    explicit TActivityCalendar(QWidget* parent = nullptr);
+    explicit ActivityCalendar(QWidget* parent = nullptr);
     // Set by the click handler when a click changed the month.
-    bool MonthChanged = false;
+    bool monthChanged = false;
 
 Q_SIGNALS:
-    void DayClicked();
-    void DayDoubleClicked();
+    void dayClicked();
+    void dayDoubleClicked();
 };
 
 // An amount on a rounded shape in its balance colour.
-class TBalanceLabel final : public QLabel {
+class BalanceLabel final : public QLabel {
     Q_OBJECT
 public:
-    explicit TBalanceLabel(QWidget* parent = nullptr);
-    void SetBalance(double amount, TColor color);
-    QColor ShapeColor() const { return FColor; }
+    explicit BalanceLabel(QWidget* parent = nullptr);
+    void setBalance(double amount, ColorCode color);
+    QColor shapeColor() const { return m_color; }
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QColor FColor;
+    QColor m_color;
 };
 
 // "income:", "expenses:", "net income:" under a title, the net on its balance shape.
-class TTotalsPanel final : public QFrame {
+class TotalsPanel final : public QFrame {
     Q_OBJECT
 public:
-    TTotalsPanel(const QString& name, QWidget* parent = nullptr);
-    void Show(double in, double out, double net, TColor color);
+    TotalsPanel(const QString& name, QWidget* parent = nullptr);
+    void show(double in, double out, double net, ColorCode color);
     QLabel* laTitle;
     QLabel* laIncome;
     QLabel* laExpenses;
     QLabel* laNet;
     QLabel* laIncomeValue;
     QLabel* laExpensesValue;
-    TBalanceLabel* laNetValue;
+    BalanceLabel* laNetValue;
 };
 
-class TSideBar final : public QWidget {
+class SideBar final : public QWidget {
     Q_OBJECT
 public:
-    TSideBar(Tdm& dm, QWidget* parent = nullptr);
+    SideBar(BudgetSession& dm, QWidget* parent = nullptr);
 
-    // Texts of section TfmMain that the side bar shows; false for ids it does not use.
-    bool Translate(quint16 iKey, const QString& value) { return FTexts.Apply(iKey, value); }
+    // Texts of section MainWindow that the side bar shows; false for ids it does not use.
+    bool translate(quint16 key, const QString& value) { return m_texts.apply(key, value); }
     // Values and colours of the three totals panels.
-    void ShowActualTotals(const TBudgetTotals& totals);
-    void ShowExpectedTotals(const TBudgetTotals& totals);
+    void showActualTotals(const PeriodTotals& totals);
+    void showExpectedTotals(const PeriodTotals& totals);
     // The quick-add page (0) or the recurring page (1).
-    void ShowAddPage(int page);
+    void showAddPage(int page);
     // The type of the checked radio button: 1 expense, 2 income, 3 refund.
-    int AddType() const;
+    int addType() const;
 
-    TActivityCalendar* mcActivityCalendar;
+    ActivityCalendar* mcActivityCalendar;
     QFrame* paHelp;
     QPushButton* btOnlineHelp;
     QToolButton* btCloseHelp;
     QStackedWidget* pcAdd;
     QWidget* tsAddTransaction;
-    QWidget* tsAddSchedule;
+    QWidget* tsAddRecurring;
     QDateEdit* edAddDate;
     QRadioButton* rbAddExpense;
     QRadioButton* rbAddIncome;
     QRadioButton* rbAddRefund;
     QButtonGroup* gbAddType;
-    TCategoryCombo* cbAddCategory;
-    TAmountEdit* edAddAmount;
+    CategoryCombo* cbAddCategory;
+    AmountEdit* edAddAmount;
     QLineEdit* edAddNotes;
     QPushButton* btAddTransaction;
-    QLabel* laAddSchedule;
-    QPushButton* btAddSchedule;
-    TTotalsPanel* paActual;
-    TTotalsPanel* paExpected;
+    QLabel* laAddRecurring;
+    QPushButton* btAddRecurring;
+    TotalsPanel* paActual;
+    TotalsPanel* paExpected;
     QFrame* paRunning;
     QLabel* laRunning;
-    TBalanceLabel* laRunningValue;
+    BalanceLabel* laRunningValue;
 
 private:
-    void BuildQuickAdd(Tdm& dm);
-    ui::TTextTable FTexts;
+    void buildQuickAdd(BudgetSession& dm);
+    ui::TextTable m_texts;
 };
 
 } // namespace quillory

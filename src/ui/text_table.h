@@ -8,25 +8,25 @@
 
 namespace quillory::ui {
 
-class TTextTable {
+class TextTable {
 public:
-    using TSetter = std::function<void(const QString&)>;
+    using Setter = std::function<void(const QString&)>;
 
-    void Add(quint16 id, const char* english, TSetter set) {
+    void add(quint16 id, const char* english, Setter set) {
         set(QString::fromUtf8(english));
-        FSetters[id] = std::move(set);
+        m_setters[id] = std::move(set);
     }
     // False for an id this window does not use.
-    bool Apply(quint16 id, const QString& value) const {
-        const auto it = FSetters.find(id);
-        if (it == FSetters.end())
+    bool apply(quint16 id, const QString& value) const {
+        const auto it = m_setters.find(id);
+        if (it == m_setters.end())
             return false;
         it->second(value);
         return true;
     }
 
 private:
-    std::unordered_map<quint16, TSetter> FSetters;
+    std::unordered_map<quint16, Setter> m_setters;
 };
 
 } // namespace quillory::ui

@@ -1,5 +1,5 @@
 #pragma once
-// TfmTransaction: the editor of one transaction. It never touches the budget file: the caller
+// TransactionDialog: the editor of one transaction. It never touches the budget file: the caller
 // stores what the user saved.
 
 #include "db/business_model.h"
@@ -19,59 +19,59 @@ class QRadioButton;
 
 namespace quillory {
 
-class Tdm;
+class BudgetSession;
 class ICategoryHost;
-class TAmountEdit;
-class TCategoryCombo;
+class AmountEdit;
+class CategoryCombo;
 
-class TfmTransaction final : public QDialog, public i18n::ITranslatable {
+class TransactionDialog final : public QDialog, public i18n::ITranslatable {
     Q_OBJECT
 public:
-    TfmTransaction(Tdm& dm, ICategoryHost& host, QWidget* parent = nullptr);
-    ~TfmTransaction() override;
+    TransactionDialog(BudgetSession& dm, ICategoryHost& host, QWidget* parent = nullptr);
+    ~TransactionDialog() override;
 
     // Shows the editor for T; true when the user saved, and T then holds the edited values.
-    static bool EditTransaction(Tdm& dm, ICategoryHost& host, TTransaction& T,
+    static bool editTransaction(BudgetSession& dm, ICategoryHost& host, Transaction& t,
                                 QWidget* parent = nullptr);
 
-    void Translate(quint16 iKey, const QString& value) override { FTexts.Apply(iKey, value); }
-    QString GetTranslateSectionName() const override { return QStringLiteral("TfmTransaction"); }
-    void PostTranslate() override {}
+    void translate(quint16 key, const QString& value) override { m_texts.apply(key, value); }
+    QString getTranslateSectionName() const override { return QStringLiteral("TfmTransaction"); }
+    void postTranslate() override {}
 
     // Checks the radio button of list type tag and switches the category list, even when it is
     // checked already.
     void rbClicked(QRadioButton* button);
-    void Load(TTransaction& T);
+    void load(Transaction& t);
     // The record as the dialog holds it.
-    void Store(TTransaction& T) const;
-    int SelectedType() const;
+    void store(Transaction& t) const;
+    int selectedType() const;
 
 private:
-    void TypeSwitched(int listType);
+    void typeSwitched(int listType);
     void btSaveClick();
-    void CategoryAddNew();
-    void AmountEnter();
+    void categoryAddNew();
+    void amountEnter();
 
-    Tdm& FDm;
-    ICategoryHost& FHost;
-    QRadioButton* rbOutFlow;
-    QRadioButton* rbInFlow;
-    QRadioButton* rbRefund;
-    QButtonGroup* gbType;
-    QLabel* laDate;
-    QDateEdit* edDate;
-    QLabel* laSecond;
-    TCategoryCombo* cbCategory;
-    QLabel* Label5;
-    QPlainTextEdit* edNotes;
-    QLabel* Label4;
-    TAmountEdit* edAmount;
-    QPushButton* btSave;
-    QPushButton* btCancel;
-    std::array<int, 4> lastItemIndex{};
-    int lastItemType = 0;
-    ui::TTextTable FTexts;
-    std::unique_ptr<i18n::TTranslatorRegistration> FTranslation;
+    BudgetSession& m_dm;
+    ICategoryHost& m_host;
+    QRadioButton* m_rbOutFlow;
+    QRadioButton* m_rbInFlow;
+    QRadioButton* m_rbRefund;
+    QButtonGroup* m_gbType;
+    QLabel* m_laDate;
+    QDateEdit* m_edDate;
+    QLabel* m_laSecond;
+    CategoryCombo* m_cbCategory;
+    QLabel* m_label5;
+    QPlainTextEdit* m_edNotes;
+    QLabel* m_label4;
+    AmountEdit* m_edAmount;
+    QPushButton* m_btSave;
+    QPushButton* m_btCancel;
+    std::array<int, 4> m_lastItemIndex{};
+    int m_lastItemType = 0;
+    ui::TextTable m_texts;
+    std::unique_ptr<i18n::TranslatorRegistration> m_translation;
 };
 
 } // namespace quillory

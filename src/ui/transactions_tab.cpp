@@ -19,14 +19,14 @@ namespace quillory {
 
 namespace {
 
-QAction* NamedAction(QObject* parent, const char* name, const QIcon& icon = {}) {
+QAction* namedAction(QObject* parent, const char* name, const QIcon& icon = {}) {
     auto* action = new QAction(icon, QString(), parent);
     action->setObjectName(QString::fromLatin1(name));
     return action;
 }
 } // namespace
 
-TTransactionsTab::TTransactionsTab(TMemTable& table, QWidget* parent) : QWidget(parent) {
+TransactionsTab::TransactionsTab(RecordTable& table, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("tsTransactions"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -37,16 +37,16 @@ TTransactionsTab::TTransactionsTab(TMemTable& table, QWidget* parent) : QWidget(
     tbTransactions->setObjectName(QStringLiteral("tbTransactions"));
     tbTransactions->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     tbTransactions->setIconSize(QSize(16, 16));
-    acNew = NamedAction(this, "acNewTransaction", QIcon::fromTheme(QStringLiteral("list-add")));
+    acNew = namedAction(this, "acNewTransaction", QIcon::fromTheme(QStringLiteral("list-add")));
     acEdit =
-        NamedAction(this, "acEditTransaction", QIcon::fromTheme(QStringLiteral("document-edit")));
+        namedAction(this, "acEditTransaction", QIcon::fromTheme(QStringLiteral("document-edit")));
     acDelete =
-        NamedAction(this, "acDeleteTransaction", QIcon::fromTheme(QStringLiteral("edit-delete")));
+        namedAction(this, "acDeleteTransaction", QIcon::fromTheme(QStringLiteral("edit-delete")));
     acRecur =
-        NamedAction(this, "acRecurTransaction", QIcon::fromTheme(QStringLiteral("view-refresh")));
-    acPrint = NamedAction(this, "acPrintTransactions",
+        namedAction(this, "acRecurTransaction", QIcon::fromTheme(QStringLiteral("view-refresh")));
+    acPrint = namedAction(this, "acPrintTransactions",
                           QIcon::fromTheme(QStringLiteral("document-print")));
-    acChangeBackground = NamedAction(this, "acChangeBackground");
+    acChangeBackground = namedAction(this, "acChangeBackground");
     // Recurring transactions and printing arrive with their own parts of the program.
     acRecur->setEnabled(false);
     acPrint->setEnabled(false);
@@ -61,12 +61,12 @@ TTransactionsTab::TTransactionsTab(TMemTable& table, QWidget* parent) : QWidget(
     top->addWidget(edSearchTransactions);
     layout->addLayout(top);
 
-    Model = new TMemTableModel(table,
+    model = new RecordTableModel(table,
                                {QStringLiteral("tdate"), QStringLiteral("name"),
                                 QStringLiteral("notes"), QStringLiteral("inflow"),
                                 QStringLiteral("outflow")},
                                this);
-    grTransactions = new TDataGrid(QStringLiteral("grTransactions"), *Model, this);
+    grTransactions = new DataGrid(QStringLiteral("grTransactions"), *model, this);
     grTransactions->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(grTransactions, 1);
 
@@ -102,26 +102,26 @@ TTransactionsTab::TTransactionsTab(TMemTable& table, QWidget* parent) : QWidget(
     pmTransactions->addAction(acChangeBackground);
     connect(grTransactions, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { pmTransactions->popup(grTransactions->mapToGlobal(pos)); });
-    connect(edSearchTransactions, &QLineEdit::textChanged, this, &TTransactionsTab::SearchChanged);
-    connect(grTransactions, &TDataGrid::TypedText, this, [this](const QString& text) {
+    connect(edSearchTransactions, &QLineEdit::textChanged, this, &TransactionsTab::searchChanged);
+    connect(grTransactions, &DataGrid::typedText, this, [this](const QString& text) {
         edSearchTransactions->setFocus(Qt::OtherFocusReason);
         edSearchTransactions->insert(text);
     });
 
-    FTexts.Add(29045, "New", [this](const QString& t) { acNew->setText(t); });
-    FTexts.Add(29025, "Edit", [this](const QString& t) { acEdit->setText(t); });
-    FTexts.Add(29020, "Delete", [this](const QString& t) { acDelete->setText(t); });
-    FTexts.Add(29056, "Recur", [this](const QString& t) { acRecur->setText(t); });
-    FTexts.Add(29052, "Print", [this](const QString& t) { acPrint->setText(t); });
-    FTexts.Add(29014, "Change Background",
+    m_texts.add(29045, "New", [this](const QString& t) { acNew->setText(t); });
+    m_texts.add(29025, "Edit", [this](const QString& t) { acEdit->setText(t); });
+    m_texts.add(29020, "Delete", [this](const QString& t) { acDelete->setText(t); });
+    m_texts.add(29056, "Recur", [this](const QString& t) { acRecur->setText(t); });
+    m_texts.add(29052, "Print", [this](const QString& t) { acPrint->setText(t); });
+    m_texts.add(29014, "Change Background",
                [this](const QString& t) { acChangeBackground->setText(t); });
-    FTexts.Add(29015, "Change Category To...",
+    m_texts.add(29015, "Change Category To...",
                [this](const QString& t) { mnChangeCategory->setTitle(t); });
-    FTexts.Add(29129, "Search...",
+    m_texts.add(29129, "Search...",
                [this](const QString& t) { edSearchTransactions->setPlaceholderText(t); });
 }
 
-bool TTransactionsTab::eventFilter(QObject* watched, QEvent* event) {
+bool TransactionsTab::eventFilter(QObject* watched, QEvent* event) {
     if (watched == edSearchTransactions && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -132,57 +132,57 @@ bool TTransactionsTab::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-QString TTransactionsTab::SearchText() const {
+QString TransactionsTab::searchText() const {
     return edSearchTransactions->text();
 }
 
-void TTransactionsTab::ClearSearch() {
+void TransactionsTab::clearSearch() {
     edSearchTransactions->clear();
 }
 
-void TTransactionsTab::SetCompact(bool compact) {
+void TransactionsTab::setCompact(bool compact) {
     paDaySummary->setVisible(!compact);
     laBottomTotals->setVisible(compact);
 }
 
-void TTransactionsTab::ShowDaySummary(TDateTime day, const TDailyTotals& totals) {
-    const TDateTime today = TClock::Today();
+void TransactionsTab::showDaySummary(DayNumber day, const DailyTotals& totals) {
+    const DayNumber today = Clock::today();
     QString caption;
     if (day == today)
-        caption = MainText(29002, "Today");
+        caption = mainText(29002, "Today");
     else if (day == today - 1)
-        caption = MainText(29125, "Yesterday");
+        caption = mainText(29125, "Yesterday");
     else
-        caption = ui::FormatShortDate(day);
+        caption = ui::formatShortDate(day);
     laDaySummaryCaption->setText(QStringLiteral(" %1: ").arg(caption));
-    const int d = DayNumberToDate(day).day();
-    laDaySummary->setText(i18n::FormatText(
+    const int d = dayNumberToDate(day).day();
+    laDaySummary->setText(i18n::formatText(
         QStringLiteral("%s: %s, %s: %s, %s: %s"),
-        {i18n::Text(QStringLiteral("TDM"), 30036, "Income"),
-         ui::FormatTotalAmount(totals.GetTotalIncome(d)), MainText(29126, "Expenses"),
-         ui::FormatTotalAmount(totals.GetTotalExpense(d)), MainText(29105, "Refunds"),
-         ui::FormatTotalAmount(totals.GetTotalRefund(d))}));
+        {i18n::text(QStringLiteral("TDM"), 30036, "Income"),
+         ui::formatTotalAmount(totals.totalIncome(d)), mainText(29126, "Expenses"),
+         ui::formatTotalAmount(totals.totalExpense(d)), mainText(29105, "Refunds"),
+         ui::formatTotalAmount(totals.totalRefund(d))}));
 }
 
-void TTransactionsTab::ShowBottomTotals(const TBudgetTotals& totals, TDateTime day) {
-    const int d = DayNumberToDate(day).day();
+void TransactionsTab::showBottomTotals(const PeriodTotals& totals, DayNumber day) {
+    const int d = dayNumberToDate(day).day();
     const double dayIncome =
-        totals.DailyTotals.GetTotalIncome(d) + totals.DailyTotals.GetTotalRefund(d);
-    const QString income = MainText(29042, "income:");
-    const QString expenses = MainText(29029, "expenses:");
-    const QString net = MainText(29044, "net income:");
+        totals.dailyTotals.totalIncome(d) + totals.dailyTotals.totalRefund(d);
+    const QString income = mainText(29042, "income:");
+    const QString expenses = mainText(29029, "expenses:");
+    const QString net = mainText(29044, "net income:");
     laBottomTotals->setText(
         QStringLiteral("<b>%1</b> %2 %3 %4 %5 %6 <b>%7</b> &nbsp; <b>%8</b> %9 %10 %11 %12 %13 "
                        "<b>%14</b> &nbsp; <b>%15</b> %16 &nbsp; <b>%17</b> %18 %19 %20 %21")
-            .arg(MainText(29004, "Actual"), income, ui::FormatTotalAmount(totals.TotalIn), expenses,
-                 ui::FormatTotalAmount(totals.TotalOut), net,
-                 ui::FormatTotalAmount(totals.NetIncome), MainText(29026, "Expected"), income,
-                 ui::FormatTotalAmount(totals.ExpectedIn), expenses,
-                 ui::FormatTotalAmount(totals.ExpectedOut), net,
-                 ui::FormatTotalAmount(totals.ProjectedNetIncome()),
-                 MainText(29059, "Running Total:"), ui::FormatTotalAmount(totals.RunningTotal),
-                 MainText(29002, "Today"), income, ui::FormatTotalAmount(dayIncome), expenses,
-                 ui::FormatTotalAmount(totals.DailyTotals.GetTotalExpense(d))));
+            .arg(mainText(29004, "Actual"), income, ui::formatTotalAmount(totals.totalIn), expenses,
+                 ui::formatTotalAmount(totals.totalOut), net,
+                 ui::formatTotalAmount(totals.netIncome), mainText(29026, "Expected"), income,
+                 ui::formatTotalAmount(totals.expectedIn), expenses,
+                 ui::formatTotalAmount(totals.expectedOut), net,
+                 ui::formatTotalAmount(totals.projectedNetIncome()),
+                 mainText(29059, "Running Total:"), ui::formatTotalAmount(totals.runningTotal),
+                 mainText(29002, "Today"), income, ui::formatTotalAmount(dayIncome), expenses,
+                 ui::formatTotalAmount(totals.dailyTotals.totalExpense(d))));
 }
 
 } // namespace quillory

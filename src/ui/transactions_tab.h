@@ -15,29 +15,29 @@ class QToolBar;
 
 namespace quillory {
 
-class TBudgetTotals;
-class TDataGrid;
-class TMemTable;
-class TMemTableModel;
+class PeriodTotals;
+class DataGrid;
+class RecordTable;
+class RecordTableModel;
 
-class TTransactionsTab final : public QWidget {
+class TransactionsTab final : public QWidget {
     Q_OBJECT
 public:
-    TTransactionsTab(TMemTable& table, QWidget* parent = nullptr);
+    TransactionsTab(RecordTable& table, QWidget* parent = nullptr);
 
-    bool Translate(quint16 iKey, const QString& value) { return FTexts.Apply(iKey, value); }
+    bool translate(quint16 key, const QString& value) { return m_texts.apply(key, value); }
     // The line under the grid: day's income, expenses and refunds.
-    void ShowDaySummary(TDateTime day, const TDailyTotals& totals);
+    void showDaySummary(DayNumber day, const DailyTotals& totals);
     // The compact layout's totals: actual, expected, running and the day's.
-    void ShowBottomTotals(const TBudgetTotals& totals, TDateTime day);
-    void SetCompact(bool compact);
+    void showBottomTotals(const PeriodTotals& totals, DayNumber day);
+    void setCompact(bool compact);
     // A search is in force: the box holds text.
-    QString SearchText() const;
+    QString searchText() const;
     // Empties the search box.
-    void ClearSearch();
+    void clearSearch();
 
-    TMemTableModel* Model;
-    TDataGrid* grTransactions;
+    RecordTableModel* model;
+    DataGrid* grTransactions;
     QToolBar* tbTransactions;
     QAction* acNew;
     QAction* acEdit;
@@ -55,13 +55,13 @@ public:
 
 Q_SIGNALS:
     // The search text changed (not yet normalized).
-    void SearchChanged(const QString& text);
+    void searchChanged(const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    ui::TTextTable FTexts;
+    ui::TextTable m_texts;
 };
 
 } // namespace quillory

@@ -13,9 +13,9 @@
 namespace quillory::ui {
 
 namespace {
-constexpr TColor kSystemColorFlag = 0xFF000000;
+constexpr ColorCode kSystemColorFlag = 0xFF000000;
 
-QColor SystemColor(int index, const QPalette& palette) {
+QColor systemColor(int index, const QPalette& palette) {
     // The few system colours a budget file can name, mapped to the palette so dark themes hold.
     switch (index) {
     case 5:
@@ -40,28 +40,28 @@ QColor SystemColor(int index, const QPalette& palette) {
 }
 } // namespace
 
-QColor ToQColor(TColor color, const QPalette& palette) {
+QColor toQColor(ColorCode color, const QPalette& palette) {
     if ((color & kSystemColorFlag) == kSystemColorFlag)
-        return SystemColor(static_cast<int>(color & 0xFF), palette);
+        return systemColor(static_cast<int>(color & 0xFF), palette);
     return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
                   static_cast<int>((color >> 16) & 0xFF));
 }
 
-TColor FromQColor(const QColor& color) {
-    return static_cast<TColor>(color.red()) | (static_cast<TColor>(color.green()) << 8) |
-           (static_cast<TColor>(color.blue()) << 16);
+ColorCode fromQColor(const QColor& color) {
+    return static_cast<ColorCode>(color.red()) | (static_cast<ColorCode>(color.green()) << 8) |
+           (static_cast<ColorCode>(color.blue()) << 16);
 }
 
-bool HasCustomColors(const TCategory& category) {
-    return category.Id > 0 && (category.Color != clWindowText || category.BackColor != clWindow);
+bool hasCustomColors(const Category& category) {
+    return category.id > 0 && (category.color != clWindowText || category.backColor != clWindow);
 }
 
-int SwatchWidth(const QRect& rect) {
+int swatchWidth(const QRect& rect) {
     return std::max(0, std::min(rect.height() - 2, rect.width() - 2));
 }
 
-void DrawSwatch(QPainter& painter, const QRect& rect, const QColor& back, const QColor& text) {
-    const int side = SwatchWidth(rect);
+void drawSwatch(QPainter& painter, const QRect& rect, const QColor& back, const QColor& text) {
+    const int side = swatchWidth(rect);
     if (side <= 0)
         return;
     int corner = side / 3;
@@ -78,8 +78,8 @@ void DrawSwatch(QPainter& painter, const QRect& rect, const QColor& back, const 
     painter.restore();
 }
 
-QIcon CategoryIcon(const TCategory& category, const QPalette& palette, qreal devicePixelRatio) {
-    if (!HasCustomColors(category))
+QIcon categoryIcon(const Category& category, const QPalette& palette, qreal devicePixelRatio) {
+    if (!hasCustomColors(category))
         return {};
     const qreal ratio = std::max<qreal>(1, devicePixelRatio);
     QPixmap pixmap(static_cast<int>(std::ceil(16 * ratio)),
@@ -88,34 +88,34 @@ QIcon CategoryIcon(const TCategory& category, const QPalette& palette, qreal dev
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(ToQColor(category.Color, palette), 1));
-    painter.setBrush(ToQColor(category.BackColor, palette));
+    painter.setPen(QPen(toQColor(category.color, palette), 1));
+    painter.setBrush(toQColor(category.backColor, palette));
     painter.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 4, 4);
     painter.end();
     return QIcon(pixmap);
 }
 
-QString FormatGridAmount(double amount) {
+QString formatGridAmount(double amount) {
     if (amount == 0)
         return QStringLiteral(" ");
-    return FormatTotalAmount(amount);
+    return formatTotalAmount(amount);
 }
 
-QString FormatTotalAmount(double amount) {
+QString formatTotalAmount(double amount) {
     // Avoids "-0.00" for amounts that round to zero.
     const double rounded = std::round(amount * 100) / 100;
     return QLocale().toString(rounded == 0 ? 0.0 : rounded, 'f', 2);
 }
 
-QString FormatHintAmount(double amount) {
+QString formatHintAmount(double amount) {
     const double rounded = std::round(amount * 100) / 100;
     if (rounded < 0)
         return QStringLiteral("(%1)").arg(QLocale().toString(-rounded, 'f', 2));
     return QLocale().toString(rounded == 0 ? 0.0 : rounded, 'f', 2);
 }
 
-QString FormatShortDate(TDateTime day) {
-    return QLocale().toString(DayNumberToDate(day), QLocale::ShortFormat);
+QString formatShortDate(DayNumber day) {
+    return QLocale().toString(dayNumberToDate(day), QLocale::ShortFormat);
 }
 
 } // namespace quillory::ui

@@ -20,23 +20,23 @@ inline const QColor kDefaultAlternateRowColor(204, 255, 204);
 inline const QColor kHighlightCategoryColor(255, 255, 0);
 
 // A stored colour (0x00BBGGRR, or 0xFF0000nn for a system colour) as the palette shows it.
-QColor ToQColor(TColor color, const QPalette& palette);
-TColor FromQColor(const QColor& color);
+QColor toQColor(ColorCode color, const QPalette& palette);
+ColorCode fromQColor(const QColor& color);
 // Colours other than the window's own: such a category gets a swatch.
-bool HasCustomColors(const TCategory& category);
+bool hasCustomColors(const Category& category);
 
 // The rounded square at the right end of rect: background fill, text-colour outline.
-void DrawSwatch(QPainter& painter, const QRect& rect, const QColor& back, const QColor& text);
-// The width DrawSwatch takes in rect.
-int SwatchWidth(const QRect& rect);
+void drawSwatch(QPainter& painter, const QRect& rect, const QColor& back, const QColor& text);
+// The width drawSwatch takes in rect.
+int swatchWidth(const QRect& rect);
 // The 16 x 16 menu icon of a category with its own colours, sharp at any screen scale.
-QIcon CategoryIcon(const TCategory& category, const QPalette& palette, qreal devicePixelRatio);
+QIcon categoryIcon(const Category& category, const QPalette& palette, qreal devicePixelRatio);
 
 // Amounts as grids show them (",0.00;-,0.00; ": blank for zero) and as totals show them.
-QString FormatGridAmount(double amount);
-QString FormatTotalAmount(double amount);
+QString formatGridAmount(double amount);
+QString formatTotalAmount(double amount);
 // ",0.00;(,0.00)": negative amounts in parentheses.
-QString FormatHintAmount(double amount);
-QString FormatShortDate(TDateTime day);
+QString formatHintAmount(double amount);
+QString formatShortDate(DayNumber day);
 
 } // namespace quillory::ui

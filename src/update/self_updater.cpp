@@ -2,10 +2,10 @@
 
 namespace quillory {
 
-bool HandleSetupCommandLine(const QStringList& arguments, IUpdater& updater) {
+bool handleSetupCommandLine(const QStringList& arguments, IUpdater& updater) {
     if (arguments.size() != 2 || arguments[0] != u"setup")
         return false;
-    return updater.CopyMe(arguments[1]) && updater.StartMe(arguments[1]);
+    return updater.copyMe(arguments[1]) && updater.startMe(arguments[1]);
 }
 
 } // namespace quillory

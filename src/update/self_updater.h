@@ -9,20 +9,20 @@ class IUpdater {
 public:
     virtual ~IUpdater() = default;
     // Copies the running executable over path.
-    virtual bool CopyMe(const QString& path) = 0;
+    virtual bool copyMe(const QString& path) = 0;
     // Starts the program at path.
-    virtual bool StartMe(const QString& path) = 0;
+    virtual bool startMe(const QString& path) = 0;
 };
 
 // Until updates arrive: nothing is copied, so start-up goes on normally.
-class TNoUpdater final : public IUpdater {
+class NoUpdater final : public IUpdater {
 public:
-    bool CopyMe(const QString&) override { return false; }
-    bool StartMe(const QString&) override { return false; }
+    bool copyMe(const QString&) override { return false; }
+    bool startMe(const QString&) override { return false; }
 };
 
 // Exactly two arguments, the first "setup" (compared exactly), run the self-update; true when
 // it succeeded and the process should end at once. arguments excludes the program name.
-bool HandleSetupCommandLine(const QStringList& arguments, IUpdater& updater);
+bool handleSetupCommandLine(const QStringList& arguments, IUpdater& updater);
 
 } // namespace quillory

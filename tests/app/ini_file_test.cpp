@@ -5,9 +5,9 @@
 namespace quillory {
 namespace {
 
-TIniDocument Parsed(const QByteArray& bytes) {
-    TIniDocument ini;
-    ini.Parse(bytes);
+IniDocument parsed(const QByteArray& bytes) {
+    IniDocument ini;
+    ini.parse(bytes);
     return ini;
 }
 
@@ -25,18 +25,18 @@ TEST(IniFile, ReadsAFileWrittenByAnotherProgram) {
                              "[main]\r\n"
                              "Backup\\Suffix=_caf\xE9\r\n"
                              "DB=/home/u/b.qlyf";
-    const TIniDocument ini = Parsed(bytes);
+    const IniDocument ini = parsed(bytes);
 
-    EXPECT_EQ(ini.Value("main", "launches"), "7");
-    EXPECT_EQ(ini.Value("MAIN", "Language"), "de");
-    EXPECT_EQ(ini.Value("main", "DB"), "/home/u/b.qlyf");
-    EXPECT_EQ(ini.Value("main", "backup\\suffix"), QString::fromUtf8("_caf\u00e9"));
-    EXPECT_EQ(ini.Value("dbfiles", "Count"), "1");
-    EXPECT_FALSE(ini.Value("main", "stray line"));
-    EXPECT_EQ(ini.SectionNames(), QStringList({"Main", "DBFiles"}));
+    EXPECT_EQ(ini.value("main", "launches"), "7");
+    EXPECT_EQ(ini.value("MAIN", "Language"), "de");
+    EXPECT_EQ(ini.value("main", "DB"), "/home/u/b.qlyf");
+    EXPECT_EQ(ini.value("main", "backup\\suffix"), QString::fromUtf8("_caf\u00e9"));
+    EXPECT_EQ(ini.value("dbfiles", "Count"), "1");
+    EXPECT_FALSE(ini.value("main", "stray line"));
+    EXPECT_EQ(ini.sectionNames(), QStringList({"Main", "DBFiles"}));
 
     // Written back: comments and stray lines stay where they were, the rest in our own form.
-    EXPECT_EQ(ini.Serialize(), QString::fromUtf8("; written by hand\n"
+    EXPECT_EQ(ini.serialize(), QString::fromUtf8("; written by hand\n"
                                                  "\n"
                                                  "[Main]\n"
                                                  "Launches=7\n"
@@ -51,9 +51,9 @@ TEST(IniFile, ReadsAFileWrittenByAnotherProgram) {
 }
 
 TEST(IniFile, ReadsOldMacLineEnds) {
-    const TIniDocument ini = Parsed("[a]\rk=v\r\r[b]\rk=w\r");
-    EXPECT_EQ(ini.Value("a", "k"), "v");
-    EXPECT_EQ(ini.Value("b", "k"), "w");
+    const IniDocument ini = parsed("[a]\rk=v\r\r[b]\rk=w\r");
+    EXPECT_EQ(ini.value("a", "k"), "v");
+    EXPECT_EQ(ini.value("b", "k"), "w");
 }
 
 TEST(IniFile, ValuesReadBackAsWritten) {
@@ -71,39 +71,39 @@ TEST(IniFile, ValuesReadBackAsWritten) {
                               "; not a comment",
                               "[not a section]",
                               QString::fromUtf8("日本語 text")};
-    TIniDocument ini;
+    IniDocument ini;
     for (int i = 0; i < static_cast<int>(std::size(values)); ++i)
-        ini.SetValue("s", QString::number(i), values[i]);
-    const TIniDocument back = Parsed(ini.Serialize());
+        ini.setValue("s", QString::number(i), values[i]);
+    const IniDocument back = parsed(ini.serialize());
     for (int i = 0; i < static_cast<int>(std::size(values)); ++i)
-        EXPECT_EQ(back.Value("s", QString::number(i)), values[i]) << i;
+        EXPECT_EQ(back.value("s", QString::number(i)), values[i]) << i;
 }
 
 TEST(IniFile, EditsKeepOrderAndSpelling) {
-    TIniDocument ini = Parsed("[A]\nOne=1\nTwo=2\n[B]\nx=1\n[C]\ny=1\n");
-    ini.SetValue("a", "ONE", "uno"); // existing key keeps its spelling and place
-    ini.SetValue("A", "Three", "3");
-    ini.ClearSection("b"); // keeps its place
-    ini.SetValue("B", "z", "2");
-    EXPECT_TRUE(ini.RemoveSection("c"));
-    EXPECT_FALSE(ini.RemoveSection("c"));
-    ini.SetValue("D", "k", "v");
-    EXPECT_EQ(ini.Serialize(), "[A]\nOne=uno\nTwo=2\nThree=3\n\n[B]\nz=2\n\n[D]\nk=v\n");
+    IniDocument ini = parsed("[A]\nOne=1\nTwo=2\n[B]\nx=1\n[C]\ny=1\n");
+    ini.setValue("a", "ONE", "uno"); // existing key keeps its spelling and place
+    ini.setValue("A", "Three", "3");
+    ini.clearSection("b"); // keeps its place
+    ini.setValue("B", "z", "2");
+    EXPECT_TRUE(ini.removeSection("c"));
+    EXPECT_FALSE(ini.removeSection("c"));
+    ini.setValue("D", "k", "v");
+    EXPECT_EQ(ini.serialize(), "[A]\nOne=uno\nTwo=2\nThree=3\n\n[B]\nz=2\n\n[D]\nk=v\n");
 }
 
 TEST(IniFile, DuplicateKeysReadTheFirstAndAreRemovedTogether) {
-    TIniDocument ini = Parsed("[s]\nk=1\nK=2\n");
-    EXPECT_EQ(ini.Value("s", "k"), "1");
-    EXPECT_TRUE(ini.RemoveValue("s", "k"));
-    EXPECT_FALSE(ini.HasValue("s", "k"));
+    IniDocument ini = parsed("[s]\nk=1\nK=2\n");
+    EXPECT_EQ(ini.value("s", "k"), "1");
+    EXPECT_TRUE(ini.removeValue("s", "k"));
+    EXPECT_FALSE(ini.hasValue("s", "k"));
 }
 
 TEST(IniFile, CutUtf8NeverSplitsACharacter) {
-    struct TCase {
-        QString Text;
-        int Bytes; // expected size of the result in UTF-8
+    struct Case {
+        QString text;
+        int bytes; // expected size of the result in UTF-8
     };
-    const TCase cases[] = {
+    const Case cases[] = {
         {QString(300, u'a'), 255},
         {QString(254, u'a') + QString::fromUtf8("é"), 254}, // 2-byte character over the edge
         {QString(200, QChar(0x00E9)), 254},
@@ -111,10 +111,10 @@ TEST(IniFile, CutUtf8NeverSplitsACharacter) {
         {QString::fromUtf8("😀").repeated(70), 252},
         {QString::fromUtf8("short ü"), 8},
     };
-    for (const TCase& c : cases) {
-        const QString cut = CutUtf8(c.Text);
-        EXPECT_EQ(cut.toUtf8().size(), c.Bytes) << c.Text.toStdString();
-        EXPECT_TRUE(c.Text.startsWith(cut));
+    for (const Case& c : cases) {
+        const QString cut = cutUtf8(c.text);
+        EXPECT_EQ(cut.toUtf8().size(), c.bytes) << c.text.toStdString();
+        EXPECT_TRUE(c.text.startsWith(cut));
         EXPECT_FALSE(cut.isEmpty() || cut.back().isHighSurrogate());
     }
 }
@@ -134,17 +134,17 @@ TEST(IniFile, StorableNames) {
         {"[section", false},
     };
     for (const auto& [name, storable] : cases)
-        EXPECT_EQ(IsStorableName(name), storable) << name.toStdString();
-    EXPECT_TRUE(IsStorableValue(u" any = text "));
-    EXPECT_FALSE(IsStorableValue(u"two\r\nlines"));
+        EXPECT_EQ(isStorableName(name), storable) << name.toStdString();
+    EXPECT_TRUE(isStorableValue(u" any = text "));
+    EXPECT_FALSE(isStorableValue(u"two\r\nlines"));
 }
 
-TEST(IniFile, ParseIniInteger) {
-    EXPECT_EQ(ParseIniInteger(u"42"), 42);
-    EXPECT_EQ(ParseIniInteger(u" -7 "), -7);
-    EXPECT_EQ(ParseIniInteger(u"12abc"), std::nullopt);
-    EXPECT_EQ(ParseIniInteger(u"99999999999"), std::nullopt);
-    EXPECT_EQ(ParseIniInteger(u""), std::nullopt);
+TEST(IniFile, parseIniInteger) {
+    EXPECT_EQ(parseIniInteger(u"42"), 42);
+    EXPECT_EQ(parseIniInteger(u" -7 "), -7);
+    EXPECT_EQ(parseIniInteger(u"12abc"), std::nullopt);
+    EXPECT_EQ(parseIniInteger(u"99999999999"), std::nullopt);
+    EXPECT_EQ(parseIniInteger(u""), std::nullopt);
 }
 
 } // namespace

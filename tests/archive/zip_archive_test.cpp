@@ -11,19 +11,19 @@
 namespace quillory {
 namespace {
 
-using test::TBuiltZip;
-using test::TZipBuilder;
-using test::TZipBuilderEntry;
+using test::BuiltZip;
+using test::ZipBuilder;
+using test::ZipBuilderEntry;
 
-QString Fixture(const QString& name) {
+QString fixture(const QString& name) {
     return QStringLiteral(QUILLORY_ARCHIVE_DATA "/%1").arg(name);
 }
 
-QByteArray ReadAll(TZipStream& stream, qint64 chunk = 4096) {
+QByteArray readAll(ZipStream& stream, qint64 chunk = 4096) {
     QByteArray all;
     QByteArray buffer(chunk, Qt::Uninitialized);
     for (;;) {
-        const qint64 got = stream.Read(buffer.data(), chunk);
+        const qint64 got = stream.read(buffer.data(), chunk);
         EXPECT_LE(got, chunk);
         if (got <= 0)
             return all;
@@ -31,30 +31,30 @@ QByteArray ReadAll(TZipStream& stream, qint64 chunk = 4096) {
     }
 }
 
-QByteArray ReadSome(TZipStream& stream, qint64 count) {
+QByteArray readSome(ZipStream& stream, qint64 count) {
     QByteArray bytes(count, Qt::Uninitialized);
-    bytes.truncate(stream.Read(bytes.data(), count));
+    bytes.truncate(stream.read(bytes.data(), count));
     return bytes;
 }
 
-// The text of the TZipError that action raises, or "(none)".
-template <typename TAction> std::string ErrorOf(TAction&& action) {
+// The text of the ZipError that action raises, or "(none)".
+template <typename TAction> std::string errorOf(TAction&& action) {
     try {
         action();
-    } catch (const TZipError& e) {
+    } catch (const ZipError& e) {
         return e.what();
     }
     return "(none)";
 }
 
-QByteArray Pattern(qsizetype size) {
+QByteArray pattern(qsizetype size) {
     QByteArray bytes(size, Qt::Uninitialized);
     for (qsizetype i = 0; i < size; ++i)
         bytes[i] = char((i * 7 + i / 1000) & 0xFF);
     return bytes;
 }
 
-QByteArray Noise(qsizetype size, quint32 seed) {
+QByteArray noise(qsizetype size, quint32 seed) {
     QRandomGenerator random(seed);
     QByteArray bytes(size, Qt::Uninitialized);
     for (char& c : bytes)
@@ -63,34 +63,34 @@ QByteArray Noise(qsizetype size, quint32 seed) {
 }
 
 // An archive written to a real file and opened from it.
-class TOpenedZip {
+class OpenedZip {
 public:
-    explicit TOpenedZip(const QByteArray& bytes) {
-        test::WriteBytes(FDir.Path(QStringLiteral("a.zip")), bytes);
-        Archive.OpenArchive(FDir.Path(QStringLiteral("a.zip")));
+    explicit OpenedZip(const QByteArray& bytes) {
+        test::writeBytes(m_dir.path(QStringLiteral("a.zip")), bytes);
+        archive.openArchive(m_dir.path(QStringLiteral("a.zip")));
     }
-    QByteArray Content(const QString& name) {
-        auto stream = Archive.OpenFile(name);
+    QByteArray content(const QString& name) {
+        auto stream = archive.openFile(name);
         EXPECT_TRUE(stream) << name.toStdString();
-        return stream ? ReadAll(*stream) : QByteArray();
+        return stream ? readAll(*stream) : QByteArray();
     }
 
 private:
-    test::TTempDir FDir;
+    test::TempDir m_dir;
 
 public:
-    TZipArchive Archive;
+    ZipArchive archive;
 };
 
-std::string OpenError(const QByteArray& bytes) {
-    test::TTempDir dir;
-    test::WriteBytes(dir.Path(QStringLiteral("a.zip")), bytes);
-    TZipArchive archive;
+std::string openError(const QByteArray& bytes) {
+    test::TempDir dir;
+    test::writeBytes(dir.path(QStringLiteral("a.zip")), bytes);
+    ZipArchive archive;
     const std::string error =
-        ErrorOf([&] { archive.OpenArchive(dir.Path(QStringLiteral("a.zip"))); });
+        errorOf([&] { archive.openArchive(dir.path(QStringLiteral("a.zip"))); });
     if (error != "(none)") {
-        EXPECT_EQ(TArchiveMode::ArchiveModeNone, archive.Mode());
-        EXPECT_EQ(0, archive.ZipEntries().Count());
+        EXPECT_EQ(ArchiveMode::ArchiveModeNone, archive.mode());
+        EXPECT_EQ(0, archive.zipEntries().count());
     }
     return error;
 }
@@ -98,95 +98,95 @@ std::string OpenError(const QByteArray& bytes) {
 TEST(ZipArchive, ReadsArchivesOfInfoZip) {
     for (const char* name : {"infozip.zip", "infozip_streamed.zip"}) {
         SCOPED_TRACE(name);
-        TZipArchive archive;
-        archive.OpenArchive(Fixture(QString::fromLatin1(name)));
-        EXPECT_EQ(TArchiveMode::ArchiveModeOpen, archive.Mode());
-        const TZipEntries& entries = archive.ZipEntries();
-        ASSERT_GE(entries.Count(), 2);
-        EXPECT_EQ(u"quillory.exe", entries.Items(0).FileName());
-        EXPECT_EQ(TCompressionMethod::cmDeflated, entries.Items(0).CompressionMethod());
-        EXPECT_EQ(25200, entries.GetUncompressedSize(QStringLiteral("QUILLORY.EXE")));
+        ZipArchive archive;
+        archive.openArchive(fixture(QString::fromLatin1(name)));
+        EXPECT_EQ(ArchiveMode::ArchiveModeOpen, archive.mode());
+        const ZipEntries& entries = archive.zipEntries();
+        ASSERT_GE(entries.count(), 2);
+        EXPECT_EQ(u"quillory.exe", entries.items(0).fileName());
+        EXPECT_EQ(CompressionMethod::Deflated, entries.items(0).compressionMethod());
+        EXPECT_EQ(25200, entries.uncompressedSize(QStringLiteral("QUILLORY.EXE")));
 
         // Streamed into a file in chunks, as the updater takes the program out.
-        auto program = archive.OpenFile(QStringLiteral("quillory.exe"));
+        auto program = archive.openFile(QStringLiteral("quillory.exe"));
         ASSERT_TRUE(program);
         QBuffer copy;
         copy.open(QIODevice::WriteOnly);
-        EXPECT_EQ(25200, program->CopyTo(
-                             copy, entries.GetUncompressedSize(QStringLiteral("quillory.exe"))));
-        EXPECT_EQ(entries.Items(0).CentralDirectoryFile().Crc32, test::Crc32Of(copy.data()));
+        EXPECT_EQ(25200, program->copyTo(
+                             copy, entries.uncompressedSize(QStringLiteral("quillory.exe"))));
+        EXPECT_EQ(entries.items(0).centralDirectoryFile().crc32, test::crc32Of(copy.data()));
         EXPECT_TRUE(copy.data().startsWith("QUILLORY-SETUP-BLOCK-0000 "));
 
-        auto readme = archive.OpenFile(QStringLiteral("docs/readme.txt"));
+        auto readme = archive.openFile(QStringLiteral("docs/readme.txt"));
         ASSERT_TRUE(readme);
-        EXPECT_EQ("Hello from the archive\n", ReadAll(*readme));
+        EXPECT_EQ("Hello from the archive\n", readAll(*readme));
     }
-    TZipArchive archive;
-    archive.OpenArchive(Fixture(QStringLiteral("infozip.zip")));
-    ASSERT_EQ(3, archive.ZipEntries().Count());
-    EXPECT_TRUE(archive.ZipEntries().Items(1).IsFolder());
-    EXPECT_FALSE(archive.ZipEntries().Items(2).IsFolder());
+    ZipArchive archive;
+    archive.openArchive(fixture(QStringLiteral("infozip.zip")));
+    ASSERT_EQ(3, archive.zipEntries().count());
+    EXPECT_TRUE(archive.zipEntries().items(1).isFolder());
+    EXPECT_FALSE(archive.zipEntries().items(2).isFolder());
 }
 
 TEST(ZipArchive, RefusesWhatItCannotRead) {
-    TZipBuilder one;
-    one.Entries.push_back({.Name = "a.txt", .Data = "alpha"});
-    const TBuiltZip good = one.Build();
-    ASSERT_EQ("(none)", OpenError(good.Bytes));
+    ZipBuilder one;
+    one.entries.push_back({.name = "a.txt", .data = "alpha"});
+    const BuiltZip good = one.build();
+    ASSERT_EQ("(none)", openError(good.bytes));
 
-    struct TCase {
-        const char* What;
-        QByteArray Bytes;
+    struct Case {
+        const char* what;
+        QByteArray bytes;
     };
-    std::vector<TCase> cases = {
+    std::vector<Case> cases = {
         {"empty file", {}},
-        {"empty archive of 22 bytes", TZipBuilder{}.Build().Bytes},
+        {"empty archive of 22 bytes", ZipBuilder{}.build().bytes},
         {"text", QByteArray(300, 'x')},
         {"end record cut short", QByteArray(40, 'x') + QByteArray("PK\x05\x06\0\0", 6)},
-        {"end record too far from the end", good.Bytes + QByteArray(65536, 'x')},
+        {"end record too far from the end", good.bytes + QByteArray(65536, 'x')},
     };
     const auto patched = [&](const char* what, auto&& patch) {
-        QByteArray bytes = good.Bytes;
+        QByteArray bytes = good.bytes;
         patch(bytes);
         cases.push_back({what, bytes});
     };
     patched("central directory past the end",
-            [&](QByteArray& b) { test::SetU32(b, good.EndOffset + 16, quint32(b.size() + 1000)); });
-    patched("more entries than records", [&](QByteArray& b) { b[good.EndOffset + 10] = 2; });
+            [&](QByteArray& b) { test::setU32(b, good.endOffset + 16, quint32(b.size() + 1000)); });
+    patched("more entries than records", [&](QByteArray& b) { b[good.endOffset + 10] = 2; });
     patched("a lying count of 65535 entries", [&](QByteArray& b) {
-        b[good.EndOffset + 10] = char(0xFF);
-        b[good.EndOffset + 11] = char(0xFF);
+        b[good.endOffset + 10] = char(0xFF);
+        b[good.endOffset + 11] = char(0xFF);
     });
-    patched("bad central signature", [&](QByteArray& b) { b[good.CentralOffset + 2] = 'X'; });
-    patched("bad local signature", [&](QByteArray& b) { b[good.LocalOffsets[0] + 3] = 'X'; });
+    patched("bad central signature", [&](QByteArray& b) { b[good.centralOffset + 2] = 'X'; });
+    patched("bad local signature", [&](QByteArray& b) { b[good.localOffsets[0] + 3] = 'X'; });
     patched("name past the end", [&](QByteArray& b) {
-        b[good.CentralOffset + 28] = char(0xFF);
-        b[good.CentralOffset + 29] = char(0xFF);
+        b[good.centralOffset + 28] = char(0xFF);
+        b[good.centralOffset + 29] = char(0xFF);
     });
     patched("local header past the end",
-            [&](QByteArray& b) { test::SetU32(b, good.CentralOffset + 42, 0xFFFFFFF0); });
+            [&](QByteArray& b) { test::setU32(b, good.centralOffset + 42, 0xFFFFFFF0); });
     patched("local header cut by the end", [&](QByteArray& b) {
-        test::SetU32(b, good.CentralOffset + 42, quint32(b.size() - 20));
+        test::setU32(b, good.centralOffset + 42, quint32(b.size() - 20));
     });
     patched("entry data past the end",
-            [&](QByteArray& b) { test::SetU32(b, good.LocalOffsets[0] + 18, 0xFFFFFFFF); });
+            [&](QByteArray& b) { test::setU32(b, good.localOffsets[0] + 18, 0xFFFFFFFF); });
 
-    for (const TCase& c : cases)
-        EXPECT_EQ("Can't open zip archive", OpenError(c.Bytes)) << c.What;
+    for (const Case& c : cases)
+        EXPECT_EQ("Can't open zip archive", openError(c.bytes)) << c.what;
 }
 
 TEST(ZipArchive, MissingFileAndUnusableDevices) {
-    test::TTempDir dir;
-    const QString missing = dir.Path(QStringLiteral("missing.zip"));
-    TZipArchive archive;
+    test::TempDir dir;
+    const QString missing = dir.path(QStringLiteral("missing.zip"));
+    ZipArchive archive;
     EXPECT_EQ("Cannot open file " + missing.toStdString(),
-              ErrorOf([&] { archive.OpenArchive(missing); }));
-    EXPECT_EQ("Cannot open file " + dir.Path().toStdString(),
-              ErrorOf([&] { archive.OpenArchive(dir.Path()); }));
+              errorOf([&] { archive.openArchive(missing); }));
+    EXPECT_EQ("Cannot open file " + dir.path().toStdString(),
+              errorOf([&] { archive.openArchive(dir.path()); }));
 
     QBuffer closed;
-    closed.setData(TZipBuilder{.Comment = "c"}.Build().Bytes);
-    EXPECT_EQ("Can't open zip archive", ErrorOf([&] { archive.OpenArchive(closed); }));
+    closed.setData(ZipBuilder{.comment = "c"}.build().bytes);
+    EXPECT_EQ("Can't open zip archive", errorOf([&] { archive.openArchive(closed); }));
 }
 
 // Every comment length moves the end record across the 256-byte search windows and their
@@ -197,48 +197,48 @@ TEST(ZipArchive, FindsTheEndRecordBehindAnyComment) {
         lengths.push_back(length);
     lengths.insert(lengths.end(), {65278, 65279, 65280, 65534, 65535});
     for (int length : lengths) {
-        TZipBuilder builder;
-        builder.Entries.push_back({.Name = "a.txt", .Data = "alpha"});
-        builder.Comment = QByteArray(length, 'c');
+        ZipBuilder builder;
+        builder.entries.push_back({.name = "a.txt", .data = "alpha"});
+        builder.comment = QByteArray(length, 'c');
         QBuffer buffer;
-        buffer.setData(builder.Build().Bytes);
+        buffer.setData(builder.build().bytes);
         buffer.open(QIODevice::ReadOnly);
-        TZipArchive archive;
-        ASSERT_EQ("(none)", ErrorOf([&] { archive.OpenArchive(buffer); })) << length;
-        ASSERT_EQ(1, archive.ZipEntries().Count()) << length;
-        auto stream = archive.OpenFile(QStringLiteral("a.txt"));
+        ZipArchive archive;
+        ASSERT_EQ("(none)", errorOf([&] { archive.openArchive(buffer); })) << length;
+        ASSERT_EQ(1, archive.zipEntries().count()) << length;
+        auto stream = archive.openFile(QStringLiteral("a.txt"));
         ASSERT_TRUE(stream);
-        ASSERT_EQ("alpha", ReadAll(*stream)) << length;
+        ASSERT_EQ("alpha", readAll(*stream)) << length;
     }
 
     // 23 bytes: an end record with a one-byte comment and nothing else.
-    const QByteArray smallest = TZipBuilder{.Comment = "c"}.Build().Bytes;
+    const QByteArray smallest = ZipBuilder{.comment = "c"}.build().bytes;
     ASSERT_EQ(23, smallest.size());
-    TOpenedZip opened(smallest);
-    EXPECT_EQ(0, opened.Archive.ZipEntries().Count());
-    EXPECT_EQ(TArchiveMode::ArchiveModeOpen, opened.Archive.Mode());
-    EXPECT_FALSE(opened.Archive.OpenFile(QStringLiteral("a.txt")));
+    OpenedZip opened(smallest);
+    EXPECT_EQ(0, opened.archive.zipEntries().count());
+    EXPECT_EQ(ArchiveMode::ArchiveModeOpen, opened.archive.mode());
+    EXPECT_FALSE(opened.archive.openFile(QStringLiteral("a.txt")));
 }
 
 TEST(ZipArchive, LooksUpNormalisedNamesIgnoringAsciiCase) {
-    TZipBuilder builder;
-    builder.Entries.push_back({.Name = "quillory.exe", .Data = "program"});
-    builder.Entries.push_back({.Name = "docs/a.txt", .Data = "docs a"});
-    builder.Entries.push_back({.Name = "\\Folder\\B.TXT", .Data = "folder b"});
-    builder.Entries.push_back({.Name = "D:/x/c.txt", .Data = "drive c"});
-    builder.Entries.push_back({.Name = "\xC3\x84rger.txt", .Data = "umlaut"}); // UTF-8 "Ärger"
-    builder.Entries.push_back({.Name = "caf\xE9.txt", .Data = "latin"});       // not UTF-8
-    TOpenedZip opened(builder.Build().Bytes);
-    const TZipEntries& entries = opened.Archive.ZipEntries();
-    EXPECT_EQ(u"\\Folder\\B.TXT", entries.Items(2).FileName());
-    EXPECT_EQ(u"Folder/B.TXT", entries.Items(2).ZipFileName());
-    EXPECT_EQ(u"x/c.txt", entries.Items(3).ZipFileName());
-    EXPECT_EQ(u"\u00C4rger.txt", entries.Items(4).FileName());
-    EXPECT_EQ(u"caf\u00E9.txt", entries.Items(5).FileName());
+    ZipBuilder builder;
+    builder.entries.push_back({.name = "quillory.exe", .data = "program"});
+    builder.entries.push_back({.name = "docs/a.txt", .data = "docs a"});
+    builder.entries.push_back({.name = "\\Folder\\B.TXT", .data = "folder b"});
+    builder.entries.push_back({.name = "D:/x/c.txt", .data = "drive c"});
+    builder.entries.push_back({.name = "\xC3\x84rger.txt", .data = "umlaut"}); // UTF-8 "Ärger"
+    builder.entries.push_back({.name = "caf\xE9.txt", .data = "latin"});       // not UTF-8
+    OpenedZip opened(builder.build().bytes);
+    const ZipEntries& entries = opened.archive.zipEntries();
+    EXPECT_EQ(u"\\Folder\\B.TXT", entries.items(2).fileName());
+    EXPECT_EQ(u"Folder/B.TXT", entries.items(2).zipFileName());
+    EXPECT_EQ(u"x/c.txt", entries.items(3).zipFileName());
+    EXPECT_EQ(u"\u00C4rger.txt", entries.items(4).fileName());
+    EXPECT_EQ(u"caf\u00E9.txt", entries.items(5).fileName());
 
     const struct {
-        const char16_t* Query;
-        const char* Content; // nullptr: no such entry
+        const char16_t* query;
+        const char* content; // nullptr: no such entry
     } cases[] = {
         {u"quillory.exe", "program"},
         {u"QUILLORY.EXE", "program"},
@@ -259,240 +259,240 @@ TEST(ZipArchive, LooksUpNormalisedNamesIgnoringAsciiCase) {
         {u"", nullptr},
     };
     for (const auto& c : cases) {
-        const QString query = QString::fromUtf16(c.Query);
+        const QString query = QString::fromUtf16(c.query);
         SCOPED_TRACE(query.toStdString());
-        EXPECT_EQ(c.Content != nullptr, entries.Exists(query));
-        auto stream = opened.Archive.OpenFile(query);
-        ASSERT_EQ(c.Content != nullptr, stream != nullptr);
-        EXPECT_EQ(c.Content ? qsizetype(qstrlen(c.Content)) : 0,
-                  entries.GetUncompressedSize(query));
+        EXPECT_EQ(c.content != nullptr, entries.exists(query));
+        auto stream = opened.archive.openFile(query);
+        ASSERT_EQ(c.content != nullptr, stream != nullptr);
+        EXPECT_EQ(c.content ? qsizetype(qstrlen(c.content)) : 0,
+                  entries.uncompressedSize(query));
         if (stream) {
-            EXPECT_EQ(c.Content, ReadAll(*stream));
+            EXPECT_EQ(c.content, readAll(*stream));
         }
     }
 }
 
 TEST(ZipArchive, ALaterEntryOfTheSameNameWins) {
-    TZipBuilder builder;
-    builder.Entries.push_back({.Name = "a.txt", .Data = "first"});
-    builder.Entries.push_back({.Name = "other.txt", .Data = "other"});
-    builder.Entries.push_back({.Name = "/A.TXT", .Data = "second!", .Method = 8});
-    TOpenedZip opened(builder.Build().Bytes);
-    EXPECT_EQ(3, opened.Archive.ZipEntries().Count());
-    EXPECT_EQ("second!", opened.Content(QStringLiteral("a.txt")));
-    EXPECT_EQ(7, opened.Archive.ZipEntries().GetUncompressedSize(QStringLiteral("a.txt")));
+    ZipBuilder builder;
+    builder.entries.push_back({.name = "a.txt", .data = "first"});
+    builder.entries.push_back({.name = "other.txt", .data = "other"});
+    builder.entries.push_back({.name = "/A.TXT", .data = "second!", .method = 8});
+    OpenedZip opened(builder.build().bytes);
+    EXPECT_EQ(3, opened.archive.zipEntries().count());
+    EXPECT_EQ("second!", opened.content(QStringLiteral("a.txt")));
+    EXPECT_EQ(7, opened.archive.zipEntries().uncompressedSize(QStringLiteral("a.txt")));
 }
 
 TEST(ZipArchive, ReadsStoredAndDeflatedEntries) {
     const struct {
-        const char* What;
-        quint16 Method;
-        QByteArray Data;
-        qint64 Chunk;
+        const char* what;
+        quint16 method;
+        QByteArray data;
+        qint64 chunk;
     } cases[] = {
         {"empty stored", 0, {}, 16},
         {"empty deflated", 8, {}, 16},
         {"one byte stored", 0, "x", 16},
         {"one byte deflated", 8, "x", 1},
-        {"stored, odd chunks", 0, Noise(70000, 1), 777},
-        {"deflated noise beyond one input buffer", 8, Noise(200000, 2), 65536 + 3},
+        {"stored, odd chunks", 0, noise(70000, 1), 777},
+        {"deflated noise beyond one input buffer", 8, noise(200000, 2), 65536 + 3},
         {"deflated, highly compressed", 8, QByteArray(1 << 20, 'z'), 100000},
-        {"deflated pattern, small chunks", 8, Pattern(30000), 7},
+        {"deflated pattern, small chunks", 8, pattern(30000), 7},
     };
-    TZipBuilder builder;
+    ZipBuilder builder;
     for (const auto& c : cases)
-        builder.Entries.push_back({.Name = c.What, .Data = c.Data, .Method = c.Method});
-    TOpenedZip opened(builder.Build().Bytes);
+        builder.entries.push_back({.name = c.what, .data = c.data, .method = c.method});
+    OpenedZip opened(builder.build().bytes);
     for (const auto& c : cases) {
-        auto stream = opened.Archive.OpenFile(QString::fromLatin1(c.What));
-        ASSERT_TRUE(stream) << c.What;
-        EXPECT_EQ(c.Data, ReadAll(*stream, c.Chunk)) << c.What;
-        EXPECT_EQ(0, ReadSome(*stream, 10).size()) << c.What;
-        EXPECT_EQ(c.Data.size(), stream->Size()) << c.What;
+        auto stream = opened.archive.openFile(QString::fromLatin1(c.what));
+        ASSERT_TRUE(stream) << c.what;
+        EXPECT_EQ(c.data, readAll(*stream, c.chunk)) << c.what;
+        EXPECT_EQ(0, readSome(*stream, 10).size()) << c.what;
+        EXPECT_EQ(c.data.size(), stream->size()) << c.what;
     }
 }
 
 TEST(ZipArchive, EntryStreamsReadInTurnFromOneArchiveStream) {
-    const QByteArray a = Pattern(50000);
-    const QByteArray b = Noise(90000, 3);
+    const QByteArray a = pattern(50000);
+    const QByteArray b = noise(90000, 3);
     const QByteArray c = "stored entry";
-    TZipBuilder builder;
-    builder.Entries.push_back({.Name = "a", .Data = a, .Method = 8});
-    builder.Entries.push_back({.Name = "b", .Data = b, .Method = 8});
-    builder.Entries.push_back({.Name = "c", .Data = c});
-    TOpenedZip opened(builder.Build().Bytes);
-    auto sa = opened.Archive.OpenFile(QStringLiteral("a"));
-    auto sb = opened.Archive.OpenFile(QStringLiteral("b"));
-    auto sc = opened.Archive.OpenFile(QStringLiteral("c"));
+    ZipBuilder builder;
+    builder.entries.push_back({.name = "a", .data = a, .method = 8});
+    builder.entries.push_back({.name = "b", .data = b, .method = 8});
+    builder.entries.push_back({.name = "c", .data = c});
+    OpenedZip opened(builder.build().bytes);
+    auto sa = opened.archive.openFile(QStringLiteral("a"));
+    auto sb = opened.archive.openFile(QStringLiteral("b"));
+    auto sc = opened.archive.openFile(QStringLiteral("c"));
     ASSERT_TRUE(sa && sb && sc);
 
-    const QByteArray firstA = ReadSome(*sa, 25000);
-    const QByteArray firstC = ReadSome(*sc, 6);
-    const QByteArray allB = ReadAll(*sb);
-    EXPECT_EQ(a, firstA + ReadAll(*sa));
+    const QByteArray firstA = readSome(*sa, 25000);
+    const QByteArray firstC = readSome(*sc, 6);
+    const QByteArray allB = readAll(*sb);
+    EXPECT_EQ(a, firstA + readAll(*sa));
     EXPECT_EQ(b, allB);
-    EXPECT_EQ(c, firstC + ReadAll(*sc));
+    EXPECT_EQ(c, firstC + readAll(*sc));
 }
 
 TEST(ZipArchive, DataStartsAfterTheLocalHeadersNameAndExtra) {
-    TZipBuilder builder;
-    builder.Entries.push_back({.Name = "docs/a.txt",
-                               .Data = "local layout wins",
-                               .LocalName = "docs/a-much-longer-local-name.txt",
-                               .LocalExtra = QByteArray(17, '\x01'),
-                               .CentralExtra = QByteArray(4, '\x02'),
-                               .Comment = "a comment"});
-    builder.Entries.push_back(
-        {.Name = "b.bin", .Data = Pattern(5000), .Method = 8, .LocalExtra = QByteArray(3, '\x03')});
-    TOpenedZip opened(builder.Build().Bytes);
-    EXPECT_EQ("local layout wins", opened.Content(QStringLiteral("docs/a.txt")));
-    EXPECT_EQ(Pattern(5000), opened.Content(QStringLiteral("b.bin")));
-    const TZipEntry& first = opened.Archive.ZipEntries().Items(0);
-    EXPECT_EQ(46 + 10 + 4 + 9, first.CentralDirectoryFile().Size());
-    EXPECT_EQ(u"docs/a-much-longer-local-name.txt", first.LocalFile()->FileName);
+    ZipBuilder builder;
+    builder.entries.push_back({.name = "docs/a.txt",
+                               .data = "local layout wins",
+                               .localName = "docs/a-much-longer-local-name.txt",
+                               .localExtra = QByteArray(17, '\x01'),
+                               .centralExtra = QByteArray(4, '\x02'),
+                               .comment = "a comment"});
+    builder.entries.push_back(
+        {.name = "b.bin", .data = pattern(5000), .method = 8, .localExtra = QByteArray(3, '\x03')});
+    OpenedZip opened(builder.build().bytes);
+    EXPECT_EQ("local layout wins", opened.content(QStringLiteral("docs/a.txt")));
+    EXPECT_EQ(pattern(5000), opened.content(QStringLiteral("b.bin")));
+    const ZipEntry& first = opened.archive.zipEntries().items(0);
+    EXPECT_EQ(46 + 10 + 4 + 9, first.centralDirectoryFile().size());
+    EXPECT_EQ(u"docs/a-much-longer-local-name.txt", first.localFile()->fileName);
 }
 
 // Streaming writers give the sizes only after the data; the central record has them.
 TEST(ZipArchive, ReadsEntriesWhoseSizesFollowTheData) {
-    TZipBuilder builder;
-    builder.Entries.push_back({.Name = "s", .Data = "stored", .SizesInDescriptor = true});
-    builder.Entries.push_back(
-        {.Name = "d", .Data = Pattern(9000), .Method = 8, .SizesInDescriptor = true});
-    TOpenedZip opened(builder.Build().Bytes);
-    EXPECT_EQ("stored", opened.Content(QStringLiteral("s")));
-    EXPECT_EQ(Pattern(9000), opened.Content(QStringLiteral("d")));
+    ZipBuilder builder;
+    builder.entries.push_back({.name = "s", .data = "stored", .sizesInDescriptor = true});
+    builder.entries.push_back(
+        {.name = "d", .data = pattern(9000), .method = 8, .sizesInDescriptor = true});
+    OpenedZip opened(builder.build().bytes);
+    EXPECT_EQ("stored", opened.content(QStringLiteral("s")));
+    EXPECT_EQ(pattern(9000), opened.content(QStringLiteral("d")));
 }
 
 TEST(ZipArchive, RefusesFoldersAndUnknownMethods) {
-    TZipBuilder builder;
-    builder.Entries.push_back({.Name = "docs/", .ExternalAttributes = 0x10});
-    builder.Entries.push_back({.Name = "folder-like/", .Data = "attribute decides"});
+    ZipBuilder builder;
+    builder.entries.push_back({.name = "docs/", .externalAttributes = 0x10});
+    builder.entries.push_back({.name = "folder-like/", .data = "attribute decides"});
     for (quint16 method : {1, 6, 9, 12, 14, 99})
-        builder.Entries.push_back(
-            {.Name = QByteArray::number(method), .Data = "x", .Method = method});
-    TOpenedZip opened(builder.Build().Bytes);
-    EXPECT_TRUE(opened.Archive.ZipEntries().Items(0).IsFolder());
+        builder.entries.push_back(
+            {.name = QByteArray::number(method), .data = "x", .method = method});
+    OpenedZip opened(builder.build().bytes);
+    EXPECT_TRUE(opened.archive.zipEntries().items(0).isFolder());
     EXPECT_EQ("Can't get the stream for folder",
-              ErrorOf([&] { opened.Archive.OpenFile(QStringLiteral("docs/")); }));
-    EXPECT_EQ("attribute decides", opened.Content(QStringLiteral("folder-like/")));
+              errorOf([&] { opened.archive.openFile(QStringLiteral("docs/")); }));
+    EXPECT_EQ("attribute decides", opened.content(QStringLiteral("folder-like/")));
     for (const char* method : {"1", "6", "9", "12", "14", "99"}) {
         EXPECT_EQ("Unsupported compression method",
-                  ErrorOf([&] { opened.Archive.OpenFile(QString::fromLatin1(method)); }))
+                  errorOf([&] { opened.archive.openFile(QString::fromLatin1(method)); }))
             << method;
     }
 }
 
 TEST(ZipArchive, BadDeflateDataRaisesWhenRead) {
-    const QByteArray good = test::RawDeflate(Pattern(20000));
+    const QByteArray good = test::rawDeflate(pattern(20000));
     const struct {
-        const char* Name;
-        QByteArray Raw;
+        const char* name;
+        QByteArray raw;
     } cases[] = {
         {"invalid block type", QByteArray("\xFF\xFF\xFF\xFF\xFF\xFF", 6)},
         {"cut in half", good.left(good.size() / 2)},
         {"nothing at all", {}},
         {"one byte short", good.left(good.size() - 1)},
     };
-    TZipBuilder builder;
+    ZipBuilder builder;
     for (const auto& c : cases)
-        builder.Entries.push_back(
-            {.Name = c.Name, .Data = Pattern(20000), .Method = 8, .Raw = c.Raw});
-    TOpenedZip opened(builder.Build().Bytes); // opening does not inflate
+        builder.entries.push_back(
+            {.name = c.name, .data = pattern(20000), .method = 8, .raw = c.raw});
+    OpenedZip opened(builder.build().bytes); // opening does not inflate
     for (const auto& c : cases) {
-        auto stream = opened.Archive.OpenFile(QString::fromLatin1(c.Name));
-        ASSERT_TRUE(stream) << c.Name;
-        const std::string error = ErrorOf([&] { ReadAll(*stream); });
-        EXPECT_NE("(none)", error) << c.Name;
-        EXPECT_FALSE(error.empty()) << c.Name;
+        auto stream = opened.archive.openFile(QString::fromLatin1(c.name));
+        ASSERT_TRUE(stream) << c.name;
+        const std::string error = errorOf([&] { readAll(*stream); });
+        EXPECT_NE("(none)", error) << c.name;
+        EXPECT_FALSE(error.empty()) << c.name;
     }
 }
 
 TEST(ZipArchive, StoredStreamSeeksWithinItsWindow) {
-    TZipBuilder builder;
-    builder.Entries.push_back({.Name = "before", .Data = "ABCDEFGHIJ"});
-    builder.Entries.push_back({.Name = "digits", .Data = "0123456789"});
-    TOpenedZip opened(builder.Build().Bytes);
-    auto stream = opened.Archive.OpenFile(QStringLiteral("digits"));
+    ZipBuilder builder;
+    builder.entries.push_back({.name = "before", .data = "ABCDEFGHIJ"});
+    builder.entries.push_back({.name = "digits", .data = "0123456789"});
+    OpenedZip opened(builder.build().bytes);
+    auto stream = opened.archive.openFile(QStringLiteral("digits"));
     ASSERT_TRUE(stream);
-    EXPECT_EQ(10, stream->Size());
+    EXPECT_EQ(10, stream->size());
     constexpr qint64 kMax = std::numeric_limits<qint64>::max();
     constexpr qint64 kMin = std::numeric_limits<qint64>::min();
     const struct {
-        qint64 Offset;
-        TSeekOrigin Origin;
-        const char* Expected; // what a read of 3 bytes gives, or the error
+        qint64 offset;
+        SeekOrigin origin;
+        const char* expected; // what a read of 3 bytes gives, or the error
     } cases[] = {
-        {3, TSeekOrigin::soBeginning, "345"},
-        {-5, TSeekOrigin::soCurrent, "123"},
-        {-3, TSeekOrigin::soEnd, "789"},
-        {0, TSeekOrigin::soEnd, ""},
-        {10, TSeekOrigin::soBeginning, ""},
-        {0, TSeekOrigin::soBeginning, "012"},
-        {1, TSeekOrigin::soCurrent, "456"},
-        {-1, TSeekOrigin::soBeginning, "negative position"},
-        {-11, TSeekOrigin::soEnd, "negative position"},
-        {11, TSeekOrigin::soBeginning, "invalid position"},
-        {1, TSeekOrigin::soEnd, "invalid position"},
-        {kMax, TSeekOrigin::soEnd, "invalid position"},
-        {kMin, TSeekOrigin::soCurrent, "negative position"},
+        {3, SeekOrigin::Beginning, "345"},
+        {-5, SeekOrigin::Current, "123"},
+        {-3, SeekOrigin::End, "789"},
+        {0, SeekOrigin::End, ""},
+        {10, SeekOrigin::Beginning, ""},
+        {0, SeekOrigin::Beginning, "012"},
+        {1, SeekOrigin::Current, "456"},
+        {-1, SeekOrigin::Beginning, "negative position"},
+        {-11, SeekOrigin::End, "negative position"},
+        {11, SeekOrigin::Beginning, "invalid position"},
+        {1, SeekOrigin::End, "invalid position"},
+        {kMax, SeekOrigin::End, "invalid position"},
+        {kMin, SeekOrigin::Current, "negative position"},
     };
     for (const auto& c : cases) {
-        const std::string error = ErrorOf([&] { stream->Seek(c.Offset, c.Origin); });
+        const std::string error = errorOf([&] { stream->seek(c.offset, c.origin); });
         if (error != "(none)") {
-            EXPECT_EQ(c.Expected, error) << c.Offset;
+            EXPECT_EQ(c.expected, error) << c.offset;
             continue;
         }
-        EXPECT_EQ(c.Expected, ReadSome(*stream, 3)) << c.Offset;
+        EXPECT_EQ(c.expected, readSome(*stream, 3)) << c.offset;
     }
-    EXPECT_EQ("Unsupported feature", ErrorOf([&] { stream->Write("x", 1); }));
+    EXPECT_EQ("Unsupported feature", errorOf([&] { stream->write("x", 1); }));
 }
 
 TEST(ZipArchive, DeflatedStreamSeeksByInflatingAgain) {
-    const QByteArray data = Noise(150000, 4);
-    TZipBuilder builder;
-    builder.Entries.push_back({.Name = "d", .Data = data, .Method = 8});
-    TOpenedZip opened(builder.Build().Bytes);
-    auto stream = opened.Archive.OpenFile(QStringLiteral("d"));
+    const QByteArray data = noise(150000, 4);
+    ZipBuilder builder;
+    builder.entries.push_back({.name = "d", .data = data, .method = 8});
+    OpenedZip opened(builder.build().bytes);
+    auto stream = opened.archive.openFile(QStringLiteral("d"));
     ASSERT_TRUE(stream);
 
-    EXPECT_EQ(data.mid(0, 100), ReadSome(*stream, 100));
-    EXPECT_EQ(150000, stream->Size());
-    EXPECT_EQ(100, stream->Position());
-    EXPECT_EQ(140000, stream->Seek(140000, TSeekOrigin::soBeginning));
-    EXPECT_EQ(data.mid(140000, 10), ReadSome(*stream, 10));
-    EXPECT_EQ(5, stream->Seek(5, TSeekOrigin::soBeginning));
-    EXPECT_EQ(data.mid(5, 10), ReadSome(*stream, 10));
-    EXPECT_EQ(149990, stream->Seek(-10, TSeekOrigin::soEnd));
-    EXPECT_EQ(data.right(10), ReadAll(*stream));
-    EXPECT_EQ("invalid position", ErrorOf([&] { stream->Seek(1, TSeekOrigin::soEnd); }));
-    EXPECT_EQ("negative position", ErrorOf([&] { stream->Seek(-1, TSeekOrigin::soBeginning); }));
-    EXPECT_EQ("Unsupported feature", ErrorOf([&] { stream->Write("x", 1); }));
+    EXPECT_EQ(data.mid(0, 100), readSome(*stream, 100));
+    EXPECT_EQ(150000, stream->size());
+    EXPECT_EQ(100, stream->position());
+    EXPECT_EQ(140000, stream->seek(140000, SeekOrigin::Beginning));
+    EXPECT_EQ(data.mid(140000, 10), readSome(*stream, 10));
+    EXPECT_EQ(5, stream->seek(5, SeekOrigin::Beginning));
+    EXPECT_EQ(data.mid(5, 10), readSome(*stream, 10));
+    EXPECT_EQ(149990, stream->seek(-10, SeekOrigin::End));
+    EXPECT_EQ(data.right(10), readAll(*stream));
+    EXPECT_EQ("invalid position", errorOf([&] { stream->seek(1, SeekOrigin::End); }));
+    EXPECT_EQ("negative position", errorOf([&] { stream->seek(-1, SeekOrigin::Beginning); }));
+    EXPECT_EQ("Unsupported feature", errorOf([&] { stream->write("x", 1); }));
 
     // The size of a fresh stream is found by inflating to the end; the position stays.
-    auto fresh = opened.Archive.OpenFile(QStringLiteral("d"));
-    EXPECT_EQ(data.size(), fresh->Seek(0, TSeekOrigin::soEnd));
-    EXPECT_EQ(0, fresh->Seek(0, TSeekOrigin::soBeginning));
-    EXPECT_EQ(data, ReadAll(*fresh, 9999));
+    auto fresh = opened.archive.openFile(QStringLiteral("d"));
+    EXPECT_EQ(data.size(), fresh->seek(0, SeekOrigin::End));
+    EXPECT_EQ(0, fresh->seek(0, SeekOrigin::Beginning));
+    EXPECT_EQ(data, readAll(*fresh, 9999));
 }
 
 TEST(ZipArchive, ReopeningReplacesTheDirectory) {
-    TZipBuilder first;
-    first.Entries.push_back({.Name = "one", .Data = "1"});
-    TZipBuilder second;
-    second.Entries.push_back({.Name = "two", .Data = "22"});
-    test::TTempDir dir;
-    test::WriteBytes(dir.Path(QStringLiteral("1.zip")), first.Build().Bytes);
-    test::WriteBytes(dir.Path(QStringLiteral("2.zip")), second.Build().Bytes);
-    test::WriteBytes(dir.Path(QStringLiteral("bad.zip")), "not an archive at all, just text");
-    TZipArchive archive;
-    archive.OpenArchive(dir.Path(QStringLiteral("1.zip")));
-    archive.OpenArchive(dir.Path(QStringLiteral("2.zip")));
-    EXPECT_FALSE(archive.ZipEntries().Exists(QStringLiteral("one")));
-    EXPECT_EQ(2, archive.ZipEntries().GetUncompressedSize(QStringLiteral("two")));
+    ZipBuilder first;
+    first.entries.push_back({.name = "one", .data = "1"});
+    ZipBuilder second;
+    second.entries.push_back({.name = "two", .data = "22"});
+    test::TempDir dir;
+    test::writeBytes(dir.path(QStringLiteral("1.zip")), first.build().bytes);
+    test::writeBytes(dir.path(QStringLiteral("2.zip")), second.build().bytes);
+    test::writeBytes(dir.path(QStringLiteral("bad.zip")), "not an archive at all, just text");
+    ZipArchive archive;
+    archive.openArchive(dir.path(QStringLiteral("1.zip")));
+    archive.openArchive(dir.path(QStringLiteral("2.zip")));
+    EXPECT_FALSE(archive.zipEntries().exists(QStringLiteral("one")));
+    EXPECT_EQ(2, archive.zipEntries().uncompressedSize(QStringLiteral("two")));
     EXPECT_EQ("Can't open zip archive",
-              ErrorOf([&] { archive.OpenArchive(dir.Path(QStringLiteral("bad.zip"))); }));
-    EXPECT_EQ(0, archive.ZipEntries().Count());
-    EXPECT_FALSE(archive.OpenFile(QStringLiteral("two")));
+              errorOf([&] { archive.openArchive(dir.path(QStringLiteral("bad.zip"))); }));
+    EXPECT_EQ(0, archive.zipEntries().count());
+    EXPECT_FALSE(archive.openFile(QStringLiteral("two")));
 }
 
 } // namespace

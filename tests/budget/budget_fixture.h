@@ -1,5 +1,5 @@
 #pragma once
-// A real budget file in a temporary folder, opened through Tdm at a fixed moment.
+// A real budget file in a temporary folder, opened through BudgetSession at a fixed moment.
 
 #include "app/clock.h"
 #include "budget/schedule_calendar.h"
@@ -12,89 +12,89 @@
 
 namespace quillory::test {
 
-inline TDateTime Day(int y, int m, int d) {
-    return DateToDayNumber(QDate(y, m, d));
+inline DayNumber day(int y, int m, int d) {
+    return dateToDayNumber(QDate(y, m, d));
 }
 
-inline QString Text(TDateTime day) {
-    return day == 0 ? QStringLiteral("0") : DateToFileText(day);
+inline QString text(DayNumber day) {
+    return day == 0 ? QStringLiteral("0") : dateToFileText(day);
 }
 
 class BudgetFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetNow(QDate(2024, 5, 20), QTime(10, 30));
-        ASSERT_TRUE(CreateBudgetFile(FDir.Path("b.qlyf")).Ok);
-        FDm.SetCurrentBudgetFile(TBudgetFile{FDir.Path("b.qlyf"), "b"});
-        ASSERT_TRUE(FDm.LoadDatabase().Ok());
-        FRent = AddCategory("Rent", ctExpense);
-        FSalary = AddCategory("Salary", ctIncome);
-        FDm.Dirty = false;
+        setNow(QDate(2024, 5, 20), QTime(10, 30));
+        ASSERT_TRUE(createBudgetFile(m_dir.path("b.qlyf")).ok);
+        m_dm.setCurrentBudgetFile(BudgetFileEntry{m_dir.path("b.qlyf"), "b"});
+        ASSERT_TRUE(m_dm.loadDatabase().ok());
+        m_rent = addCategory("Rent", ctExpense);
+        m_salary = addCategory("Salary", ctIncome);
+        m_dm.dirty = false;
     }
-    void TearDown() override { TClock::Set(std::nullopt); }
+    void TearDown() override { Clock::set(std::nullopt); }
 
-    static void SetNow(const QDate& date, const QTime& time = QTime(10, 30)) {
-        TClock::Set(QDateTime(date, time));
+    static void setNow(const QDate& date, const QTime& time = QTime(10, 30)) {
+        Clock::set(QDateTime(date, time));
     }
 
-    int AddCategory(const QString& name, int type) {
-        TCategory c;
-        c.Name = name;
-        c.CategoryType = type;
-        c.BackColor = clWindow;
-        return FDm.AddCategory(c, true);
+    int addCategory(const QString& name, int type) {
+        Category c;
+        c.name = name;
+        c.categoryType = type;
+        c.backColor = clWindow;
+        return m_dm.addCategory(c, true);
     }
 
     // An expense (or income, with a positive inflow) recurring transaction.
-    int AddSchedule(int stype, TDateTime next, TDateTime end = 0, bool hold = false,
+    int addRecurring(int stype, DayNumber next, DayNumber end = 0, bool hold = false,
                     double out = 100, double in = 0, int catid = -1) {
-        TSchedule s;
-        s.ScheduleType = stype;
-        s.Date = next;
-        s.EndDate = end;
-        s.Hold = hold;
-        s.AmountIn = in;
-        s.AmountOut = out;
-        s.TransactionType = in > 0 ? ttIncome : ttExpense;
-        s.Category = catid >= 0 ? catid : (in > 0 ? FSalary : FRent);
-        s.Notes = QStringLiteral("every %1").arg(stype);
-        return FDm.AddScheduleToDB(s);
+        RecurringTransaction s;
+        s.recurrenceType = stype;
+        s.date = next;
+        s.endDate = end;
+        s.hold = hold;
+        s.amountIn = in;
+        s.amountOut = out;
+        s.transactionType = in > 0 ? ttIncome : ttExpense;
+        s.category = catid >= 0 ? catid : (in > 0 ? m_salary : m_rent);
+        s.notes = QStringLiteral("every %1").arg(stype);
+        return m_dm.addRecurringToDb(s);
     }
 
-    int AddTransaction(TDateTime date, double in, double out, int catid, int type = 0) {
-        TTransaction t;
-        t.Date = date;
-        t.AmountIn = in;
-        t.AmountOut = out;
-        t.Category = catid;
-        t.TransactionType = type != 0 ? type : (in > 0 ? ttIncome : ttExpense);
-        return FDm.AddTransactionToDB(t);
+    int addTransaction(DayNumber date, double in, double out, int catid, int type = 0) {
+        Transaction t;
+        t.date = date;
+        t.amountIn = in;
+        t.amountOut = out;
+        t.category = catid;
+        t.transactionType = type != 0 ? type : (in > 0 ? ttIncome : ttExpense);
+        return m_dm.addTransactionToDb(t);
     }
 
     // The stored next date of atid, as the file holds it.
-    QString NextDate(int atid) {
-        return Column("SELECT tnext FROM schedule WHERE atid = ?1", atid).value(0);
+    QString nextDate(int atid) {
+        return column("SELECT tnext FROM schedule WHERE atid = ?1", atid).value(0);
     }
 
-    QStringList Column(const QString& sql, int id = 0) {
-        TSqliteStatement st = FDm.Database().Prepare(sql);
+    QStringList column(const QString& sql, int id = 0) {
+        SqliteStatement st = m_dm.database().prepare(sql);
         if (id)
-            st.Bind(1, id);
+            st.bind(1, id);
         QStringList values;
-        while (st.Step()) {
+        while (st.step()) {
             QStringList fields;
-            for (int i = 0; i < st.ColumnCount(); ++i)
-                fields.append(st.IsNull(i) ? QStringLiteral("<null>") : st.Text(i));
+            for (int i = 0; i < st.columnCount(); ++i)
+                fields.append(st.isNull(i) ? QStringLiteral("<null>") : st.text(i));
             values.append(fields.join(QLatin1Char('|')));
         }
         return values;
     }
 
-    TTempDir FDir;
-    TScriptedPrompter FPrompter;
-    Tdm FDm{FPrompter};
-    int FRent = 0;
-    int FSalary = 0;
+    TempDir m_dir;
+    ScriptedPrompter m_prompter;
+    BudgetSession m_dm{m_prompter};
+    int m_rent = 0;
+    int m_salary = 0;
 };
 
 } // namespace quillory::test

@@ -6,155 +6,155 @@ namespace {
 
 using Totals = BudgetFile;
 
-struct TRgb {
-    int R, G, B;
-    bool operator==(const TRgb&) const = default;
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb&) const = default;
 };
 
-TRgb Rgb(TColor c) {
+Rgb rgb(ColorCode c) {
     return {static_cast<int>(c & 0xFF), static_cast<int>(c >> 8 & 0xFF),
             static_cast<int>(c >> 16 & 0xFF)};
 }
 
-void PrintTo(const TRgb& c, std::ostream* os) {
-    *os << "(" << c.R << ", " << c.G << ", " << c.B << ")";
+void PrintTo(const Rgb& c, std::ostream* os) {
+    *os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
 }
 
 TEST_F(Totals, AMonthWithIncomeExpenseRefundAndUncategorisedTransactions) {
-    const int groceries = AddCategory("Groceries", ctExpense);
-    AddTransaction(Day(2024, 5, 31), 2000, 0, FSalary); // before: running total only
-    AddTransaction(Day(2024, 6, 1), 3000, 0, FSalary);
-    AddTransaction(Day(2024, 6, 1), 0, 1200, FRent);
-    AddTransaction(Day(2024, 6, 5), 0, 85.40, groceries);
-    AddTransaction(Day(2024, 6, 5), 10.15, 0, groceries, ttRefund);
-    AddTransaction(Day(2024, 6, 5), 0, 20, 0);             // no category
-    AddTransaction(Day(2024, 6, 5), 5.25, 0, 0, ttIncome); // no category: a refund by day
-    AddTransaction(Day(2024, 6, 10), 0, 1.11, 999);        // a category that is gone
-    AddTransaction(Day(2024, 6, 30), 0, 50, FSalary);      // out on an income category
-    AddTransaction(Day(2024, 7, 1), 0, 1200, FRent);       // after: nowhere
-    FDm.LoadCategories();
+    const int groceries = addCategory("Groceries", ctExpense);
+    addTransaction(day(2024, 5, 31), 2000, 0, m_salary); // before: running total only
+    addTransaction(day(2024, 6, 1), 3000, 0, m_salary);
+    addTransaction(day(2024, 6, 1), 0, 1200, m_rent);
+    addTransaction(day(2024, 6, 5), 0, 85.40, groceries);
+    addTransaction(day(2024, 6, 5), 10.15, 0, groceries, ttRefund);
+    addTransaction(day(2024, 6, 5), 0, 20, 0);             // no category
+    addTransaction(day(2024, 6, 5), 5.25, 0, 0, ttIncome); // no category: a refund by day
+    addTransaction(day(2024, 6, 10), 0, 1.11, 999);        // a category that is gone
+    addTransaction(day(2024, 6, 30), 0, 50, m_salary);      // out on an income category
+    addTransaction(day(2024, 7, 1), 0, 1200, m_rent);       // after: nowhere
+    m_dm.loadCategories();
 
     // The month, and any single day of it, show the whole month.
     for (const bool oneDay : {false, true}) {
         SCOPED_TRACE(oneDay ? "one day" : "month");
         if (oneDay)
-            FDm.UpdateDays(Day(2024, 6, 17) + 0.5, 0);
+            m_dm.updateDays(day(2024, 6, 17) + 0.5, 0);
         else
-            FDm.UpdateMonth(Day(2024, 6, 17));
-        FDm.RefreshActualTotals();
-        const TBudgetTotals& t = FDm.Totals;
-        EXPECT_EQ(t.FromDate, oneDay ? Day(2024, 6, 17) : Day(2024, 6, 1));
-        EXPECT_EQ(t.ToDate, oneDay ? Day(2024, 6, 18) : Day(2024, 7, 1));
-        EXPECT_EQ(t.TotalIn, 3015.40);
-        EXPECT_EQ(t.TotalOut, 1356.51);
-        EXPECT_EQ(t.NetIncome, 1658.89);
-        EXPECT_EQ(t.RunningTotal, 3658.89);
-        EXPECT_EQ(t.DailyTotals.Count(), 4);
+            m_dm.updateMonth(day(2024, 6, 17));
+        m_dm.refreshActualTotals();
+        const PeriodTotals& t = m_dm.totals;
+        EXPECT_EQ(t.fromDate, oneDay ? day(2024, 6, 17) : day(2024, 6, 1));
+        EXPECT_EQ(t.toDate, oneDay ? day(2024, 6, 18) : day(2024, 7, 1));
+        EXPECT_EQ(t.totalIn, 3015.40);
+        EXPECT_EQ(t.totalOut, 1356.51);
+        EXPECT_EQ(t.netIncome, 1658.89);
+        EXPECT_EQ(t.runningTotal, 3658.89);
+        EXPECT_EQ(t.dailyTotals.count(), 4);
         const std::tuple<int, double, double, double> days[] = {{1, 3000, 1200, 0},
                                                                 {5, 0, 105.40, 15.40},
                                                                 {10, 0, 1.11, 0},
                                                                 {30, 0, 0, 0},
                                                                 {2, 0, 0, 0}};
         for (const auto& [day, income, expense, refund] : days) {
-            EXPECT_EQ(t.DailyTotals.GetTotalIncome(day), income) << day;
-            EXPECT_EQ(t.DailyTotals.GetTotalExpense(day), expense) << day;
-            EXPECT_EQ(t.DailyTotals.GetTotalRefund(day), refund) << day;
+            EXPECT_EQ(t.dailyTotals.totalIncome(day), income) << day;
+            EXPECT_EQ(t.dailyTotals.totalExpense(day), expense) << day;
+            EXPECT_EQ(t.dailyTotals.totalRefund(day), refund) << day;
         }
     }
-    EXPECT_EQ(FDm.GetInitialRunningTotal(Day(2024, 6, 1)), 2000);
-    EXPECT_EQ(FDm.GetInitialRunningTotal(Day(2024, 5, 31)), 0);
+    EXPECT_EQ(m_dm.initialRunningTotal(day(2024, 6, 1)), 2000);
+    EXPECT_EQ(m_dm.initialRunningTotal(day(2024, 5, 31)), 0);
 
-    FDm.UpdateMonth(Day(2024, 8, 1));
-    FDm.RefreshActualTotals();
-    EXPECT_EQ(FDm.Totals.TotalIn, 0);
-    EXPECT_EQ(FDm.Totals.TotalOut, 0);
-    EXPECT_EQ(FDm.Totals.NetIncome, 0);
-    EXPECT_EQ(FDm.Totals.DailyTotals.Count(), 0);
-    EXPECT_EQ(FDm.Totals.RunningTotal, 2458.89);
-    EXPECT_EQ(Rgb(GetBalanceColor(FDm.Totals.TotalIn, FDm.Totals.TotalOut)), (TRgb{255, 255, 104}));
+    m_dm.updateMonth(day(2024, 8, 1));
+    m_dm.refreshActualTotals();
+    EXPECT_EQ(m_dm.totals.totalIn, 0);
+    EXPECT_EQ(m_dm.totals.totalOut, 0);
+    EXPECT_EQ(m_dm.totals.netIncome, 0);
+    EXPECT_EQ(m_dm.totals.dailyTotals.count(), 0);
+    EXPECT_EQ(m_dm.totals.runningTotal, 2458.89);
+    EXPECT_EQ(rgb(getBalanceColor(m_dm.totals.totalIn, m_dm.totals.totalOut)), (Rgb{255, 255, 104}));
 }
 
 TEST_F(Totals, ThePeriodSpanningMonthsCoversThemWhole) {
-    AddTransaction(Day(2024, 6, 1), 10, 0, FSalary);
-    AddTransaction(Day(2024, 7, 1), 20, 0, FSalary);
-    AddTransaction(Day(2024, 7, 31), 40, 0, FSalary);
-    AddTransaction(Day(2024, 8, 1), 80, 0, FSalary);
-    FDm.UpdateDays(Day(2024, 6, 28), Day(2024, 7, 3));
-    EXPECT_EQ(FDm.Totals.MonthRange().From, Day(2024, 6, 1));
-    EXPECT_EQ(FDm.Totals.MonthRange().To, Day(2024, 8, 1));
-    FDm.RefreshActualTotals();
-    EXPECT_EQ(FDm.Totals.TotalIn, 70);
-    EXPECT_EQ(FDm.Totals.DailyTotals.GetTotalIncome(1), 30) << "day 1 of both months";
+    addTransaction(day(2024, 6, 1), 10, 0, m_salary);
+    addTransaction(day(2024, 7, 1), 20, 0, m_salary);
+    addTransaction(day(2024, 7, 31), 40, 0, m_salary);
+    addTransaction(day(2024, 8, 1), 80, 0, m_salary);
+    m_dm.updateDays(day(2024, 6, 28), day(2024, 7, 3));
+    EXPECT_EQ(m_dm.totals.monthRange().from, day(2024, 6, 1));
+    EXPECT_EQ(m_dm.totals.monthRange().to, day(2024, 8, 1));
+    m_dm.refreshActualTotals();
+    EXPECT_EQ(m_dm.totals.totalIn, 70);
+    EXPECT_EQ(m_dm.totals.dailyTotals.totalIncome(1), 30) << "day 1 of both months";
 }
 
 TEST_F(Totals, ExpectedAmountsOfRecurringTransactions) {
-    struct TCase {
-        const char* What;
-        int Stype;
-        TDateTime Next;
-        TDateTime End;
-        bool Hold;
-        TDateTime Month;
-        double In, Out;
+    struct Case {
+        const char* what;
+        int stype;
+        DayNumber next;
+        DayNumber end;
+        bool hold;
+        DayNumber month;
+        double in, out;
     };
     const double none = 0;
-    const TCase cases[] = {
-        {"monthly, its month", stMonthly, Day(2024, 6, 10), 0, false, Day(2024, 6, 1), 0, 100},
-        {"monthly, the month after", stMonthly, Day(2024, 6, 10), 0, false, Day(2024, 7, 1), 0,
+    const Case cases[] = {
+        {"monthly, its month", stMonthly, day(2024, 6, 10), 0, false, day(2024, 6, 1), 0, 100},
+        {"monthly, the month after", stMonthly, day(2024, 6, 10), 0, false, day(2024, 7, 1), 0,
          100},
-        {"monthly, the month before", stMonthly, Day(2024, 6, 10), 0, false, Day(2024, 5, 1), 0,
+        {"monthly, the month before", stMonthly, day(2024, 6, 10), 0, false, day(2024, 5, 1), 0,
          none},
-        {"monthly, overdue since April", stMonthly, Day(2024, 4, 10), 0, false, Day(2024, 6, 1), 0,
+        {"monthly, overdue since April", stMonthly, day(2024, 4, 10), 0, false, day(2024, 6, 1), 0,
          100},
-        {"weekly from 3 June", stWeekly, Day(2024, 6, 3), 0, false, Day(2024, 6, 30), 0, 400},
-        {"weekly ending 15 June", stWeekly, Day(2024, 6, 1), Day(2024, 6, 15), false,
-         Day(2024, 6, 1), 0, 300},
-        {"ended in May", stWeekly, Day(2024, 5, 27), Day(2024, 5, 31), false, Day(2024, 6, 1), 0,
+        {"weekly from 3 June", stWeekly, day(2024, 6, 3), 0, false, day(2024, 6, 30), 0, 400},
+        {"weekly ending 15 June", stWeekly, day(2024, 6, 1), day(2024, 6, 15), false,
+         day(2024, 6, 1), 0, 300},
+        {"ended in May", stWeekly, day(2024, 5, 27), day(2024, 5, 31), false, day(2024, 6, 1), 0,
          none},
-        {"held, income", stMonthly, Day(2024, 6, 10), 0, true, Day(2024, 6, 1), 100, 0},
-        {"random", stRandom, Day(2024, 6, 10), 0, false, Day(2024, 6, 1), 0, none},
-        {"no rule, in the month", 15, Day(2024, 6, 10), 0, false, Day(2024, 6, 1), 0, 100},
-        {"no rule, before", 15, Day(2024, 5, 10), 0, false, Day(2024, 6, 1), 0, none},
-        {"daily from years ago", stDaily, Day(2020, 1, 1), 0, false, Day(2024, 2, 1), 0, 2900},
+        {"held, income", stMonthly, day(2024, 6, 10), 0, true, day(2024, 6, 1), 100, 0},
+        {"random", stRandom, day(2024, 6, 10), 0, false, day(2024, 6, 1), 0, none},
+        {"no rule, in the month", 15, day(2024, 6, 10), 0, false, day(2024, 6, 1), 0, 100},
+        {"no rule, before", 15, day(2024, 5, 10), 0, false, day(2024, 6, 1), 0, none},
+        {"daily from years ago", stDaily, day(2020, 1, 1), 0, false, day(2024, 2, 1), 0, 2900},
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.What);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         const int atid =
-            AddSchedule(c.Stype, c.Next, c.End, c.Hold, c.In > 0 ? 0 : 100, c.In > 0 ? 100 : 0);
+            addRecurring(c.stype, c.next, c.end, c.hold, c.in > 0 ? 0 : 100, c.in > 0 ? 100 : 0);
         double in = -1, out = -1;
-        EXPECT_TRUE(FDm.GetExpectedTotals(c.Month, in, out));
-        EXPECT_EQ(in, c.In);
-        EXPECT_EQ(out, c.Out);
-        FDm.DeleteSchedule(atid);
+        EXPECT_TRUE(m_dm.expectedTotals(c.month, in, out));
+        EXPECT_EQ(in, c.in);
+        EXPECT_EQ(out, c.out);
+        m_dm.deleteRecurring(atid);
     }
 }
 
 TEST_F(Totals, TheSideBarFiguresOfAMonthWorkedOutByHand) {
-    AddTransaction(Day(2024, 5, 2), 1000, 0, FSalary);
-    AddTransaction(Day(2024, 6, 1), 2500, 0, FSalary);
-    AddTransaction(Day(2024, 6, 3), 0, 900.10, FRent);
-    AddSchedule(stWeekly, Day(2024, 6, 3), 0, false, 25.50);             // 4 × 25.50
-    AddSchedule(stMonthly, Day(2024, 6, 15), 0, true, 0, 300);           // held: counts
-    AddSchedule(stWeekly, Day(2024, 6, 1), Day(2024, 6, 15), false, 10); // 1, 8, 15 June
-    AddSchedule(stMonthly, Day(2024, 7, 1), 0, false, 999);              // next month
-    AddSchedule(stRandom, Day(2024, 6, 20), 0, false, 999);              // never expected
-    FDm.UpdateMonth(Day(2024, 6, 12));
-    FDm.RefreshActualTotals();
-    FDm.RefreshExpectedTotals();
-    const TBudgetTotals& t = FDm.Totals;
-    EXPECT_EQ(t.TotalIn, 2500);
-    EXPECT_EQ(t.TotalOut, 900.10);
-    EXPECT_EQ(t.NetIncome, 1599.90);
-    EXPECT_EQ(t.RunningTotal, 2599.90);
-    EXPECT_EQ(t.ExpectedIn, 300);
-    EXPECT_EQ(t.ExpectedOut, 132);
-    EXPECT_DOUBLE_EQ(t.ProjectedNetIncome(), 1767.90);
-    EXPECT_EQ(Rgb(GetBalanceColor(t.TotalIn, t.TotalOut)), (TRgb{102, 255, 104}));
-    EXPECT_EQ(Rgb(GetBalanceColor(t.RunningTotal, 0)), (TRgb{102, 255, 104}));
+    addTransaction(day(2024, 5, 2), 1000, 0, m_salary);
+    addTransaction(day(2024, 6, 1), 2500, 0, m_salary);
+    addTransaction(day(2024, 6, 3), 0, 900.10, m_rent);
+    addRecurring(stWeekly, day(2024, 6, 3), 0, false, 25.50);             // 4 × 25.50
+    addRecurring(stMonthly, day(2024, 6, 15), 0, true, 0, 300);           // held: counts
+    addRecurring(stWeekly, day(2024, 6, 1), day(2024, 6, 15), false, 10); // 1, 8, 15 June
+    addRecurring(stMonthly, day(2024, 7, 1), 0, false, 999);              // next month
+    addRecurring(stRandom, day(2024, 6, 20), 0, false, 999);              // never expected
+    m_dm.updateMonth(day(2024, 6, 12));
+    m_dm.refreshActualTotals();
+    m_dm.refreshExpectedTotals();
+    const PeriodTotals& t = m_dm.totals;
+    EXPECT_EQ(t.totalIn, 2500);
+    EXPECT_EQ(t.totalOut, 900.10);
+    EXPECT_EQ(t.netIncome, 1599.90);
+    EXPECT_EQ(t.runningTotal, 2599.90);
+    EXPECT_EQ(t.expectedIn, 300);
+    EXPECT_EQ(t.expectedOut, 132);
+    EXPECT_DOUBLE_EQ(t.projectedNetIncome(), 1767.90);
+    EXPECT_EQ(rgb(getBalanceColor(t.totalIn, t.totalOut)), (Rgb{102, 255, 104}));
+    EXPECT_EQ(rgb(getBalanceColor(t.runningTotal, 0)), (Rgb{102, 255, 104}));
 }
 
 TEST(BalanceColor, TheRule) {
-    const std::tuple<double, double, TRgb> cases[] = {
+    const std::tuple<double, double, Rgb> cases[] = {
         {0, 0, {255, 255, 104}},       // nothing: pale yellow
         {500, 500, {255, 255, 104}},   // equality
         {1000, 900, {210, 255, 104}},  // surplus 100: 255 - trunc(300 / 1000 * 153)
@@ -168,40 +168,40 @@ TEST(BalanceColor, TheRule) {
         {0.3, 0.2, {102, 255, 104}},   // decided on exact amounts, not on rounding errors
         {100, 99.99, {255, 255, 104}}, // a cent short of equality: trunc gives 0
     };
-    for (const auto& [a, b, rgb] : cases)
-        EXPECT_EQ(Rgb(GetBalanceColor(a, b)), rgb) << a << " " << b;
+    for (const auto& [a, b, expected] : cases)
+        EXPECT_EQ(rgb(getBalanceColor(a, b)), expected) << a << " " << b;
 }
 
 TEST_F(Totals, AMillionTransactionsOfTenCentsAreExactToTheCent) {
     {
-        TSqliteTransaction transaction(FDm.Database());
-        TSqliteStatement insert = FDm.Database().Prepare(
+        SqliteTransaction transaction(m_dm.database());
+        SqliteStatement insert = m_dm.database().prepare(
             "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999999) "
             "INSERT INTO transactions (tdate, inflow, outflow, catid, typeid) "
             "SELECT printf('2024-06-%02d', i / 33334 + 1), 1000, 0, ?1, 2 FROM n");
-        insert.Bind(1, FSalary).Execute();
-        transaction.Commit();
+        insert.bind(1, m_salary).execute();
+        transaction.commit();
     }
-    FDm.UpdateMonth(Day(2024, 6, 1));
-    FDm.RefreshActualTotals();
-    EXPECT_EQ(FDm.Totals.TotalIn, 100000.00);
-    EXPECT_EQ(FDm.Totals.RunningTotal, 100000.00);
-    EXPECT_EQ(QString::number(FDm.Totals.NetIncome, 'f', 2), "100000.00");
-    EXPECT_EQ(FDm.Totals.DailyTotals.GetTotalIncome(1), 3333.40);  // 33,334 a day
-    EXPECT_EQ(FDm.Totals.DailyTotals.GetTotalIncome(30), 3331.40); // the rest
+    m_dm.updateMonth(day(2024, 6, 1));
+    m_dm.refreshActualTotals();
+    EXPECT_EQ(m_dm.totals.totalIn, 100000.00);
+    EXPECT_EQ(m_dm.totals.runningTotal, 100000.00);
+    EXPECT_EQ(QString::number(m_dm.totals.netIncome, 'f', 2), "100000.00");
+    EXPECT_EQ(m_dm.totals.dailyTotals.totalIncome(1), 3333.40);  // 33,334 a day
+    EXPECT_EQ(m_dm.totals.dailyTotals.totalIncome(30), 3331.40); // the rest
 }
 
 TEST_F(Totals, NothingWithoutAnOpenFile) {
-    FDm.UpdateMonth(Day(2024, 6, 1));
-    FDm.DBConnectionClose();
-    FDm.UpdateMonth(Day(2024, 9, 1));
-    FDm.UpdateDays(Day(2024, 9, 1), 0);
-    EXPECT_EQ(FDm.Totals.FromDate, Day(2024, 6, 1));
+    m_dm.updateMonth(day(2024, 6, 1));
+    m_dm.dbConnectionClose();
+    m_dm.updateMonth(day(2024, 9, 1));
+    m_dm.updateDays(day(2024, 9, 1), 0);
+    EXPECT_EQ(m_dm.totals.fromDate, day(2024, 6, 1));
     double in = 7, out = 8;
-    EXPECT_TRUE(FDm.GetExpectedTotals(Day(2024, 6, 1), in, out));
+    EXPECT_TRUE(m_dm.expectedTotals(day(2024, 6, 1), in, out));
     EXPECT_EQ(in, 7);
     EXPECT_EQ(out, 8);
-    EXPECT_EQ(FDm.GetInitialRunningTotal(Day(2024, 6, 1)), 0);
+    EXPECT_EQ(m_dm.initialRunningTotal(day(2024, 6, 1)), 0);
 }
 
 } // namespace

@@ -10,38 +10,38 @@ namespace quillory::test {
 
 namespace {
 // The commands read and write the settings file: keep them out of the real home.
-class TCliHome : public ::testing::Environment {
+class CliHome : public ::testing::Environment {
 public:
-    void SetUp() override { Home = std::make_unique<TTempHome>(); }
-    void TearDown() override { Home.reset(); }
-    std::unique_ptr<TTempHome> Home;
+    void SetUp() override { home = std::make_unique<TempHome>(); }
+    void TearDown() override { home.reset(); }
+    std::unique_ptr<TempHome> home;
 };
-TCliHome* const gCliHome =
-    static_cast<TCliHome*>(::testing::AddGlobalTestEnvironment(new TCliHome));
+CliHome* const gCliHome =
+    static_cast<CliHome*>(::testing::AddGlobalTestEnvironment(new CliHome));
 } // namespace
 
-const TTempHome& CliHome() {
-    return *gCliHome->Home;
+const TempHome& cliHome() {
+    return *gCliHome->home;
 }
 
-TRun Cli(const QStringList& args, const QString& input) {
-    TRun run;
+CliRun cli(const QStringList& args, const QString& input) {
+    CliRun run;
     QString in = input;
-    QTextStream out(&run.Out), err(&run.Err), inStream(&in);
-    cli::TCliContext context{out, err, inStream, nullptr};
-    run.Code = cli::RunCli(args, context);
+    QTextStream out(&run.out), err(&run.err), inStream(&in);
+    cli::CliContext context{out, err, inStream, nullptr};
+    run.code = cli::runCli(args, context);
     return run;
 }
 
-QStringList Rows(const QString& file, const QString& sql) {
-    TSqliteDatabase db;
-    db.Open(file, false);
-    auto st = db.Prepare(sql);
+QStringList rows(const QString& file, const QString& sql) {
+    SqliteDatabase db;
+    db.open(file, false);
+    auto st = db.prepare(sql);
     QStringList rows;
-    while (st.Step()) {
+    while (st.step()) {
         QStringList fields;
-        for (int i = 0; i < st.ColumnCount(); ++i)
-            fields.append(st.IsNull(i) ? "<null>" : st.Text(i));
+        for (int i = 0; i < st.columnCount(); ++i)
+            fields.append(st.isNull(i) ? "<null>" : st.text(i));
         rows.append(fields.join('|'));
     }
     return rows;

@@ -8,19 +8,19 @@
 
 namespace quillory::test {
 
-struct TRun {
-    int Code = -1;
-    QString Out;
-    QString Err;
+struct CliRun {
+    int code = -1;
+    QString out;
+    QString err;
 };
 
 // Runs quillory-cli with the given standard input and no terminal.
-TRun Cli(const QStringList& args, const QString& input = {});
+CliRun cli(const QStringList& args, const QString& input = {});
 
 // The rows of sql in a plain budget file, fields joined by "|", null as "<null>".
-QStringList Rows(const QString& file, const QString& sql);
+QStringList rows(const QString& file, const QString& sql);
 
 // The home folder the commands run in.
-const TTempHome& CliHome();
+const TempHome& cliHome();
 
 } // namespace quillory::test

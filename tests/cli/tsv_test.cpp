@@ -9,8 +9,8 @@ namespace {
 
 TEST(Tsv, AmountsRoundHalfAwayFromZeroAtTheCent) {
     const struct {
-        double Amount;
-        const char* Text;
+        double amount;
+        const char* text;
     } cases[] = {
         {0, "0.00"},
         {12.5, "12.50"},
@@ -23,13 +23,13 @@ TEST(Tsv, AmountsRoundHalfAwayFromZeroAtTheCent) {
         {-7, "-7.00"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FormatAmount(c.Amount), QString::fromLatin1(c.Text)) << c.Amount;
+        EXPECT_EQ(formatAmount(c.amount), QString::fromLatin1(c.text)) << c.amount;
 }
 
 TEST(Tsv, FieldsEscapeOnlyTheirSeparators) {
-    EXPECT_EQ(TsvField(QStringLiteral("Caf\u00e9 \"ours\"; 1")),
+    EXPECT_EQ(tsvField(QStringLiteral("Caf\u00e9 \"ours\"; 1")),
               QStringLiteral("Caf\u00e9 \"ours\"; 1"));
-    EXPECT_EQ(TsvField(QStringLiteral("a\tb\nc\rd\\e")), QStringLiteral("a\\tb\\nc\\rd\\\\e"));
+    EXPECT_EQ(tsvField(QStringLiteral("a\tb\nc\rd\\e")), QStringLiteral("a\\tb\\nc\\rd\\\\e"));
 }
 
 } // namespace

@@ -7,225 +7,225 @@
 #include <gtest/gtest.h>
 
 using namespace quillory;
-using quillory::test::ReadBytes;
-using quillory::test::RunAsUnprivileged;
-using quillory::test::TScriptedPrompter;
-using quillory::test::TTempDir;
-using quillory::test::WriteBytes;
+using quillory::test::readBytes;
+using quillory::test::runAsUnprivileged;
+using quillory::test::ScriptedPrompter;
+using quillory::test::TempDir;
+using quillory::test::writeBytes;
 
 namespace {
 
 const QString kNote = QStringLiteral("Birthday present for Grandma; \"secret\" – ünïcode");
 
 // A budget file with one transaction whose note is kNote, protected when password is set.
-QString MakeBudgetFile(const TTempDir& dir, const QString& name, const QString& password = {}) {
-    const QString fileName = dir.Path(name);
-    EXPECT_TRUE(CreateBudgetFile(fileName).Ok);
-    TSilentPrompter silent;
-    Tdm dm(silent);
-    dm.SetCurrentBudgetFile(TBudgetFile{fileName, name});
-    EXPECT_TRUE(dm.LoadDatabase().Ok());
-    auto st = dm.Database().Prepare("INSERT INTO transactions (tdate, outflow, notes) "
+QString makeBudgetFile(const TempDir& dir, const QString& name, const QString& password = {}) {
+    const QString fileName = dir.path(name);
+    EXPECT_TRUE(createBudgetFile(fileName).ok);
+    SilentPrompter silent;
+    BudgetSession dm(silent);
+    dm.setCurrentBudgetFile(BudgetFileEntry{fileName, name});
+    EXPECT_TRUE(dm.loadDatabase().ok());
+    auto st = dm.database().prepare("INSERT INTO transactions (tdate, outflow, notes) "
                                     "VALUES ('2026-12-01', 125000, ?1)");
-    st.Bind(1, kNote).Execute();
+    st.bind(1, kNote).execute();
     if (!password.isEmpty()) {
-        EXPECT_TRUE(dm.SetDBPassword(password));
+        EXPECT_TRUE(dm.setDbPassword(password));
     }
     return fileName;
 }
 
-QString NoteOf(Tdm& dm) {
-    auto st = dm.Database().Prepare("SELECT notes FROM transactions");
-    return st.Step() ? st.Text(0) : QString();
+QString noteOf(BudgetSession& dm) {
+    auto st = dm.database().prepare("SELECT notes FROM transactions");
+    return st.step() ? st.text(0) : QString();
 }
 
-TEST(OpenBudgetFile, TellsEachKindOfFileApart) {
-    TTempDir dir;
-    const QString plain = MakeBudgetFile(dir, "plain.qlyf");
-    const QString locked = MakeBudgetFile(dir, "locked.qlyf", "pw");
-    WriteBytes(dir.Path("empty.qlyf"), {});
-    WriteBytes(dir.Path("notes.txt"), QByteArray("Shopping list\nmilk\n").repeated(64));
-    WriteBytes(dir.Path("old.mdb"),
+TEST(openBudgetFile, TellsEachKindOfFileApart) {
+    TempDir dir;
+    const QString plain = makeBudgetFile(dir, "plain.qlyf");
+    const QString locked = makeBudgetFile(dir, "locked.qlyf", "pw");
+    writeBytes(dir.path("empty.qlyf"), {});
+    writeBytes(dir.path("notes.txt"), QByteArray("Shopping list\nmilk\n").repeated(64));
+    writeBytes(dir.path("old.mdb"),
                QByteArray("\0\1\0\0Standard Jet DB\0", 20) + QByteArray(4076, '\0'));
-    WriteBytes(dir.Path("odd.bin"), QByteArray("\x01\x02\xff", 3).repeated(100));
-    QByteArray damaged = ReadBytes(plain);
+    writeBytes(dir.path("odd.bin"), QByteArray("\x01\x02\xff", 3).repeated(100));
+    QByteArray damaged = readBytes(plain);
     damaged.replace(16, 84, QByteArray(84, '\xff')); // the header's page size and more
-    WriteBytes(dir.Path("damaged.qlyf"), damaged);
+    writeBytes(dir.path("damaged.qlyf"), damaged);
 
-    const std::tuple<QString, QString, TOpenStatus> cases[] = {
-        {plain, "", TOpenStatus::Ok},
-        {plain, "ignored", TOpenStatus::Ok},
-        {locked, "pw", TOpenStatus::Ok},
-        {locked, "", TOpenStatus::WrongPassword},
-        {locked, "PW", TOpenStatus::WrongPassword},
-        {dir.Path("missing.qlyf"), "", TOpenStatus::Missing},
-        {dir.Path("empty.qlyf"), "", TOpenStatus::Empty},
-        {dir.Path("notes.txt"), "", TOpenStatus::NotBudgetFile},
-        {dir.Path("notes.txt"), "pw", TOpenStatus::NotBudgetFile},
-        {dir.Path("old.mdb"), "", TOpenStatus::OlderFormat},
-        {dir.Path("odd.bin"), "", TOpenStatus::NotBudgetFile},
-        {dir.Path("damaged.qlyf"), "", TOpenStatus::Damaged},
-        {dir.Path(""), "", TOpenStatus::NotBudgetFile}, // a folder
+    const std::tuple<QString, QString, OpenStatus> cases[] = {
+        {plain, "", OpenStatus::Ok},
+        {plain, "ignored", OpenStatus::Ok},
+        {locked, "pw", OpenStatus::Ok},
+        {locked, "", OpenStatus::WrongPassword},
+        {locked, "PW", OpenStatus::WrongPassword},
+        {dir.path("missing.qlyf"), "", OpenStatus::Missing},
+        {dir.path("empty.qlyf"), "", OpenStatus::Empty},
+        {dir.path("notes.txt"), "", OpenStatus::NotBudgetFile},
+        {dir.path("notes.txt"), "pw", OpenStatus::NotBudgetFile},
+        {dir.path("old.mdb"), "", OpenStatus::OlderFormat},
+        {dir.path("odd.bin"), "", OpenStatus::NotBudgetFile},
+        {dir.path("damaged.qlyf"), "", OpenStatus::Damaged},
+        {dir.path(""), "", OpenStatus::NotBudgetFile}, // a folder
     };
     for (const auto& [file, password, want] : cases) {
-        TDBConnection connection;
-        const TOpenResult result = connection.Open(file, password);
-        EXPECT_EQ(result.Status, want) << file.toStdString() << " / " << password.toStdString();
-        EXPECT_EQ(connection.IsPasswordFailed(), want == TOpenStatus::WrongPassword);
-        EXPECT_EQ(connection.IsOpen(), want == TOpenStatus::Ok);
-        EXPECT_EQ(result.Message.isEmpty(), want == TOpenStatus::Ok);
+        BudgetConnection connection;
+        const OpenResult result = connection.open(file, password);
+        EXPECT_EQ(result.status, want) << file.toStdString() << " / " << password.toStdString();
+        EXPECT_EQ(connection.isPasswordFailed(), want == OpenStatus::WrongPassword);
+        EXPECT_EQ(connection.isOpen(), want == OpenStatus::Ok);
+        EXPECT_EQ(result.message.isEmpty(), want == OpenStatus::Ok);
     }
 }
 
-TEST(OpenBudgetFile, UnreadableFileIsNotAskedForAPassword) {
-    TTempDir dir;
-    const QString file = MakeBudgetFile(dir, "b.qlyf", "pw");
+TEST(openBudgetFile, UnreadableFileIsNotAskedForAPassword) {
+    TempDir dir;
+    const QString file = makeBudgetFile(dir, "b.qlyf", "pw");
     QFile::setPermissions(file, QFileDevice::WriteOwner);
-    const int code = RunAsUnprivileged({dir.Path()}, [&] {
-        TDBConnection connection;
-        const TOpenResult result = connection.Open(file, "pw");
-        return result.Status == TOpenStatus::Unreadable && !connection.IsPasswordFailed() &&
-                       result.Message.contains("permission")
+    const int code = runAsUnprivileged({dir.path()}, [&] {
+        BudgetConnection connection;
+        const OpenResult result = connection.open(file, "pw");
+        return result.status == OpenStatus::Unreadable && !connection.isPasswordFailed() &&
+                       result.message.contains("permission")
                    ? 0
                    : 1;
     });
     EXPECT_EQ(code, 0);
 }
 
-TEST(LoadDatabase, PromptsOncePerWrongPasswordAndKeepsTheRightOne) {
-    TTempDir dir;
-    const QString file = MakeBudgetFile(dir, "b.qlyf", "correct horse");
-    TScriptedPrompter prompter;
-    prompter.PasswordAnswers = {"wrong", "also wrong", "correct horse"};
-    Tdm dm(prompter);
-    dm.SetCurrentBudgetFile(TBudgetFile{file, "b"});
-    EXPECT_TRUE(dm.LoadDatabase().Ok());
-    EXPECT_EQ(prompter.PasswordPrompts, 3);
+TEST(loadDatabase, PromptsOncePerWrongPasswordAndKeepsTheRightOne) {
+    TempDir dir;
+    const QString file = makeBudgetFile(dir, "b.qlyf", "correct horse");
+    ScriptedPrompter prompter;
+    prompter.passwordAnswers = {"wrong", "also wrong", "correct horse"};
+    BudgetSession dm(prompter);
+    dm.setCurrentBudgetFile(BudgetFileEntry{file, "b"});
+    EXPECT_TRUE(dm.loadDatabase().ok());
+    EXPECT_EQ(prompter.passwordPrompts, 3);
     EXPECT_EQ(dm.password, "correct horse");
-    EXPECT_EQ(NoteOf(dm), kNote);
-    EXPECT_TRUE(prompter.Messages.isEmpty());
+    EXPECT_EQ(noteOf(dm), kNote);
+    EXPECT_TRUE(prompter.messages.isEmpty());
 
-    EXPECT_TRUE(dm.LoadDatabase().Ok()); // reopening reuses the password
-    EXPECT_EQ(prompter.PasswordPrompts, 3);
+    EXPECT_TRUE(dm.loadDatabase().ok()); // reopening reuses the password
+    EXPECT_EQ(prompter.passwordPrompts, 3);
 }
 
-TEST(LoadDatabase, CancelLeavesTheProgramWithoutConnection) {
-    TTempDir dir;
-    const QString file = MakeBudgetFile(dir, "b.qlyf", "pw");
-    const QByteArray before = ReadBytes(file);
-    TScriptedPrompter prompter;
-    prompter.PasswordAnswers = {"nope"};
-    Tdm dm(prompter);
-    dm.SetCurrentBudgetFile(TBudgetFile{file, "b"});
-    EXPECT_EQ(dm.LoadDatabase().Status, TOpenStatus::WrongPassword);
-    EXPECT_FALSE(dm.CheckConnection());
-    EXPECT_EQ(prompter.PasswordPrompts, 2);
-    EXPECT_TRUE(prompter.Messages.isEmpty());
-    EXPECT_EQ(ReadBytes(file), before);
+TEST(loadDatabase, CancelLeavesTheProgramWithoutConnection) {
+    TempDir dir;
+    const QString file = makeBudgetFile(dir, "b.qlyf", "pw");
+    const QByteArray before = readBytes(file);
+    ScriptedPrompter prompter;
+    prompter.passwordAnswers = {"nope"};
+    BudgetSession dm(prompter);
+    dm.setCurrentBudgetFile(BudgetFileEntry{file, "b"});
+    EXPECT_EQ(dm.loadDatabase().status, OpenStatus::WrongPassword);
+    EXPECT_FALSE(dm.checkConnection());
+    EXPECT_EQ(prompter.passwordPrompts, 2);
+    EXPECT_TRUE(prompter.messages.isEmpty());
+    EXPECT_EQ(readBytes(file), before);
 }
 
-TEST(LoadDatabase, OtherFailuresGetAMessageAndNeverThePrompt) {
-    TTempDir dir;
-    WriteBytes(dir.Path("notes.txt"), QByteArray("not a budget\n").repeated(100));
-    TScriptedPrompter prompter;
-    Tdm dm(prompter);
-    dm.SetCurrentBudgetFile(TBudgetFile{dir.Path("notes.txt"), "n"});
-    EXPECT_EQ(dm.LoadDatabase().Status, TOpenStatus::NotBudgetFile);
-    EXPECT_EQ(prompter.PasswordPrompts, 0);
-    ASSERT_EQ(prompter.Messages.size(), 1);
-    EXPECT_TRUE(prompter.Messages[0].contains("is not a budget file"));
+TEST(loadDatabase, OtherFailuresGetAMessageAndNeverThePrompt) {
+    TempDir dir;
+    writeBytes(dir.path("notes.txt"), QByteArray("not a budget\n").repeated(100));
+    ScriptedPrompter prompter;
+    BudgetSession dm(prompter);
+    dm.setCurrentBudgetFile(BudgetFileEntry{dir.path("notes.txt"), "n"});
+    EXPECT_EQ(dm.loadDatabase().status, OpenStatus::NotBudgetFile);
+    EXPECT_EQ(prompter.passwordPrompts, 0);
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_TRUE(prompter.messages[0].contains("is not a budget file"));
 
     // A missing file is silent here: the budget file manager tells the user.
-    dm.SetCurrentBudgetFile(TBudgetFile{dir.Path("gone.qlyf"), "g"});
-    EXPECT_EQ(dm.LoadDatabase().Status, TOpenStatus::Missing);
-    EXPECT_EQ(prompter.Messages.size(), 1);
+    dm.setCurrentBudgetFile(BudgetFileEntry{dir.path("gone.qlyf"), "g"});
+    EXPECT_EQ(dm.loadDatabase().status, OpenStatus::Missing);
+    EXPECT_EQ(prompter.messages.size(), 1);
 }
 
-TEST(SetDBPassword, SetsChangesAndRemovesWithoutPlaintextOnDisk) {
-    TTempDir dir;
-    const QString file = MakeBudgetFile(dir, "b.qlyf");
-    TScriptedPrompter prompter;
-    Tdm dm(prompter);
-    dm.SetCurrentBudgetFile(TBudgetFile{file, "b"});
-    ASSERT_TRUE(dm.LoadDatabase().Ok());
-    EXPECT_TRUE(ReadBytes(file).contains(kNote.toUtf8()));
+TEST(setDbPassword, SetsChangesAndRemovesWithoutPlaintextOnDisk) {
+    TempDir dir;
+    const QString file = makeBudgetFile(dir, "b.qlyf");
+    ScriptedPrompter prompter;
+    BudgetSession dm(prompter);
+    dm.setCurrentBudgetFile(BudgetFileEntry{file, "b"});
+    ASSERT_TRUE(dm.loadDatabase().ok());
+    EXPECT_TRUE(readBytes(file).contains(kNote.toUtf8()));
 
-    EXPECT_TRUE(dm.SetDBPassword("first"));
-    EXPECT_FALSE(dm.Dirty);
-    EXPECT_FALSE(dm.CheckConnection());
-    const QByteArray locked = ReadBytes(file);
+    EXPECT_TRUE(dm.setDbPassword("first"));
+    EXPECT_FALSE(dm.dirty);
+    EXPECT_FALSE(dm.checkConnection());
+    const QByteArray locked = readBytes(file);
     EXPECT_FALSE(locked.startsWith("SQLite format 3"));
     EXPECT_FALSE(locked.contains("Birthday"));
     EXPECT_FALSE(locked.contains("CREATE TABLE"));
     for (const QString& leftover : {file + "-journal", file + "-wal"})
         EXPECT_FALSE(QFile::exists(leftover));
 
-    ASSERT_TRUE(dm.LoadDatabase().Ok());
-    EXPECT_EQ(NoteOf(dm), kNote);
-    EXPECT_TRUE(dm.SetDBPassword("second"));
-    TDBConnection probe;
-    EXPECT_EQ(probe.Open(file, "first").Status, TOpenStatus::WrongPassword);
-    EXPECT_TRUE(probe.Open(file, "second").Ok());
-    probe.Close();
+    ASSERT_TRUE(dm.loadDatabase().ok());
+    EXPECT_EQ(noteOf(dm), kNote);
+    EXPECT_TRUE(dm.setDbPassword("second"));
+    BudgetConnection probe;
+    EXPECT_EQ(probe.open(file, "first").status, OpenStatus::WrongPassword);
+    EXPECT_TRUE(probe.open(file, "second").ok());
+    probe.close();
 
-    ASSERT_TRUE(dm.LoadDatabase().Ok());
-    EXPECT_TRUE(dm.SetDBPassword(""));
+    ASSERT_TRUE(dm.loadDatabase().ok());
+    EXPECT_TRUE(dm.setDbPassword(""));
     EXPECT_EQ(dm.password, "");
-    EXPECT_TRUE(ReadBytes(file).startsWith("SQLite format 3"));
-    ASSERT_TRUE(dm.LoadDatabase().Ok());
-    EXPECT_EQ(NoteOf(dm), kNote);
-    EXPECT_EQ(prompter.PasswordPrompts, 0);
+    EXPECT_TRUE(readBytes(file).startsWith("SQLite format 3"));
+    ASSERT_TRUE(dm.loadDatabase().ok());
+    EXPECT_EQ(noteOf(dm), kNote);
+    EXPECT_EQ(prompter.passwordPrompts, 0);
 }
 
-TEST(SetDBPassword, FailureKeepsTheOldPasswordAndDirty) {
-    TTempDir dir;
-    const QString file = MakeBudgetFile(dir, "b.qlyf", "pw");
-    TScriptedPrompter prompter;
-    Tdm dm(prompter);
+TEST(setDbPassword, FailureKeepsTheOldPasswordAndDirty) {
+    TempDir dir;
+    const QString file = makeBudgetFile(dir, "b.qlyf", "pw");
+    ScriptedPrompter prompter;
+    BudgetSession dm(prompter);
     dm.password = "pw";
-    dm.SetCurrentBudgetFile(TBudgetFile{file, "b"});
-    ASSERT_TRUE(dm.LoadDatabase().Ok());
+    dm.setCurrentBudgetFile(BudgetFileEntry{file, "b"});
+    ASSERT_TRUE(dm.loadDatabase().ok());
     {
         // Someone changes the password underneath.
-        TSqliteDatabase other;
-        ASSERT_TRUE(OpenBudgetFile(other, file, "pw", TOpenMode::Shared).Ok());
-        other.Rekey("elsewhere");
+        SqliteDatabase other;
+        ASSERT_TRUE(openBudgetFile(other, file, "pw", OpenMode::Shared).ok());
+        other.rekey("elsewhere");
     }
-    EXPECT_FALSE(dm.SetDBPassword("new"));
-    EXPECT_TRUE(dm.Dirty);
+    EXPECT_FALSE(dm.setDbPassword("new"));
+    EXPECT_TRUE(dm.dirty);
     EXPECT_EQ(dm.password, "pw");
-    EXPECT_EQ(prompter.Messages.size(), 1);
+    EXPECT_EQ(prompter.messages.size(), 1);
 }
 
-TEST(SetDBPassword, NothingHappensWithoutConnection) {
-    TScriptedPrompter prompter;
-    Tdm dm(prompter);
-    EXPECT_FALSE(dm.SetDBPassword("x"));
-    EXPECT_FALSE(dm.Dirty);
-    EXPECT_FALSE(dm.CompactDatabase());
+TEST(setDbPassword, NothingHappensWithoutConnection) {
+    ScriptedPrompter prompter;
+    BudgetSession dm(prompter);
+    EXPECT_FALSE(dm.setDbPassword("x"));
+    EXPECT_FALSE(dm.dirty);
+    EXPECT_FALSE(dm.compactDatabase());
 }
 
-TEST(CreateDataBaseFile, FailureAsksWhetherToReportIt) {
-    TTempDir dir;
-    WriteBytes(dir.Path("plainfile"), "x");
-    const QString impossible = dir.Path("plainfile/b.qlyf"); // a file is no folder, even for root
-    TScriptedPrompter prompter;
-    Tdm dm(prompter);
-    EXPECT_FALSE(dm.CreateDataBaseFile(impossible));
-    ASSERT_EQ(prompter.Questions.size(), 1);
-    EXPECT_TRUE(prompter.Questions[0].startsWith(
+TEST(createDataBaseFile, FailureAsksWhetherToReportIt) {
+    TempDir dir;
+    writeBytes(dir.path("plainfile"), "x");
+    const QString impossible = dir.path("plainfile/b.qlyf"); // a file is no folder, even for root
+    ScriptedPrompter prompter;
+    BudgetSession dm(prompter);
+    EXPECT_FALSE(dm.createDataBaseFile(impossible));
+    ASSERT_EQ(prompter.questions.size(), 1);
+    EXPECT_TRUE(prompter.questions[0].startsWith(
         "The application has tried to create a database file and received this message: "));
-    EXPECT_TRUE(prompter.Questions[0].endsWith(" Would you like to report it?"));
-    prompter.YesNoAnswers = {true};
-    EXPECT_THROW(dm.CreateDataBaseFile(impossible), TDBError);
+    EXPECT_TRUE(prompter.questions[0].endsWith(" Would you like to report it?"));
+    prompter.yesNoAnswers = {true};
+    EXPECT_THROW(dm.createDataBaseFile(impossible), DatabaseError);
 
     // An existing file is never replaced.
-    const QString existing = MakeBudgetFile(dir, "b.qlyf");
-    const QByteArray before = ReadBytes(existing);
-    EXPECT_FALSE(dm.CreateDataBaseFile(existing));
-    EXPECT_EQ(ReadBytes(existing), before);
-    EXPECT_TRUE(dm.CreateDataBaseFile(dir.Path("new.qlyf")));
-    EXPECT_TRUE(ReadBytes(dir.Path("new.qlyf")).startsWith("SQLite format 3"));
+    const QString existing = makeBudgetFile(dir, "b.qlyf");
+    const QByteArray before = readBytes(existing);
+    EXPECT_FALSE(dm.createDataBaseFile(existing));
+    EXPECT_EQ(readBytes(existing), before);
+    EXPECT_TRUE(dm.createDataBaseFile(dir.path("new.qlyf")));
+    EXPECT_TRUE(readBytes(dir.path("new.qlyf")).startsWith("SQLite format 3"));
 }
 
 } // namespace

@@ -16,135 +16,135 @@ using namespace quillory::test;
 
 namespace {
 
-QString SettingsFile(const TTempHome& home) {
-    return home.ConfigFolder() + "/Vexmoor/quillory.ini";
+QString settingsFile(const TempHome& home) {
+    return home.configFolder() + "/Vexmoor/quillory.ini";
 }
 
 // One complete run of the data module, as the program makes it.
-struct TRun {
-    TScriptedPrompter Prompter;
-    TStorage Storage;
-    Tdm Dm{Prompter, &Storage};
-    Tdm::TStartResult Start(const QString& instance = "quillory-test") {
-        return Dm.DataModuleCreate(
+struct SessionRun {
+    ScriptedPrompter prompter;
+    SettingsStore storage;
+    BudgetSession dm{prompter, &storage};
+    BudgetSession::StartResult start(const QString& instance = "quillory-test") {
+        return dm.dataModuleCreate(
             {{}, true, instance + QString::number(QCoreApplication::applicationPid())});
     }
 };
 
 TEST(Startup, FirstStartCreatesTheDefaultBudgetFileAndASecondFindsIt) {
-    TTempHome home;
-    const QString budget = home.DocumentsFolder() + "/Quillory/quillory.qlyf";
+    TempHome home;
+    const QString budget = home.documentsFolder() + "/Quillory/quillory.qlyf";
     {
-        TRun run;
-        ASSERT_EQ(run.Start(), Tdm::TStartResult::Ready);
-        EXPECT_TRUE(QFileInfo(home.DocumentsFolder() + "/Quillory").isDir());
+        SessionRun run;
+        ASSERT_EQ(run.start(), BudgetSession::StartResult::Ready);
+        EXPECT_TRUE(QFileInfo(home.documentsFolder() + "/Quillory").isDir());
         EXPECT_TRUE(QFileInfo::exists(budget));
-        EXPECT_TRUE(run.Dm.CheckConnection());
-        EXPECT_EQ(run.Dm.CurrentBudgetFile()->Alias, "My Finances");
-        EXPECT_EQ(run.Dm.Registry().GetDefaultBudgetFileName(), budget);
-        EXPECT_EQ(run.Dm.LaunchCounter, 1);
-        EXPECT_EQ(run.Dm.ScheduleTypes().ScheduleTypes().size(), 15);
-        run.Dm.DataModuleDestroy();
+        EXPECT_TRUE(run.dm.checkConnection());
+        EXPECT_EQ(run.dm.currentBudgetFile()->alias, "My Finances");
+        EXPECT_EQ(run.dm.registry().defaultBudgetFileName(), budget);
+        EXPECT_EQ(run.dm.launchCounter, 1);
+        EXPECT_EQ(run.dm.recurrenceTypes().recurrenceTypes().size(), 15);
+        run.dm.dataModuleDestroy();
     }
-    const QByteArray settings = ReadBytes(SettingsFile(home));
+    const QByteArray settings = readBytes(settingsFile(home));
     EXPECT_TRUE(settings.contains("launches=1")) << settings.toStdString();
     EXPECT_TRUE(settings.contains(("DB=" + budget).toUtf8()));
     EXPECT_TRUE(settings.contains("Alias=My Finances"));
     {
-        TRun run;
-        ASSERT_EQ(run.Start(), Tdm::TStartResult::Ready);
-        EXPECT_EQ(run.Dm.GetDBFileName(), budget);
-        EXPECT_EQ(run.Dm.Registry().GetBudgetFileList().Count(), 1);
-        EXPECT_EQ(run.Dm.LaunchCounter, 2);
-        run.Dm.DataModuleDestroy();
+        SessionRun run;
+        ASSERT_EQ(run.start(), BudgetSession::StartResult::Ready);
+        EXPECT_EQ(run.dm.dbFileName(), budget);
+        EXPECT_EQ(run.dm.registry().budgetFileList().count(), 1);
+        EXPECT_EQ(run.dm.launchCounter, 2);
+        run.dm.dataModuleDestroy();
     }
-    EXPECT_TRUE(ReadBytes(SettingsFile(home)).contains("launches=2"));
-    EXPECT_EQ(QDir(home.DocumentsFolder() + "/Quillory").entryList(QDir::Files),
+    EXPECT_TRUE(readBytes(settingsFile(home)).contains("launches=2"));
+    EXPECT_EQ(QDir(home.documentsFolder() + "/Quillory").entryList(QDir::Files),
               QStringList{"quillory.qlyf"}); // reading only: no backup copy
 }
 
 TEST(Startup, ASecondInstanceHandsOverAndLeavesNoTrace) {
-    TTempHome home;
-    TRun first;
-    ASSERT_EQ(first.Start(), Tdm::TStartResult::Ready);
+    TempHome home;
+    SessionRun first;
+    ASSERT_EQ(first.start(), BudgetSession::StartResult::Ready);
     QStringList received;
-    QObject::connect(first.Dm.SingleInstance(), &TSingleInstance::ActivationRequested,
+    QObject::connect(first.dm.singleInstance(), &SingleInstance::activationRequested,
                      [&](const QStringList& args) { received = args; });
-    const QByteArray settings = ReadBytes(SettingsFile(home));
+    const QByteArray settings = readBytes(settingsFile(home));
 
-    TScriptedPrompter prompter;
-    TStorage storage;
-    Tdm second(prompter, &storage);
-    const Tdm::TStartResult result = second.DataModuleCreate(
+    ScriptedPrompter prompter;
+    SettingsStore storage;
+    BudgetSession second(prompter, &storage);
+    const BudgetSession::StartResult result = second.dataModuleCreate(
         {{"some", "args"},
          true,
          "quillory-test" + QString::number(QCoreApplication::applicationPid())});
-    EXPECT_EQ(result, Tdm::TStartResult::AnotherInstance);
+    EXPECT_EQ(result, BudgetSession::StartResult::AnotherInstance);
     QElapsedTimer timer;
     timer.start();
     while (received.isEmpty() && timer.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(received, (QStringList{"some", "args"}));
-    EXPECT_EQ(ReadBytes(SettingsFile(home)), settings);
-    first.Dm.DataModuleDestroy();
+    EXPECT_EQ(readBytes(settingsFile(home)), settings);
+    first.dm.dataModuleDestroy();
 }
 
 class Backups : public ::testing::Test {
 protected:
     void SetUp() override {
-        TClock::Set(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
-        ASSERT_EQ(FRun.Start(), Tdm::TStartResult::Ready);
-        ASSERT_TRUE(FRun.Dm.CheckConnection());
+        Clock::set(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+        ASSERT_EQ(m_run.start(), BudgetSession::StartResult::Ready);
+        ASSERT_TRUE(m_run.dm.checkConnection());
     }
     void TearDown() override {
-        FRun.Dm.DataModuleDestroy();
-        TClock::Set(std::nullopt);
+        m_run.dm.dataModuleDestroy();
+        Clock::set(std::nullopt);
     }
-    QStringList History() {
+    QStringList history() {
         QStringList history;
-        FRun.Storage.ReadStringList("Backup\\HistoryList\\My Finances", history);
+        m_run.storage.readStringList("Backup\\HistoryList\\My Finances", history);
         return history;
     }
-    void Change() {
-        TCategory c;
-        c.Name = "Food";
-        c.CategoryType = 1;
-        FRun.Dm.AddCategory(c, true);
+    void change() {
+        Category c;
+        c.name = "Food";
+        c.categoryType = 1;
+        m_run.dm.addCategory(c, true);
     }
 
-    TTempHome FHome;
-    TRun FRun;
+    TempHome m_home;
+    SessionRun m_run;
 };
 
 TEST_F(Backups, NamesWithinOneSecondAndTheBoundedHistory) {
-    Tdm& dm = FRun.Dm;
-    EXPECT_FALSE(dm.DoBackup(false)); // nothing changed
-    EXPECT_TRUE(History().isEmpty());
+    BudgetSession& dm = m_run.dm;
+    EXPECT_FALSE(dm.doBackup(false)); // nothing changed
+    EXPECT_TRUE(history().isEmpty());
 
-    const QString folder = FHome.DocumentsFolder() + "/Quillory/Backup/";
-    Change();
-    EXPECT_TRUE(dm.DoBackup(false));
-    EXPECT_FALSE(dm.Dirty);
-    EXPECT_TRUE(dm.DoBackup(true));
-    EXPECT_TRUE(dm.DoBackup(true));
-    EXPECT_EQ(History(), (QStringList{folder + "quillory_backup_20240305_140709.qlyf",
+    const QString folder = m_home.documentsFolder() + "/Quillory/Backup/";
+    change();
+    EXPECT_TRUE(dm.doBackup(false));
+    EXPECT_FALSE(dm.dirty);
+    EXPECT_TRUE(dm.doBackup(true));
+    EXPECT_TRUE(dm.doBackup(true));
+    EXPECT_EQ(history(), (QStringList{folder + "quillory_backup_20240305_140709.qlyf",
                                       folder + "quillory_backup_20240305_140709_1.qlyf",
                                       folder + "quillory_backup_20240305_140709_2.qlyf"}));
     // The copy is the budget file itself: it opens and holds the change.
-    TDBConnection copy;
-    ASSERT_TRUE(copy.Open(History().first(), "").Ok());
-    EXPECT_EQ(copy.Database().QueryInt("SELECT count(*) FROM categories"), 1);
-    copy.Close();
+    BudgetConnection copy;
+    ASSERT_TRUE(copy.open(history().first(), "").ok());
+    EXPECT_EQ(copy.database().queryInt("SELECT count(*) FROM categories"), 1);
+    copy.close();
 
     for (int i = 0; i < 2; ++i)
-        EXPECT_TRUE(dm.DoBackup(true));
-    const QStringList five = History();
+        EXPECT_TRUE(dm.doBackup(true));
+    const QStringList five = history();
     ASSERT_EQ(five.size(), 4); // three older copies besides the newest
-    TClock::Set(QDateTime(QDate(2024, 3, 5), QTime(14, 8, 0)));
-    FRun.Storage.WriteInteger("Backup\\Histories", 1);
-    dm.ReadBackupSettings(true);
-    EXPECT_TRUE(dm.DoBackup(true));
-    EXPECT_EQ(History(),
+    Clock::set(QDateTime(QDate(2024, 3, 5), QTime(14, 8, 0)));
+    m_run.storage.writeInteger("Backup\\Histories", 1);
+    dm.readBackupSettings(true);
+    EXPECT_TRUE(dm.doBackup(true));
+    EXPECT_EQ(history(),
               (QStringList{five.last(), folder + "quillory_backup_20240305_140800.qlyf"}));
     for (const QString& gone : five.mid(0, 3))
         EXPECT_FALSE(QFileInfo::exists(gone));
@@ -152,140 +152,140 @@ TEST_F(Backups, NamesWithinOneSecondAndTheBoundedHistory) {
 }
 
 TEST_F(Backups, AnEmptyStoredLocationAsksAgainButCopiesIntoTheDefaultFolder) {
-    Tdm& dm = FRun.Dm;
-    FRun.Storage.WriteString("Backup\\Location", "");
-    dm.ReadBackupSettings(true);
-    EXPECT_FALSE(dm.BackupSettingsSet);
-    Change();
-    ASSERT_TRUE(dm.DoBackup(false));
-    EXPECT_TRUE(dm.LastBackupFileName.startsWith(FHome.DocumentsFolder() + "/Quillory/Backup/"))
-        << dm.LastBackupFileName.toStdString();
+    BudgetSession& dm = m_run.dm;
+    m_run.storage.writeString("Backup\\Location", "");
+    dm.readBackupSettings(true);
+    EXPECT_FALSE(dm.backupSettingsSet);
+    change();
+    ASSERT_TRUE(dm.doBackup(false));
+    EXPECT_TRUE(dm.lastBackupFileName.startsWith(m_home.documentsFolder() + "/Quillory/Backup/"))
+        << dm.lastBackupFileName.toStdString();
 }
 
 TEST_F(Backups, AFailedCopyChangesNothing) {
-    Tdm& dm = FRun.Dm;
-    Change();
-    EXPECT_TRUE(dm.DoBackup(true));
-    const QStringList before = History();
-    const QByteArray budget = ReadBytes(dm.GetDBFileName());
-    WriteBytes(FHome.Path("not-a-folder"), "x");
-    dm.BackupSettings.Location = FHome.Path("not-a-folder") + "/";
-    Change();
-    EXPECT_FALSE(dm.DoBackup(false));
-    EXPECT_TRUE(dm.Dirty); // the change still wants its copy
-    EXPECT_EQ(History(), before);
+    BudgetSession& dm = m_run.dm;
+    change();
+    EXPECT_TRUE(dm.doBackup(true));
+    const QStringList before = history();
+    const QByteArray budget = readBytes(dm.dbFileName());
+    writeBytes(m_home.path("not-a-folder"), "x");
+    dm.backupSettings.location = m_home.path("not-a-folder") + "/";
+    change();
+    EXPECT_FALSE(dm.doBackup(false));
+    EXPECT_TRUE(dm.dirty); // the change still wants its copy
+    EXPECT_EQ(history(), before);
     EXPECT_TRUE(QFileInfo::exists(before.first()));
-    dm.InitData();
-    EXPECT_EQ(dm.Categories().Count(), 2);
+    dm.initData();
+    EXPECT_EQ(dm.categories().count(), 2);
 }
 
 TEST_F(Backups, RestoreTrashesThePreviousFileAndSaveCopyWritesElsewhere) {
-    Tdm& dm = FRun.Dm;
-    Change();
-    ASSERT_TRUE(dm.DoBackup(true));
-    const QString backup = dm.LastBackupFileName;
-    Change(); // a second category after the backup
-    const QString budget = dm.GetDBFileName();
+    BudgetSession& dm = m_run.dm;
+    change();
+    ASSERT_TRUE(dm.doBackup(true));
+    const QString backup = dm.lastBackupFileName;
+    change(); // a second category after the backup
+    const QString budget = dm.dbFileName();
 
-    ASSERT_TRUE(dm.RestoreDatabase(backup, budget));
-    dm.InitData();
-    EXPECT_EQ(dm.Categories().Count(), 1);
-    const QStringList trashed = QDir(FHome.Path(".local/share/Trash/files")).entryList(QDir::Files);
+    ASSERT_TRUE(dm.restoreDatabase(backup, budget));
+    dm.initData();
+    EXPECT_EQ(dm.categories().count(), 1);
+    const QStringList trashed = QDir(m_home.path(".local/share/Trash/files")).entryList(QDir::Files);
     ASSERT_EQ(trashed.size(), 1);
     EXPECT_TRUE(trashed.first().startsWith("quillory.~qlyf"));
     EXPECT_FALSE(QFileInfo::exists(budget + "~"));
 
-    EXPECT_FALSE(dm.RestoreDatabase(FHome.Path("missing.qlyf"), budget));
+    EXPECT_FALSE(dm.restoreDatabase(m_home.path("missing.qlyf"), budget));
     EXPECT_TRUE(QFileInfo::exists(budget));
 
-    const QString copy = FHome.Path("elsewhere.qlyf");
-    WriteBytes(copy, "an older file there");
-    EXPECT_TRUE(dm.SaveDatabaseCopyTo(copy));
-    EXPECT_EQ(ReadBytes(copy), ReadBytes(budget));
-    EXPECT_FALSE(dm.SaveDatabaseCopyTo(budget));
+    const QString copy = m_home.path("elsewhere.qlyf");
+    writeBytes(copy, "an older file there");
+    EXPECT_TRUE(dm.saveDatabaseCopyTo(copy));
+    EXPECT_EQ(readBytes(copy), readBytes(budget));
+    EXPECT_FALSE(dm.saveDatabaseCopyTo(budget));
     EXPECT_TRUE(QFileInfo::exists(budget));
 }
 
 TEST_F(Backups, RestoreLastTransactionFallsBackToTheLatestDay) {
-    Tdm& dm = FRun.Dm;
+    BudgetSession& dm = m_run.dm;
     for (const QDate& date : {QDate(2023, 11, 2), QDate(2024, 1, 20), QDate(2023, 12, 24)}) {
-        TTransaction t;
-        t.Date = DateToDayNumber(date);
-        t.TransactionType = ttExpense;
-        dm.AddTransactionToDB(t);
+        Transaction t;
+        t.date = dateToDayNumber(date);
+        t.transactionType = ttExpense;
+        dm.addTransactionToDb(t);
     }
-    TDateTime shown = 0;
-    auto showMonth = [&](TDateTime day) {
+    DayNumber shown = 0;
+    auto showMonth = [&](DayNumber day) {
         shown = day;
-        std::vector<TMemTable::TRow> rows;
-        for (const auto& row : dm.GetTransactions(day - 19, day + 11))
-            rows.push_back(Tdm::TransactionToRow(row));
-        dm.tmTransactions().Load(rows);
+        std::vector<RecordTable::Row> rows;
+        for (const auto& row : dm.transactions(day - 19, day + 11))
+            rows.push_back(BudgetSession::transactionToRow(row));
+        dm.transactionsTable().load(rows);
     };
-    FRun.Storage.WriteInteger("My Finances_LastTransaction", 999);
-    dm.RestoreLastTransactionId(showMonth);
-    EXPECT_EQ(shown, DateToDayNumber(QDate(2024, 1, 20)));
-    EXPECT_EQ(dm.tmTransactions().Value(u"tdate").toDouble(), shown);
+    m_run.storage.writeInteger("My Finances_LastTransaction", 999);
+    dm.restoreLastTransactionId(showMonth);
+    EXPECT_EQ(shown, dateToDayNumber(QDate(2024, 1, 20)));
+    EXPECT_EQ(dm.transactionsTable().value(u"tdate").toDouble(), shown);
 
-    dm.SaveCurrentTransactionId();
-    EXPECT_EQ(FRun.Storage.ReadInteger("My Finances_LastTransaction", 0), 2);
+    dm.saveCurrentTransactionId();
+    EXPECT_EQ(m_run.storage.readInteger("My Finances_LastTransaction", 0), 2);
 }
 
 TEST(Startup, ShutdownBacksUpOnlyAfterAChangeAndSwitchingFilesForgetsThePassword) {
-    TTempHome home;
-    const QString backups = home.DocumentsFolder() + "/Quillory/Backup";
+    TempHome home;
+    const QString backups = home.documentsFolder() + "/Quillory/Backup";
     {
-        TRun run;
-        ASSERT_EQ(run.Start(), Tdm::TStartResult::Ready);
-        EXPECT_TRUE(run.Dm.GetCategoryList(0)->empty());
-        TCategory food;
-        food.Name = "Food";
-        food.CategoryType = ctExpense;
-        run.Dm.AddCategory(food, true);
-        run.Dm.DataModuleDestroy();
+        SessionRun run;
+        ASSERT_EQ(run.start(), BudgetSession::StartResult::Ready);
+        EXPECT_TRUE(run.dm.categoryList(0)->empty());
+        Category food;
+        food.name = "Food";
+        food.categoryType = ctExpense;
+        run.dm.addCategory(food, true);
+        run.dm.dataModuleDestroy();
     }
     EXPECT_EQ(QDir(backups).entryList(QDir::Files).size(), 1);
 
-    TRun run;
-    ASSERT_EQ(run.Start(), Tdm::TStartResult::Ready);
-    TBudgetFileRegistry& registry = run.Dm.Registry();
-    const QString second = home.DocumentsFolder() + "/Quillory/second.qlyf";
-    ASSERT_TRUE(run.Dm.CreateDataBaseFile(second));
-    TBudgetFile* other = registry.AddBudgetFile(second, "Second");
-    TBudgetFile* first = registry.CurrentBudgetFile();
+    SessionRun run;
+    ASSERT_EQ(run.start(), BudgetSession::StartResult::Ready);
+    BudgetFileRegistry& registry = run.dm.registry();
+    const QString second = home.documentsFolder() + "/Quillory/second.qlyf";
+    ASSERT_TRUE(run.dm.createDataBaseFile(second));
+    BudgetFileEntry* other = registry.addBudgetFile(second, "Second");
+    BudgetFileEntry* first = registry.currentBudgetFile();
     ASSERT_TRUE(first);
-    EXPECT_FALSE(run.Dm.ChangeDatabaseTo(other));
-    run.Dm.InitData();
-    ASSERT_TRUE(run.Dm.SetDBPassword("pw"));
-    run.Dm.InitData(); // the full reload uses the new password
-    EXPECT_TRUE(run.Dm.CheckConnection());
-    EXPECT_EQ(run.Prompter.PasswordPrompts, 0);
+    EXPECT_FALSE(run.dm.changeDatabaseTo(other));
+    run.dm.initData();
+    ASSERT_TRUE(run.dm.setDbPassword("pw"));
+    run.dm.initData(); // the full reload uses the new password
+    EXPECT_TRUE(run.dm.checkConnection());
+    EXPECT_EQ(run.prompter.passwordPrompts, 0);
 
-    run.Dm.ChangeDatabaseTo(first);
-    run.Dm.InitData();
-    EXPECT_TRUE(run.Dm.CheckConnection());
-    EXPECT_EQ(run.Dm.password, "");
-    run.Dm.ChangeDatabaseTo(other);
-    run.Prompter.PasswordAnswers = {"pw"};
-    const int promptsBefore = run.Prompter.PasswordPrompts;
-    run.Dm.InitData();
-    EXPECT_TRUE(run.Dm.CheckConnection());
-    EXPECT_EQ(run.Prompter.PasswordPrompts, promptsBefore + 1); // asked again after the switch
-    EXPECT_EQ(run.Storage.ReadString("DB", ""), home.DocumentsFolder() + "/Quillory/quillory.qlyf");
-    run.Dm.DataModuleDestroy();
+    run.dm.changeDatabaseTo(first);
+    run.dm.initData();
+    EXPECT_TRUE(run.dm.checkConnection());
+    EXPECT_EQ(run.dm.password, "");
+    run.dm.changeDatabaseTo(other);
+    run.prompter.passwordAnswers = {"pw"};
+    const int promptsBefore = run.prompter.passwordPrompts;
+    run.dm.initData();
+    EXPECT_TRUE(run.dm.checkConnection());
+    EXPECT_EQ(run.prompter.passwordPrompts, promptsBefore + 1); // asked again after the switch
+    EXPECT_EQ(run.storage.readString("DB", ""), home.documentsFolder() + "/Quillory/quillory.qlyf");
+    run.dm.dataModuleDestroy();
     // A successful password change clears Dirty: no copy with the new password at shutdown.
     EXPECT_EQ(QDir(backups).entryList(QDir::Files).size(), 1);
 }
 
-struct TSetupPrompter final : TScriptedPrompter {
-    bool InitialCategorySetup(const std::function<bool(const QString&)>& exists,
-                              const std::function<int(TCategory&)>& add) override {
+struct SetupPrompter final : ScriptedPrompter {
+    bool initialCategorySetup(const std::function<bool(const QString&)>& exists,
+                              const std::function<int(Category&)>& add) override {
         for (const char* name : {"Food", "food", "Rent"}) {
             if (exists(name))
                 continue;
-            TCategory c;
-            c.Name = name;
-            c.CategoryType = ctExpense;
+            Category c;
+            c.name = name;
+            c.categoryType = ctExpense;
             add(c);
         }
         return true;
@@ -293,27 +293,27 @@ struct TSetupPrompter final : TScriptedPrompter {
 };
 
 TEST(Startup, InitialCategorySetupStoresTheChosenCategories) {
-    TTempHome home;
-    TSetupPrompter prompter;
-    TStorage storage;
-    Tdm dm(prompter, &storage);
-    EXPECT_FALSE(dm.CategoriesInitialSetup()); // no budget file open
-    ASSERT_EQ(dm.DataModuleCreate({{}, false, {}}), Tdm::TStartResult::Ready);
-    EXPECT_TRUE(dm.CategoriesInitialSetup());
-    EXPECT_EQ(dm.Categories().Count(), 3); // the dialog's own check sees only the stored ones
-    dm.DataModuleDestroy();
+    TempHome home;
+    SetupPrompter prompter;
+    SettingsStore storage;
+    BudgetSession dm(prompter, &storage);
+    EXPECT_FALSE(dm.categoriesInitialSetup()); // no budget file open
+    ASSERT_EQ(dm.dataModuleCreate({{}, false, {}}), BudgetSession::StartResult::Ready);
+    EXPECT_TRUE(dm.categoriesInitialSetup());
+    EXPECT_EQ(dm.categories().count(), 3); // the dialog's own check sees only the stored ones
+    dm.dataModuleDestroy();
 }
 
-struct TRecordingUpdater final : IUpdater {
-    bool CopyMe(const QString& path) override {
-        Calls.append("copy " + path);
+struct RecordingUpdater final : IUpdater {
+    bool copyMe(const QString& path) override {
+        calls.append("copy " + path);
         return true;
     }
-    bool StartMe(const QString& path) override {
-        Calls.append("start " + path);
+    bool startMe(const QString& path) override {
+        calls.append("start " + path);
         return true;
     }
-    QStringList Calls;
+    QStringList calls;
 };
 
 TEST(Startup, OnlyTheExactSetupCommandLineRunsTheUpdate) {
@@ -326,12 +326,12 @@ TEST(Startup, OnlyTheExactSetupCommandLineRunsTheUpdate) {
         {{"SETUP", "/opt/q"}, false},
     };
     for (const auto& [args, runs] : cases) {
-        TRecordingUpdater updater;
-        EXPECT_EQ(HandleSetupCommandLine(args, updater), runs) << args.join(' ').toStdString();
-        EXPECT_EQ(updater.Calls.size(), runs ? 2 : 0);
+        RecordingUpdater updater;
+        EXPECT_EQ(handleSetupCommandLine(args, updater), runs) << args.join(' ').toStdString();
+        EXPECT_EQ(updater.calls.size(), runs ? 2 : 0);
     }
-    TNoUpdater none;
-    EXPECT_FALSE(HandleSetupCommandLine({"setup", "/opt/q"}, none));
+    NoUpdater none;
+    EXPECT_FALSE(handleSetupCommandLine({"setup", "/opt/q"}, none));
 }
 
 } // namespace

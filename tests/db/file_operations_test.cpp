@@ -7,46 +7,46 @@
 #include <gtest/gtest.h>
 
 using namespace quillory;
-using quillory::test::ReadBytes;
-using quillory::test::TScriptedPrompter;
-using quillory::test::TTempDir;
-using quillory::test::WriteBytes;
+using quillory::test::readBytes;
+using quillory::test::ScriptedPrompter;
+using quillory::test::TempDir;
+using quillory::test::writeBytes;
 
 namespace {
 
 // A protected budget file with many rows, most of them deleted again: room to compact.
-QString MakeFragmentedFile(const TTempDir& dir, const QString& password) {
-    const QString file = dir.Path("b.qlyf");
-    EXPECT_TRUE(CreateBudgetFile(file).Ok);
-    TSilentPrompter silent;
-    Tdm dm(silent);
-    dm.SetCurrentBudgetFile(TBudgetFile{file, "b"});
+QString makeFragmentedFile(const TempDir& dir, const QString& password) {
+    const QString file = dir.path("b.qlyf");
+    EXPECT_TRUE(createBudgetFile(file).ok);
+    SilentPrompter silent;
+    BudgetSession dm(silent);
+    dm.setCurrentBudgetFile(BudgetFileEntry{file, "b"});
     if (!password.isEmpty()) {
         // Protecting rewrites the whole file; the free space has to come afterwards.
-        EXPECT_TRUE(dm.LoadDatabase().Ok());
-        EXPECT_TRUE(dm.SetDBPassword(password));
+        EXPECT_TRUE(dm.loadDatabase().ok());
+        EXPECT_TRUE(dm.setDbPassword(password));
     }
-    EXPECT_TRUE(dm.LoadDatabase().Ok());
-    TSqliteDatabase& db = dm.Database();
+    EXPECT_TRUE(dm.loadDatabase().ok());
+    SqliteDatabase& db = dm.database();
     {
-        TSqliteTransaction tx(db);
-        auto st = db.Prepare("INSERT INTO transactions (tdate, outflow, notes) VALUES "
+        SqliteTransaction tx(db);
+        auto st = db.prepare("INSERT INTO transactions (tdate, outflow, notes) VALUES "
                              "('2026-01-02', ?1, ?2)");
         for (int i = 0; i < 3000; ++i) {
-            st.Reset();
-            st.Bind(1, i * 10000).Bind(2, QString("note %1 ").arg(i).repeated(5)).Execute();
+            st.reset();
+            st.bind(1, i * 10000).bind(2, QString("note %1 ").arg(i).repeated(5)).execute();
         }
-        tx.Commit();
+        tx.commit();
     }
-    db.Execute("DELETE FROM transactions WHERE tid > 10");
+    db.execute("DELETE FROM transactions WHERE tid > 10");
     return file;
 }
 
-QStringList Notes(Tdm& dm) {
-    auto st = dm.Database().Prepare("SELECT notes FROM transactions ORDER BY tid");
+QStringList notesOf(BudgetSession& dm) {
+    auto st = dm.database().prepare("SELECT notes FROM transactions ORDER BY tid");
     QStringList notes;
-    while (st.Step())
-        notes.append(st.Text(0));
+    while (st.step())
+        notes.append(st.text(0));
     return notes;
 }
 
@@ -59,83 +59,83 @@ TEST(FileOperations, TemporaryNames) {
         {"/d/.hidden", "/d/.~hidden"},
     };
     for (const auto& [name, want] : cases)
-        EXPECT_EQ(GetTemporaryName(name), want) << name;
+        EXPECT_EQ(getTemporaryName(name), want) << name;
 }
 
-TEST(CompactDatabase, KeepsPasswordAndDataAndShrinksTheFile) {
-    TTempDir dir;
-    const QString file = MakeFragmentedFile(dir, "pw");
+TEST(compactDatabase, KeepsPasswordAndDataAndShrinksTheFile) {
+    TempDir dir;
+    const QString file = makeFragmentedFile(dir, "pw");
     // Stale leftovers of an interrupted run are cleared first.
-    WriteBytes(GetTemporaryName(file), "stale");
-    WriteBytes(GetTemporaryName(file) + "_", "stale");
+    writeBytes(getTemporaryName(file), "stale");
+    writeBytes(getTemporaryName(file) + "_", "stale");
     const qint64 before = QFileInfo(file).size();
 
-    TScriptedPrompter prompter;
-    Tdm dm(prompter);
+    ScriptedPrompter prompter;
+    BudgetSession dm(prompter);
     dm.password = "pw";
-    dm.SetCurrentBudgetFile(TBudgetFile{file, "b"});
-    ASSERT_TRUE(dm.LoadDatabase().Ok());
-    const QStringList notes = Notes(dm);
+    dm.setCurrentBudgetFile(BudgetFileEntry{file, "b"});
+    ASSERT_TRUE(dm.loadDatabase().ok());
+    const QStringList notes = notesOf(dm);
     ASSERT_EQ(notes.size(), 10);
 
-    EXPECT_TRUE(dm.CompactDatabase());
-    EXPECT_TRUE(prompter.Messages.isEmpty());
+    EXPECT_TRUE(dm.compactDatabase());
+    EXPECT_TRUE(prompter.messages.isEmpty());
     EXPECT_LT(QFileInfo(file).size(), before / 4);
-    EXPECT_FALSE(QFile::exists(GetTemporaryName(file)));
-    EXPECT_FALSE(QFile::exists(GetTemporaryName(file) + "_"));
-    EXPECT_FALSE(ReadBytes(file).startsWith("SQLite format 3"));
+    EXPECT_FALSE(QFile::exists(getTemporaryName(file)));
+    EXPECT_FALSE(QFile::exists(getTemporaryName(file) + "_"));
+    EXPECT_FALSE(readBytes(file).startsWith("SQLite format 3"));
 
-    TDBConnection probe;
-    EXPECT_EQ(probe.Open(file, "").Status, TOpenStatus::WrongPassword);
-    ASSERT_TRUE(dm.LoadDatabase().Ok());
-    EXPECT_EQ(Notes(dm), notes);
+    BudgetConnection probe;
+    EXPECT_EQ(probe.open(file, "").status, OpenStatus::WrongPassword);
+    ASSERT_TRUE(dm.loadDatabase().ok());
+    EXPECT_EQ(notesOf(dm), notes);
 }
 
-TEST(CompactDatabase, AnInterruptedCompactLeavesTheOriginalInPlace) {
-    TTempDir dir;
-    const QString file = MakeFragmentedFile(dir, "");
-    const QByteArray original = ReadBytes(file);
-    const QString tmp = GetTemporaryName(file);
+TEST(compactDatabase, AnInterruptedCompactLeavesTheOriginalInPlace) {
+    TempDir dir;
+    const QString file = makeFragmentedFile(dir, "");
+    const QByteArray original = readBytes(file);
+    const QString tmp = getTemporaryName(file);
 
-    const TCompactInto interruptions[] = {
+    const CompactInto interruptions[] = {
         [](const QString&, const QString& to, const QString&) {
-            WriteBytes(to, {}); // the copy was created but never written
-            return TFileResult{true, {}};
+            writeBytes(to, {}); // the copy was created but never written
+            return FileResult{true, {}};
         },
         [](const QString&, const QString&, const QString&) {
-            return TFileResult{true, {}}; // the copy never appeared
+            return FileResult{true, {}}; // the copy never appeared
         },
         [](const QString&, const QString&, const QString&) {
-            return TFileResult{false, "disk full"};
+            return FileResult{false, "disk full"};
         },
     };
-    for (const TCompactInto& interrupted : interruptions) {
-        EXPECT_FALSE(CompactBudgetFile(file, "", interrupted).Ok);
-        EXPECT_EQ(ReadBytes(file), original);
+    for (const CompactInto& interrupted : interruptions) {
+        EXPECT_FALSE(compactBudgetFile(file, "", interrupted).ok);
+        EXPECT_EQ(readBytes(file), original);
         EXPECT_FALSE(QFile::exists(tmp));
         EXPECT_FALSE(QFile::exists(tmp + "_"));
     }
 }
 
-TEST(BackupCompactDatabase, RefusesToOverwriteAndReportsFailures) {
-    TTempDir dir;
-    const QString file = MakeFragmentedFile(dir, "pw");
-    TScriptedPrompter prompter;
-    Tdm dm(prompter);
+TEST(backupCompactDatabase, RefusesToOverwriteAndReportsFailures) {
+    TempDir dir;
+    const QString file = makeFragmentedFile(dir, "pw");
+    ScriptedPrompter prompter;
+    BudgetSession dm(prompter);
     dm.password = "pw";
-    WriteBytes(dir.Path("taken.qlyf"), "mine");
-    EXPECT_FALSE(dm.BackupCompactDatabase(file, dir.Path("taken.qlyf")));
-    EXPECT_EQ(ReadBytes(dir.Path("taken.qlyf")), "mine");
-    EXPECT_EQ(prompter.Messages.size(), 1);
+    writeBytes(dir.path("taken.qlyf"), "mine");
+    EXPECT_FALSE(dm.backupCompactDatabase(file, dir.path("taken.qlyf")));
+    EXPECT_EQ(readBytes(dir.path("taken.qlyf")), "mine");
+    EXPECT_EQ(prompter.messages.size(), 1);
 
     dm.password = "wrong";
-    EXPECT_FALSE(dm.BackupCompactDatabase(file, dir.Path("copy.qlyf")));
-    EXPECT_FALSE(QFile::exists(dir.Path("copy.qlyf")));
+    EXPECT_FALSE(dm.backupCompactDatabase(file, dir.path("copy.qlyf")));
+    EXPECT_FALSE(QFile::exists(dir.path("copy.qlyf")));
 
     dm.password = "pw";
-    EXPECT_TRUE(dm.BackupCompactDatabase(file, dir.Path("copy.qlyf")));
-    TDBConnection probe;
-    EXPECT_TRUE(probe.Open(dir.Path("copy.qlyf"), "pw").Ok());
+    EXPECT_TRUE(dm.backupCompactDatabase(file, dir.path("copy.qlyf")));
+    BudgetConnection probe;
+    EXPECT_TRUE(probe.open(dir.path("copy.qlyf"), "pw").ok());
 }
 
 } // namespace

@@ -6,14 +6,14 @@ namespace quillory {
 namespace {
 
 TEST(SearchRule, TextAndAmountCases) {
-    struct TCase {
+    struct Case {
         const char* search;
         const char* name;
         const char* notes;
         double in, out;
         bool accepted;
     };
-    const TCase cases[] = {
+    const Case cases[] = {
         {"", "x", "y", 0, 0, true},
         {"food", "Food", "", 0, 1, true},
         {"food", "Other", "Seafood", 0, 1, true},
@@ -29,16 +29,16 @@ TEST(SearchRule, TextAndAmountCases) {
         {"0", "a", "", 0, 0, false}, // a zero amount is blank, not "0"
         {"abc", "a", "", 0, 12, false},
     };
-    for (const TCase& c : cases)
-        EXPECT_EQ(TestFilter(NormalizeSearch(c.search), c.name, c.notes, c.in, c.out), c.accepted)
+    for (const Case& c : cases)
+        EXPECT_EQ(testFilter(normalizeSearch(c.search), c.name, c.notes, c.in, c.out), c.accepted)
             << c.search << " / " << c.name << " / " << c.notes << " / " << c.in << " / " << c.out;
 }
 
 TEST(SearchRule, AmountsAreWrittenWithAtMostTwoDecimalsAndNoGroups) {
-    EXPECT_EQ(FormatSearchAmount(1234.5), "1234.5");
-    EXPECT_EQ(FormatSearchAmount(12), "12");
-    EXPECT_EQ(FormatSearchAmount(0.999), "1");
-    EXPECT_EQ(FormatSearchAmount(-3.1), "-3.1");
+    EXPECT_EQ(formatSearchAmount(1234.5), "1234.5");
+    EXPECT_EQ(formatSearchAmount(12), "12");
+    EXPECT_EQ(formatSearchAmount(0.999), "1");
+    EXPECT_EQ(formatSearchAmount(-3.1), "-3.1");
 }
 
 } // namespace

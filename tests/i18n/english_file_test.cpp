@@ -12,20 +12,20 @@
 namespace quillory::test {
 namespace {
 
-using i18n::TOndrelTranslator;
+using i18n::Translator;
 
 const QString kSourceDir = QStringLiteral(QUILLORY_SOURCE_DIR);
 
-QByteArray EnglishBytes() {
-    return ReadBytes(TOndrelTranslator::GetResourcePath("en"));
+QByteArray englishBytes() {
+    return readBytes(Translator::resourcePath("en"));
 }
 
 // The sections of the English file in their order, with the id blocks their windows own.
-struct TBlock {
-    const char* Section;
-    std::vector<std::pair<int, int>> Ids;
+struct Block {
+    const char* section;
+    std::vector<std::pair<int, int>> ids;
 };
-const TBlock kBlocks[] = {
+const Block kBlocks[] = {
     {"credits", {{1, 2}}},
     {"TfmInitialSetup", {{10101, 10143}, {10200, 10206}}},
     {"TfmApproveTransactions", {{11001, 11010}}},
@@ -49,8 +49,8 @@ const TBlock kBlocks[] = {
     {"TfmSelfTranslate", {{32001, 32003}, {32005, 32005}, {32007, 32014}}},
 };
 
-bool InBlock(const TBlock& block, int id) {
-    for (const auto& [first, last] : block.Ids) {
+bool inBlock(const Block& block, int id) {
+    for (const auto& [first, last] : block.ids) {
         if (id >= first && id <= last)
             return true;
     }
@@ -58,29 +58,29 @@ bool InBlock(const TBlock& block, int id) {
 }
 
 TEST(EnglishFile, IsTheCommittedFileWrittenAsTheProgramWritesLanguageFiles) {
-    const QByteArray english = EnglishBytes();
-    EXPECT_EQ(english, ReadBytes(kSourceDir + "/resources/lng/en.lng"));
+    const QByteArray english = englishBytes();
+    EXPECT_EQ(english, readBytes(kSourceDir + "/resources/lng/en.lng"));
     EXPECT_TRUE(english.startsWith("\xEF\xBB\xBF"));
     EXPECT_EQ(english.count('\r'), english.count("\r\n"));
     EXPECT_EQ(english.count('\n'), english.count("\r\n"));
     EXPECT_TRUE(english.endsWith("\r\n"));
-    EXPECT_EQ(i18n::FormatLanguageFile(i18n::SplitLanguageFileLines(english)), english);
+    EXPECT_EQ(i18n::formatLanguageFile(i18n::splitLanguageFileLines(english)), english);
 }
 
 TEST(EnglishFile, HoldsEverySectionOnceInOrderWithTheIdsOfItsBlock) {
-    const i18n::TLanguageFileContent content =
-        i18n::ParseLanguageFile(i18n::SplitLanguageFileLines(EnglishBytes()));
+    const i18n::LanguageFileContent content =
+        i18n::parseLanguageFile(i18n::splitLanguageFileLines(englishBytes()));
     ASSERT_EQ(content.size(), std::size(kBlocks));
     QHash<int, QString> seen;
     for (size_t i = 0; i < content.size(); ++i) {
-        const TBlock& block = kBlocks[i];
-        EXPECT_EQ(content[i].Name, block.Section);
-        for (const QString& line : content[i].Lines) {
-            const i18n::TTranslationLine parsed = i18n::ParseTranslationLine(line);
-            EXPECT_TRUE(InBlock(block, parsed.Id)) << block.Section << ": " << line.toStdString();
-            EXPECT_FALSE(parsed.Text.isEmpty()) << line.toStdString();
-            EXPECT_FALSE(seen.contains(parsed.Id)) << "twice: " << parsed.Id;
-            seen.insert(parsed.Id, block.Section);
+        const Block& block = kBlocks[i];
+        EXPECT_EQ(content[i].name, block.section);
+        for (const QString& line : content[i].lines) {
+            const i18n::TranslationLine parsed = i18n::parseTranslationLine(line);
+            EXPECT_TRUE(inBlock(block, parsed.id)) << block.section << ": " << line.toStdString();
+            EXPECT_FALSE(parsed.text.isEmpty()) << line.toStdString();
+            EXPECT_FALSE(seen.contains(parsed.id)) << "twice: " << parsed.id;
+            seen.insert(parsed.id, block.section);
         }
     }
     // Blocks with gaps: the data module's has none of these, nor the CSV mapping a debit label.
@@ -90,16 +90,16 @@ TEST(EnglishFile, HoldsEverySectionOnceInOrderWithTheIdsOfItsBlock) {
 }
 
 TEST(EnglishFile, TellingRowsGiveTheirTrimmedTexts) {
-    const QStringList lines = i18n::SplitLanguageFileLines(EnglishBytes());
+    const QStringList lines = i18n::splitLanguageFileLines(englishBytes());
     EXPECT_TRUE(lines.contains("29002 = Today "));
     EXPECT_TRUE(lines.contains("30040 =\tEnd Date"));
 
-    TOndrelTranslator translator;
-    translator.SetLanguage("en");
+    Translator translator;
+    translator.setLanguage("en");
     const struct {
-        const char* Section;
-        int Id;
-        const char* Text;
+        const char* section;
+        int id;
+        const char* text;
     } rows[] = {
         {"TfmMain", 29002, "Today"},
         {"Tdm", 30040, "End Date"},
@@ -109,23 +109,23 @@ TEST(EnglishFile, TellingRowsGiveTheirTrimmedTexts) {
         {"Tdm", 30035, "Every half-year"},
     };
     for (const auto& row : rows) {
-        TRecorder object(row.Section);
-        translator.Translate(&object);
-        translator.RemoveForm(&object);
-        EXPECT_EQ(object.Texts.value(row.Id), row.Text) << row.Section << " " << row.Id;
+        Recorder object(row.section);
+        translator.translate(&object);
+        translator.removeForm(&object);
+        EXPECT_EQ(object.texts.value(row.id), row.text) << row.section << " " << row.id;
     }
 }
 
 // Every call of the form Text(QStringLiteral("Section"), id, "English") or SomeText(id,
 // "English") in the sources, with the English text as the C++ literals spell it.
-struct TTextCall {
-    QString File;
-    QString Section; // empty when a helper names it
-    int Id = 0;
-    QString English;
+struct TextCall {
+    QString file;
+    QString section; // empty when a helper names it
+    int id = 0;
+    QString english;
 };
 
-QString Unescape(const QString& literals) {
+QString unescape(const QString& literals) {
     static const QRegularExpression piece(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
     QString text;
     for (const QRegularExpressionMatch& m : piece.globalMatch(literals))
@@ -135,41 +135,41 @@ QString Unescape(const QString& literals) {
     return text;
 }
 
-std::vector<TTextCall> TextCallsInSources() {
+std::vector<TextCall> textCallsInSources() {
     static const QRegularExpression call(QStringLiteral(
         R"re(\w*Text\(\s*(?:QStringLiteral\("(\w+)"\)\s*,\s*)?(\d+)\s*,\s*((?:"(?:[^"\\]|\\.)*"\s*)+))re"));
-    std::vector<TTextCall> calls;
+    std::vector<TextCall> calls;
     QDirIterator files(kSourceDir + "/src", {"*.cpp", "*.h"}, QDir::Files,
                        QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString fileName = files.next();
-        const QString source = QString::fromUtf8(ReadBytes(fileName));
+        const QString source = QString::fromUtf8(readBytes(fileName));
         for (const QRegularExpressionMatch& m : call.globalMatch(source))
             calls.push_back(
-                {fileName, m.captured(1), m.captured(2).toInt(), Unescape(m.captured(3))});
+                {fileName, m.captured(1), m.captured(2).toInt(), unescape(m.captured(3))});
     }
     return calls;
 }
 
 TEST(EnglishFile, HasEveryIdTheSourcesAskForWithTheSameText) {
-    const i18n::TLanguageFileContent content =
-        i18n::ParseLanguageFile(i18n::SplitLanguageFileLines(EnglishBytes()));
+    const i18n::LanguageFileContent content =
+        i18n::parseLanguageFile(i18n::splitLanguageFileLines(englishBytes()));
     QHash<int, std::pair<QString, QString>> english; // id: section, text
-    for (const i18n::TLanguageSection& section : content) {
-        for (const QString& line : section.Lines) {
-            const i18n::TTranslationLine parsed = i18n::ParseTranslationLine(line);
-            english.insert(parsed.Id, {section.Name, parsed.Text});
+    for (const i18n::LanguageSection& section : content) {
+        for (const QString& line : section.lines) {
+            const i18n::TranslationLine parsed = i18n::parseTranslationLine(line);
+            english.insert(parsed.id, {section.name, parsed.text});
         }
     }
 
-    const std::vector<TTextCall> calls = TextCallsInSources();
+    const std::vector<TextCall> calls = textCallsInSources();
     EXPECT_GE(calls.size(), 20u) << "the scan no longer finds the text calls";
-    for (const TTextCall& call : calls) {
-        SCOPED_TRACE(call.File.toStdString() + ": " + std::to_string(call.Id));
-        ASSERT_TRUE(english.contains(call.Id));
-        EXPECT_EQ(english[call.Id].second, call.English);
-        if (!call.Section.isEmpty()) {
-            EXPECT_EQ(english[call.Id].first.compare(call.Section, Qt::CaseInsensitive), 0);
+    for (const TextCall& call : calls) {
+        SCOPED_TRACE(call.file.toStdString() + ": " + std::to_string(call.id));
+        ASSERT_TRUE(english.contains(call.id));
+        EXPECT_EQ(english[call.id].second, call.english);
+        if (!call.section.isEmpty()) {
+            EXPECT_EQ(english[call.id].first.compare(call.section, Qt::CaseInsensitive), 0);
         }
     }
 }

@@ -8,19 +8,19 @@
 namespace quillory::test {
 namespace {
 
-using i18n::TOndrelTranslator;
-using TCalls = QList<QPair<int, QString>>;
+using i18n::Translator;
+using Calls = QList<QPair<int, QString>>;
 
-struct TFormatCase {
-    const char* Name;
-    QByteArray File;     // the bytes of xx.lng
-    const char* Section; // the section the object asks for
-    TCalls Expected;     // every Translate call, in order
+struct FormatCase {
+    const char* name;
+    QByteArray file;     // the bytes of xx.lng
+    const char* section; // the section the object asks for
+    Calls expected;     // every Translate call, in order
 };
 
 const QString kReplacement = QString(QChar(0xFFFD));
 
-const TFormatCase kFormatCases[] = {
+const FormatCase kFormatCases[] = {
     {"BomAndCrLf",
      "\xEF\xBB\xBF[TfmMain]\r\n29002 = Today \r\n29003 = About %s\r\n",
      "TfmMain",
@@ -86,66 +86,66 @@ const TFormatCase kFormatCases[] = {
     {"OnlyABom", "\xEF\xBB\xBF", "A", {}},
 };
 
-class TFormatTest : public ::testing::TestWithParam<TFormatCase> {};
+class FormatTest : public ::testing::TestWithParam<FormatCase> {};
 
-TEST_P(TFormatTest, ObjectReceivesTheLinesOfItsSection) {
-    const TFormatCase& c = GetParam();
-    TTempDir dir;
-    WriteBytes(dir.Path("xx.lng"), c.File);
-    TOndrelTranslator translator;
-    translator.AddLanguagePath(dir.Path());
-    translator.SetLanguage("xx");
+TEST_P(FormatTest, ObjectReceivesTheLinesOfItsSection) {
+    const FormatCase& c = GetParam();
+    TempDir dir;
+    writeBytes(dir.path("xx.lng"), c.file);
+    Translator translator;
+    translator.addLanguagePath(dir.path());
+    translator.setLanguage("xx");
 
-    TRecorder object(QString::fromLatin1(c.Section));
-    EXPECT_TRUE(translator.Translate(&object));
-    EXPECT_EQ(object.Calls, c.Expected);
-    EXPECT_EQ(object.PostTranslates, 1);
+    Recorder object(QString::fromLatin1(c.section));
+    EXPECT_TRUE(translator.translate(&object));
+    EXPECT_EQ(object.calls, c.expected);
+    EXPECT_EQ(object.postTranslates, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(LanguageFile, TFormatTest, ::testing::ValuesIn(kFormatCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(LanguageFile, FormatTest, ::testing::ValuesIn(kFormatCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LanguageFile, RawLinesKeepEmptyLinesAndRoundTripTheEnglishFile) {
     const QByteArray english =
-        ReadBytes(QStringLiteral(QUILLORY_SOURCE_DIR "/resources/lng/en.lng"));
-    const QStringList lines = i18n::SplitLanguageFileLines(english);
-    EXPECT_EQ(i18n::FormatLanguageFile(lines), english);
+        readBytes(QStringLiteral(QUILLORY_SOURCE_DIR "/resources/lng/en.lng"));
+    const QStringList lines = i18n::splitLanguageFileLines(english);
+    EXPECT_EQ(i18n::formatLanguageFile(lines), english);
 
-    EXPECT_EQ(i18n::SplitLanguageFileLines("a\r\n\r\nb\rc\n"), QStringList({"a", "", "b", "c"}));
-    EXPECT_EQ(i18n::SplitLanguageFileLines("a"), QStringList({"a"}));
-    EXPECT_EQ(i18n::FormatLanguageFile({"[A]", "1 = \xC3\xBC"}),
+    EXPECT_EQ(i18n::splitLanguageFileLines("a\r\n\r\nb\rc\n"), QStringList({"a", "", "b", "c"}));
+    EXPECT_EQ(i18n::splitLanguageFileLines("a"), QStringList({"a"}));
+    EXPECT_EQ(i18n::formatLanguageFile({"[A]", "1 = \xC3\xBC"}),
               QByteArray("\xEF\xBB\xBF[A]\r\n1 = \xC3\xBC\r\n"));
 }
 
 TEST(LanguageFile, GetLanguageFileGivesTheUnparsedLinesOrLeavesTheListAlone) {
-    TTempDir dir;
-    WriteBytes(dir.Path("xx.lng"), "1 = x\r\n\r\n[A]\r\n2 = y");
-    TOndrelTranslator translator;
-    translator.AddLanguagePath(dir.Path());
+    TempDir dir;
+    writeBytes(dir.path("xx.lng"), "1 = x\r\n\r\n[A]\r\n2 = y");
+    Translator translator;
+    translator.addLanguagePath(dir.path());
 
     QStringList lines{"before"};
-    EXPECT_TRUE(translator.GetLanguageFile("xx", lines));
+    EXPECT_TRUE(translator.languageFile("xx", lines));
     EXPECT_EQ(lines, QStringList({"1 = x", "", "[A]", "2 = y"}));
 
     lines = QStringList{"before"};
-    EXPECT_FALSE(translator.GetLanguageFile("zz", lines));
+    EXPECT_FALSE(translator.languageFile("zz", lines));
     EXPECT_EQ(lines, QStringList{"before"});
 }
 
 TEST(LanguageFile, AFileThatIsNotALanguageFileGivesNoLines) {
-    TTempDir dir;
-    QDir().mkpath(dir.Path("yy.lng")); // a folder of that name
-    TOndrelTranslator translator;
-    translator.AddLanguagePath(dir.Path());
-    EXPECT_FALSE(translator.IsTranslationAvailable("yy"));
+    TempDir dir;
+    QDir().mkpath(dir.path("yy.lng")); // a folder of that name
+    Translator translator;
+    translator.addLanguagePath(dir.path());
+    EXPECT_FALSE(translator.isTranslationAvailable("yy"));
 
     // A file far too big to be a language file is not read.
-    WriteBytes(dir.Path("xx.lng"),
+    writeBytes(dir.path("xx.lng"),
                QByteArray("[A]\r\n1 = x\r\n") + QByteArray(17 * 1024 * 1024, ' '));
-    translator.SetLanguage("xx");
-    TRecorder object("A");
-    translator.Translate(&object);
-    EXPECT_TRUE(object.Calls.isEmpty());
+    translator.setLanguage("xx");
+    Recorder object("A");
+    translator.translate(&object);
+    EXPECT_TRUE(object.calls.isEmpty());
 }
 
 } // namespace

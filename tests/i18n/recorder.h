@@ -14,26 +14,26 @@
 
 namespace quillory::test {
 
-class TRecorder final : public i18n::ITranslatable {
+class Recorder final : public i18n::ITranslatable {
 public:
-    explicit TRecorder(QString section) : FSection(std::move(section)) {}
+    explicit Recorder(QString section) : m_section(std::move(section)) {}
 
-    void Translate(quint16 iKey, const QString& value) override {
-        Calls.append({int(iKey), value});
-        Texts[iKey] = value;
-        if (OnTranslate)
-            OnTranslate();
+    void translate(quint16 key, const QString& value) override {
+        calls.append({int(key), value});
+        texts[key] = value;
+        if (onTranslate)
+            onTranslate();
     }
-    QString GetTranslateSectionName() const override { return FSection; }
-    void PostTranslate() override { ++PostTranslates; }
+    QString getTranslateSectionName() const override { return m_section; }
+    void postTranslate() override { ++postTranslates; }
 
-    QList<QPair<int, QString>> Calls; // every call, in order
-    QMap<int, QString> Texts;         // the last text of each id
-    int PostTranslates = 0;
-    std::function<void()> OnTranslate;
+    QList<QPair<int, QString>> calls; // every call, in order
+    QMap<int, QString> texts;         // the last text of each id
+    int postTranslates = 0;
+    std::function<void()> onTranslate;
 
 private:
-    QString FSection;
+    QString m_section;
 };
 
 } // namespace quillory::test

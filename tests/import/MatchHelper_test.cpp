@@ -11,12 +11,12 @@ const char16_t* const kBoilerPlate =
     u"\"DEBIT PIN PURCHASE\",\"POS PURCHASE\",\"BILL PAYMENT\",\"ACH ELECTRONIC CREDIT\","
     u"\"OTHER DECREASE\",\"INCOMING WIRE TRANSFER\"";
 
-TEST(Match, ModesOverTheBoilerPlateList) {
+TEST(match, ModesOverTheBoilerPlateList) {
     const struct {
-        const char16_t* Value;
-        bool Exact;
-        bool StartWith;
-        bool Expected;
+        const char16_t* value;
+        bool exact;
+        bool startWith;
+        bool expected;
     } cases[] = {
         {u"POS PURCHASE - 1234", false, true, true}, // punctuation and blanks go first
         {u"pos purchase", true, false, true},
@@ -27,47 +27,47 @@ TEST(Match, ModesOverTheBoilerPlateList) {
         {u"mobile purchase sign-based", true, false, true},
         {u"", false, false, false},
     };
-    const TMatchList list(kBoilerPlate);
+    const MatchList list(kBoilerPlate);
     for (const auto& c : cases) {
-        SCOPED_TRACE(QString::fromUtf16(c.Value).toStdString());
-        EXPECT_EQ(TMatchHelper::Match(c.Value, kBoilerPlate, c.Exact, c.StartWith), c.Expected);
-        EXPECT_EQ(TMatchHelper::Match(c.Value, list, c.Exact, c.StartWith), c.Expected);
+        SCOPED_TRACE(QString::fromUtf16(c.value).toStdString());
+        EXPECT_EQ(KeywordMatcher::match(c.value, kBoilerPlate, c.exact, c.startWith), c.expected);
+        EXPECT_EQ(KeywordMatcher::match(c.value, list, c.exact, c.startWith), c.expected);
     }
 }
 
-TEST(Match, ListSideKeepsItsOtherPunctuation) {
+TEST(match, ListSideKeepsItsOtherPunctuation) {
     // Only blanks and dots leave the list, so these items can never match.
-    EXPECT_FALSE(TMatchHelper::Match(u"E-MAIL", u"\"E-MAIL\"", true, false));
-    EXPECT_FALSE(TMatchHelper::Match(u"O'HARA", u"\"O'HARA\"", false, false));
-    EXPECT_TRUE(TMatchHelper::Match(u"St. Louis", u"\"ST. LOUIS\"", true, false));
+    EXPECT_FALSE(KeywordMatcher::match(u"E-MAIL", u"\"E-MAIL\"", true, false));
+    EXPECT_FALSE(KeywordMatcher::match(u"O'HARA", u"\"O'HARA\"", false, false));
+    EXPECT_TRUE(KeywordMatcher::match(u"St. Louis", u"\"ST. LOUIS\"", true, false));
 }
 
-TEST(Match, CommaTextItemsAndExtraValue) {
-    const TMatchList list(u"\"A,B\",C, \"D\"\"E\", ,", u"extra");
-    EXPECT_EQ(list.Items(), QStringList({QStringLiteral("A,B"), QStringLiteral("C"),
+TEST(match, CommaTextItemsAndExtraValue) {
+    const MatchList list(u"\"A,B\",C, \"D\"\"E\", ,", u"extra");
+    EXPECT_EQ(list.items(), QStringList({QStringLiteral("A,B"), QStringLiteral("C"),
                                          QStringLiteral("D\"E"), QStringLiteral("EXTRA")}));
-    EXPECT_TRUE(TMatchHelper::Match(u"foo", u"\"BAR\"", true, false, u"Foo"));
-    EXPECT_EQ(TMatchList(u"\"FOO\"", u"foo").Items().size(), 1);
+    EXPECT_TRUE(KeywordMatcher::match(u"foo", u"\"BAR\"", true, false, u"Foo"));
+    EXPECT_EQ(MatchList(u"\"FOO\"", u"foo").items().size(), 1);
     // The first letter decides which items are tried, also beyond ASCII.
-    EXPECT_TRUE(TMatchHelper::Match(u"\u00c9lan vital", u"\"X\",\"\u00c9LAN\"", false, true));
-    EXPECT_TRUE(TMatchHelper::Match(u"\u00e9lan", u"\"X\",\"\u00c9LAN\"", true, false));
-    EXPECT_FALSE(TMatchHelper::Match(u"vital \u00e9lan", u"\"\u00c9LAN\"", false, true));
-    EXPECT_TRUE(TMatchHelper::Match(u"vital \u00e9lan", u"\"\u00c9LAN\"", false, false));
+    EXPECT_TRUE(KeywordMatcher::match(u"\u00c9lan vital", u"\"X\",\"\u00c9LAN\"", false, true));
+    EXPECT_TRUE(KeywordMatcher::match(u"\u00e9lan", u"\"X\",\"\u00c9LAN\"", true, false));
+    EXPECT_FALSE(KeywordMatcher::match(u"vital \u00e9lan", u"\"\u00c9LAN\"", false, true));
+    EXPECT_TRUE(KeywordMatcher::match(u"vital \u00e9lan", u"\"\u00c9LAN\"", false, false));
 }
 
-TEST(Match, PaymentSKeepsItsBlankAsUnderscore) {
-    EXPECT_EQ(TMatchHelper::NormalizeValue(u"Bill Payment s 12"), u"BILLPAYMENT_S12");
-    EXPECT_EQ(TMatchHelper::NormalizeValue(u"payment spayment s"), u"PAYMENT_SPAYMENT_S");
-    EXPECT_EQ(TMatchHelper::NormalizeValue(u"Caf\u00e9 payment s \u20ac"), u"CAF\u00c9PAYMENT_S");
-    EXPECT_EQ(TMatchHelper::NormalizeValue(u"a(b)c: d/e$f|g=h#i'j`k*l&m\\n"), u"ABCDEFGHIJKLMN");
+TEST(match, PaymentSKeepsItsBlankAsUnderscore) {
+    EXPECT_EQ(KeywordMatcher::normalizeValue(u"Bill Payment s 12"), u"BILLPAYMENT_S12");
+    EXPECT_EQ(KeywordMatcher::normalizeValue(u"payment spayment s"), u"PAYMENT_SPAYMENT_S");
+    EXPECT_EQ(KeywordMatcher::normalizeValue(u"Caf\u00e9 payment s \u20ac"), u"CAF\u00c9PAYMENT_S");
+    EXPECT_EQ(KeywordMatcher::normalizeValue(u"a(b)c: d/e$f|g=h#i'j`k*l&m\\n"), u"ABCDEFGHIJKLMN");
 }
 
-TEST(EnhanceMemo, MovesBoilerPlateOutOfThePayee) {
+TEST(enhanceMemo, MovesBoilerPlateOutOfThePayee) {
     const struct {
-        const char16_t* Payee;
-        const char16_t* Memo;
-        const char16_t* NewPayee;
-        const char16_t* NewMemo;
+        const char16_t* payee;
+        const char16_t* memo;
+        const char16_t* newPayee;
+        const char16_t* newMemo;
     } cases[] = {
         {u"POS PURCHASE", u"STORE 42", u"STORE 42", u"STORE 42"},
         {u"POS PURCHASE 0417", u"STORE 42", u"STORE 42", u"STORE 42 POS PURCHASE 0417"},
@@ -77,13 +77,13 @@ TEST(EnhanceMemo, MovesBoilerPlateOutOfThePayee) {
         {u"Grocer   Inc", u"weekly  shop", u"Grocer Inc", u"weekly shop"},
     };
     for (const auto& c : cases) {
-        TParsedTransaction t;
-        t.SetPayee(QString::fromUtf16(c.Payee));
-        t.SetMemo(QString::fromUtf16(c.Memo));
-        t.EnhanceMemo();
-        SCOPED_TRACE(QString::fromUtf16(c.Payee).toStdString());
-        EXPECT_EQ(t.Payee(), QString::fromUtf16(c.NewPayee));
-        EXPECT_EQ(t.Memo(), QString::fromUtf16(c.NewMemo));
+        StatementLine t;
+        t.setPayee(QString::fromUtf16(c.payee));
+        t.setMemo(QString::fromUtf16(c.memo));
+        t.enhanceMemo();
+        SCOPED_TRACE(QString::fromUtf16(c.payee).toStdString());
+        EXPECT_EQ(t.payee(), QString::fromUtf16(c.newPayee));
+        EXPECT_EQ(t.memo(), QString::fromUtf16(c.newMemo));
     }
 }
 

@@ -10,133 +10,133 @@ namespace quillory {
 namespace {
 
 TEST(ParsedTransaction, StartsEmptyAndEverySetterTouchesIt) {
-    const TParsedTransaction fresh;
+    const StatementLine fresh;
     EXPECT_FALSE(fresh.isTouched());
-    EXPECT_EQ(fresh.Rate(), 1.0);
-    EXPECT_EQ(fresh.Amount(), 0.0);
-    EXPECT_FALSE(fresh.HasAmount() || fresh.HasMemo() || fresh.HasCategory());
-    EXPECT_EQ(fresh.Account(), nullptr);
+    EXPECT_EQ(fresh.rate(), 1.0);
+    EXPECT_EQ(fresh.amount(), 0.0);
+    EXPECT_FALSE(fresh.hasAmount() || fresh.hasMemo() || fresh.hasCategory());
+    EXPECT_EQ(fresh.account(), nullptr);
 
     // The QIF reader drops lines no setter touched, so a setter that forgets is a lost line.
     const QString s = QStringLiteral("x");
-    const std::function<void(TParsedTransaction&)> setters[] = {
-        [](auto& t) { t.SetRow(1); },
-        [](auto& t) { t.SetId(1); },
-        [&](auto& t) { t.SetRawDate(s); },
-        [](auto& t) { t.SetDate(1); },
-        [](auto& t) { t.SetSettleDate(1); },
-        [](auto& t) { t.SetTradeDate(1); },
-        [](auto& t) { t.SetInitiatedDate(1); },
-        [](auto& t) { t.SetTransactionType(1); },
-        [](auto& t) { t.SetAmountIn(1); },
-        [](auto& t) { t.SetAmountOut(1); },
-        [](auto& t) { t.SetAmount(1); },
-        [](auto& t) { t.SetRate(2); },
-        [&](auto& t) { t.SetRawCategory(s); },
-        [&](auto& t) { t.SetRawTag(s); },
-        [&](auto& t) { t.SetRawMemo(s); },
-        [&](auto& t) { t.SetMemo(s); },
-        [&](auto& t) { t.SetPayee(s); },
-        [&](auto& t) { t.SetRawName(s); },
-        [&](auto& t) { t.SetReference(s); },
-        [&](auto& t) { t.SetReference2(s); },
-        [&](auto& t) { t.SetCheckNum(s); },
-        [&](auto& t) { t.SetTransType(s); },
-        [&](auto& t) { t.SetCurrency(s); },
-        [](auto& t) { t.SetBalance(1); },
-        [](auto& t) { t.SetSplitPart(true); },
-        [](auto& t) { t.SetSplitParent(true); },
-        [](auto& t) { t.SetSplitAmount(1); },
-        [&](auto& t) { t.SetRawClass(s); },
-        [&](auto& t) { t.SetParentClass(s); },
-        [&](auto& t) { t.SetIIFType(s); },
-        [&](auto& t) { t.SetNameType(s); },
-        [](auto& t) { t.SetAlreadyAdded(1); },
-        [&](auto& t) { t.SetAddress(s); },
-        [&](auto& t) { t.SetAddress2(s); },
-        [&](auto& t) { t.SetCleared(s); },
-        [](auto& t) { t.SetReimbursed(true); },
-        [&](auto& t) { t.SetInvestmentAction(s); },
-        [&](auto& t) { t.SetRawInvestmentAction(s); },
-        [&](auto& t) { t.SetSecurityName(s); },
-        [&](auto& t) { t.SetSecurityID(s); },
-        [&](auto& t) { t.SetTicker(s); },
-        [&](auto& t) { t.SetSecurityType(s); },
-        [](auto& t) { t.SetPrice(1); },
-        [](auto& t) { t.SetQuantity(1); },
-        [](auto& t) { t.SetCommission(1); },
-        [](auto& t) { t.SetAmountTransferred(1); },
-        [](auto& t) { t.SetFees(1); },
-        [](auto& t) { t.SetMarkup(1); },
-        [&](auto& t) { t.SetOptionSellType(s); },
-        [&](auto& t) { t.SetOptionBuyType(s); },
-        [](auto& t) { t.SetIsAdjustment(true); },
-        [&](auto& t) { t.SetEntry(s); },
-        [](auto& t) { t.SetBillable(true); },
-        [&](auto& t) { t.SetMappedPayee(s); },
-        [&](auto& t) { t.SetInvItem(s); },
-        [&](auto& t) { t.SetMappedCategory(s); },
-        [](auto& t) { t.SetCategory(1); },
+    const std::function<void(StatementLine&)> setters[] = {
+        [](auto& t) { t.setRow(1); },
+        [](auto& t) { t.setId(1); },
+        [&](auto& t) { t.setRawDate(s); },
+        [](auto& t) { t.setDate(1); },
+        [](auto& t) { t.setSettleDate(1); },
+        [](auto& t) { t.setTradeDate(1); },
+        [](auto& t) { t.setInitiatedDate(1); },
+        [](auto& t) { t.setTransactionType(1); },
+        [](auto& t) { t.setAmountIn(1); },
+        [](auto& t) { t.setAmountOut(1); },
+        [](auto& t) { t.setAmount(1); },
+        [](auto& t) { t.setRate(2); },
+        [&](auto& t) { t.setRawCategory(s); },
+        [&](auto& t) { t.setRawTag(s); },
+        [&](auto& t) { t.setRawMemo(s); },
+        [&](auto& t) { t.setMemo(s); },
+        [&](auto& t) { t.setPayee(s); },
+        [&](auto& t) { t.setRawName(s); },
+        [&](auto& t) { t.setReference(s); },
+        [&](auto& t) { t.setReference2(s); },
+        [&](auto& t) { t.setCheckNum(s); },
+        [&](auto& t) { t.setTransType(s); },
+        [&](auto& t) { t.setCurrency(s); },
+        [](auto& t) { t.setBalance(1); },
+        [](auto& t) { t.setSplitPart(true); },
+        [](auto& t) { t.setSplitParent(true); },
+        [](auto& t) { t.setSplitAmount(1); },
+        [&](auto& t) { t.setRawClass(s); },
+        [&](auto& t) { t.setParentClass(s); },
+        [&](auto& t) { t.setIIFType(s); },
+        [&](auto& t) { t.setNameType(s); },
+        [](auto& t) { t.setAlreadyAdded(1); },
+        [&](auto& t) { t.setAddress(s); },
+        [&](auto& t) { t.setAddress2(s); },
+        [&](auto& t) { t.setCleared(s); },
+        [](auto& t) { t.setReimbursed(true); },
+        [&](auto& t) { t.setInvestmentAction(s); },
+        [&](auto& t) { t.setRawInvestmentAction(s); },
+        [&](auto& t) { t.setSecurityName(s); },
+        [&](auto& t) { t.setSecurityID(s); },
+        [&](auto& t) { t.setTicker(s); },
+        [&](auto& t) { t.setSecurityType(s); },
+        [](auto& t) { t.setPrice(1); },
+        [](auto& t) { t.setQuantity(1); },
+        [](auto& t) { t.setCommission(1); },
+        [](auto& t) { t.setAmountTransferred(1); },
+        [](auto& t) { t.setFees(1); },
+        [](auto& t) { t.setMarkup(1); },
+        [&](auto& t) { t.setOptionSellType(s); },
+        [&](auto& t) { t.setOptionBuyType(s); },
+        [](auto& t) { t.setIsAdjustment(true); },
+        [&](auto& t) { t.setEntry(s); },
+        [](auto& t) { t.setBillable(true); },
+        [&](auto& t) { t.setMappedPayee(s); },
+        [&](auto& t) { t.setInvItem(s); },
+        [&](auto& t) { t.setMappedCategory(s); },
+        [](auto& t) { t.setCategory(1); },
     };
     int index = 0;
     for (const auto& set : setters) {
-        TParsedTransaction t;
+        StatementLine t;
         set(t);
         EXPECT_TRUE(t.isTouched()) << "setter #" << index;
         ++index;
     }
 
-    TParsedTransaction t;
-    t.SetTouched();
-    t.SetNotTouched();
+    StatementLine t;
+    t.setTouched();
+    t.setNotTouched();
     EXPECT_FALSE(t.isTouched());
 }
 
 TEST(ParsedTransaction, AmountSplitsIntoInAndOut) {
     const struct {
-        double Value;
-        double In;
-        double Out;
+        double value;
+        double in;
+        double out;
     } cases[] = {{12.5, 12.5, 0}, {-3, 0, 3}, {0, 0, 0}};
     for (const auto& c : cases) {
-        TParsedTransaction t;
-        t.SetAmountIn(99);
-        t.SetAmountOut(99);
-        t.SetAmount(c.Value);
-        EXPECT_EQ(t.AmountIn(), c.In) << c.Value;
-        EXPECT_EQ(t.AmountOut(), c.Out) << c.Value;
-        EXPECT_FALSE(std::signbit(t.AmountOut())) << "no negative zero";
-        EXPECT_EQ(t.Amount(), c.Value);
-        EXPECT_TRUE(t.HasAmount());
+        StatementLine t;
+        t.setAmountIn(99);
+        t.setAmountOut(99);
+        t.setAmount(c.value);
+        EXPECT_EQ(t.amountIn(), c.in) << c.value;
+        EXPECT_EQ(t.amountOut(), c.out) << c.value;
+        EXPECT_FALSE(std::signbit(t.amountOut())) << "no negative zero";
+        EXPECT_EQ(t.amount(), c.value);
+        EXPECT_TRUE(t.hasAmount());
     }
 }
 
 TEST(ParsedTransaction, TextSettersCleanTypographicMarks) {
-    TParsedTransaction t;
-    t.SetPayee(QStringLiteral(u"Coffee \u00B7 Shop"));
-    EXPECT_EQ(t.Payee(), u"Coffee - Shop");
-    EXPECT_EQ(t.MappedPayee(), u"Coffee - Shop");
-    t.SetMemo(QStringLiteral(u"\u2022 Joe\u2018s"));
-    EXPECT_EQ(t.Memo(), u"- Joe's");
-    EXPECT_TRUE(t.HasMemo());
-    t.SetRawCategory(QStringLiteral(u"Food\u00B7Dining"));
-    EXPECT_EQ(t.RawJustCategory(), u"Food-Dining");
-    EXPECT_TRUE(t.HasCategory());
-    t.SetReference(QStringLiteral(u"A\u2022B"));
-    EXPECT_EQ(t.Reference(), u"A-B");
+    StatementLine t;
+    t.setPayee(QStringLiteral(u"Coffee \u00B7 Shop"));
+    EXPECT_EQ(t.payee(), u"Coffee - Shop");
+    EXPECT_EQ(t.mappedPayee(), u"Coffee - Shop");
+    t.setMemo(QStringLiteral(u"\u2022 Joe\u2018s"));
+    EXPECT_EQ(t.memo(), u"- Joe's");
+    EXPECT_TRUE(t.hasMemo());
+    t.setRawCategory(QStringLiteral(u"Food\u00B7Dining"));
+    EXPECT_EQ(t.rawJustCategory(), u"Food-Dining");
+    EXPECT_TRUE(t.hasCategory());
+    t.setReference(QStringLiteral(u"A\u2022B"));
+    EXPECT_EQ(t.reference(), u"A-B");
     // Not every text is cleaned: the type word stays as read.
-    t.SetTransType(QStringLiteral(u"A\u2022B"));
-    EXPECT_EQ(t.TransType(), QStringLiteral(u"A\u2022B"));
+    t.setTransType(QStringLiteral(u"A\u2022B"));
+    EXPECT_EQ(t.transType(), QStringLiteral(u"A\u2022B"));
 }
 
 TEST(ParsedTransaction, NotesAndDescriptions) {
     const struct {
-        const char16_t* Payee;
-        const char16_t* Memo;
-        const char16_t* Reference2;
-        const char16_t* Notes;
-        const char16_t* WithoutCategory;
-        const char16_t* Description;
+        const char16_t* payee;
+        const char16_t* memo;
+        const char16_t* reference2;
+        const char16_t* notes;
+        const char16_t* withoutCategory;
+        const char16_t* description;
     } cases[] = {
         {u"ACME", u"Invoice 7", u"", u"Invoice 7", u"ACME: Invoice 7", u"ACME"},
         {u"ACME", u"", u"R-2", u"R-2", u"ACME", u"ACME"},
@@ -144,45 +144,45 @@ TEST(ParsedTransaction, NotesAndDescriptions) {
         {u"", u"", u"", u"", u"", u""},
     };
     for (const auto& c : cases) {
-        TParsedTransaction t;
-        t.SetPayee(QString::fromUtf16(c.Payee));
-        t.SetMemo(QString::fromUtf16(c.Memo));
-        t.SetReference2(QString::fromUtf16(c.Reference2));
-        SCOPED_TRACE(QString::fromUtf16(c.Payee).toStdString() + "|" +
-                     QString::fromUtf16(c.Memo).toStdString());
-        EXPECT_EQ(t.Notes(), QString::fromUtf16(c.Notes));
-        EXPECT_EQ(t.NotesWithoutCategory(), QString::fromUtf16(c.WithoutCategory));
-        EXPECT_EQ(t.Description(), QString::fromUtf16(c.Description));
+        StatementLine t;
+        t.setPayee(QString::fromUtf16(c.payee));
+        t.setMemo(QString::fromUtf16(c.memo));
+        t.setReference2(QString::fromUtf16(c.reference2));
+        SCOPED_TRACE(QString::fromUtf16(c.payee).toStdString() + "|" +
+                     QString::fromUtf16(c.memo).toStdString());
+        EXPECT_EQ(t.notes(), QString::fromUtf16(c.notes));
+        EXPECT_EQ(t.notesWithoutCategory(), QString::fromUtf16(c.withoutCategory));
+        EXPECT_EQ(t.description(), QString::fromUtf16(c.description));
     }
 }
 
 TEST(ParsedTransaction, CategoryTagSplitAmountAndCurrency) {
-    TParsedTransaction t;
-    t.SetRawCategory(QStringLiteral("Food"));
-    EXPECT_EQ(t.RawCategory(), u"Food");
-    t.SetRawTag(QStringLiteral(" trip "));
-    EXPECT_EQ(t.RawCategory(), u"Food /trip");
+    StatementLine t;
+    t.setRawCategory(QStringLiteral("Food"));
+    EXPECT_EQ(t.rawCategory(), u"Food");
+    t.setRawTag(QStringLiteral(" trip "));
+    EXPECT_EQ(t.rawCategory(), u"Food /trip");
 
-    t.SetAmount(-20);
-    t.SetSplitAmount(-5);
-    EXPECT_EQ(t.SplitAmount(), -20); // a plain line: its amount
-    t.SetSplitPart(true);
-    EXPECT_EQ(t.SplitAmount(), -5);
-    t.SetSplitParent(true);
-    EXPECT_EQ(t.SplitAmount(), 0);
+    t.setAmount(-20);
+    t.setSplitAmount(-5);
+    EXPECT_EQ(t.splitAmount(), -20); // a plain line: its amount
+    t.setSplitPart(true);
+    EXPECT_EQ(t.splitAmount(), -5);
+    t.setSplitParent(true);
+    EXPECT_EQ(t.splitAmount(), 0);
 
-    TParsedAccount account;
-    account.Currency = QStringLiteral("CAD");
-    const auto line = TParsedTransaction::Create(&account);
-    EXPECT_EQ(line->Currency(), u"CAD");
-    line->SetCurrency(QStringLiteral("USD"));
-    EXPECT_EQ(line->Currency(), u"USD");
+    StatementAccount account;
+    account.currency = QStringLiteral("CAD");
+    const auto line = StatementLine::create(&account);
+    EXPECT_EQ(line->currency(), u"CAD");
+    line->setCurrency(QStringLiteral("USD"));
+    EXPECT_EQ(line->currency(), u"USD");
 }
 
 TEST(ParsedAccount, AccountTypeWords) {
     const struct {
-        const char16_t* Text;
-        std::uint8_t Code;
+        const char16_t* text;
+        std::uint8_t code;
     } cases[] = {
         {u"Checking", atChequing},      {u"CHEQUING", atChequing},
         {u"Credit Union", atUnknown},   {u"creditunion", atChequing},
@@ -194,124 +194,124 @@ TEST(ParsedAccount, AccountTypeWords) {
         {u"Oth A", atUnknown},          {u"", atUnknown},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TParsedAccount::GetAccountType(c.Text), c.Code)
-            << QString::fromUtf16(c.Text).toStdString();
-    EXPECT_EQ(TParsedAccount::GetAccountRawType(atCreditCard), u"CREDITCARD");
-    EXPECT_EQ(TParsedAccount::GetAccountRawType(atSaving), u"SAVING");
-    EXPECT_EQ(TParsedAccount::GetAccountRawType(200), u"UNKNOWN");
+        EXPECT_EQ(StatementAccount::accountTypeOf(c.text), c.code)
+            << QString::fromUtf16(c.text).toStdString();
+    EXPECT_EQ(StatementAccount::accountRawTypeOf(atCreditCard), u"CREDITCARD");
+    EXPECT_EQ(StatementAccount::accountRawTypeOf(atSaving), u"SAVING");
+    EXPECT_EQ(StatementAccount::accountRawTypeOf(200), u"UNKNOWN");
 }
 
 TEST(ParsedAccount, KeepsEachLineOnceAndMovesItBetweenAccounts) {
-    TParsedAccount first(QStringLiteral("a.qif"));
-    TParsedAccount second(QStringLiteral("a.qif"));
-    const auto t = TParsedTransaction::Create(&first);
-    first.AddTransaction(t);
-    ASSERT_EQ(first.Transactions().size(), 1u);
-    EXPECT_EQ(t->Account(), &first);
+    StatementAccount first(QStringLiteral("a.qif"));
+    StatementAccount second(QStringLiteral("a.qif"));
+    const auto t = StatementLine::create(&first);
+    first.addTransaction(t);
+    ASSERT_EQ(first.transactions().size(), 1u);
+    EXPECT_EQ(t->account(), &first);
 
     // Handing over the list's own element must not destroy it on the way.
-    second.AddTransaction(first.Transactions().front());
-    EXPECT_FALSE(first.HasTransactions());
-    ASSERT_EQ(second.Transactions().size(), 1u);
-    EXPECT_EQ(t->Account(), &second);
+    second.addTransaction(first.transactions().front());
+    EXPECT_FALSE(first.hasTransactions());
+    ASSERT_EQ(second.transactions().size(), 1u);
+    EXPECT_EQ(t->account(), &second);
 
-    second.RemoveTransaction(t.get());
-    first.RemoveTransaction(t.get()); // not there: nothing happens
-    EXPECT_FALSE(second.HasTransactions());
-    EXPECT_EQ(t->Account(), nullptr);
+    second.removeTransaction(t.get());
+    first.removeTransaction(t.get()); // not there: nothing happens
+    EXPECT_FALSE(second.hasTransactions());
+    EXPECT_EQ(t->account(), nullptr);
 }
 
 TEST(ParsedAccount, RegistryAndListId) {
-    const int before = TParsedAccount::RegisteredCount();
+    const int before = StatementAccount::registeredCount();
     {
-        TParsedAccount account;
-        EXPECT_EQ(TParsedAccount::RegisteredCount(), before + 1);
-        EXPECT_TRUE(account.ListID().startsWith(u'A' + QString::number(before + 1) + u'-'));
-        EXPECT_EQ(account.AccountType, atUnknown);
+        StatementAccount account;
+        EXPECT_EQ(StatementAccount::registeredCount(), before + 1);
+        EXPECT_TRUE(account.listID().startsWith(u'A' + QString::number(before + 1) + u'-'));
+        EXPECT_EQ(account.accountType, atUnknown);
     }
-    EXPECT_EQ(TParsedAccount::RegisteredCount(), before);
+    EXPECT_EQ(StatementAccount::registeredCount(), before);
 }
 
 TEST(ParsedAccount, OwnsItsLinesUnlessTheyAreSharedElsewhere) {
-    std::weak_ptr<TParsedTransaction> dropped;
-    std::shared_ptr<TParsedTransaction> kept;
+    std::weak_ptr<StatementLine> dropped;
+    std::shared_ptr<StatementLine> kept;
     {
-        TParsedAccount account;
-        dropped = TParsedTransaction::Create(&account);
-        kept = TParsedTransaction::Create(&account);
+        StatementAccount account;
+        dropped = StatementLine::create(&account);
+        kept = StatementLine::create(&account);
     }
     EXPECT_TRUE(dropped.expired());
     ASSERT_TRUE(kept);
-    EXPECT_EQ(kept->Account(), nullptr); // no dangling link to the account
+    EXPECT_EQ(kept->account(), nullptr); // no dangling link to the account
 }
 
 TEST(ParsedAccount, NothingSurvivesAParseThatFails) {
-    const int before = TParsedAccount::RegisteredCount();
-    std::weak_ptr<TParsedTransaction> parent;
-    std::weak_ptr<TParsedTransaction> line;
+    const int before = StatementAccount::registeredCount();
+    std::weak_ptr<StatementLine> parent;
+    std::weak_ptr<StatementLine> line;
     try {
-        std::vector<std::unique_ptr<TParsedAccount>> accounts;
-        accounts.push_back(std::make_unique<TParsedAccount>(QStringLiteral("x.qif")));
-        const auto p = TParsedTransaction::Create(accounts.back().get());
-        const auto l = TParsedTransaction::Create(accounts.back().get());
-        p->AddSplit(l);
+        std::vector<std::unique_ptr<StatementAccount>> accounts;
+        accounts.push_back(std::make_unique<StatementAccount>(QStringLiteral("x.qif")));
+        const auto p = StatementLine::create(accounts.back().get());
+        const auto l = StatementLine::create(accounts.back().get());
+        p->addSplit(l);
         parent = p;
         line = l;
-        accounts.push_back(std::make_unique<TParsedAccount>(QStringLiteral("x.qif")));
+        accounts.push_back(std::make_unique<StatementAccount>(QStringLiteral("x.qif")));
         throw std::runtime_error("reader gave up");
     } catch (const std::runtime_error&) {
     }
     EXPECT_TRUE(parent.expired());
     EXPECT_TRUE(line.expired());
-    EXPECT_EQ(TParsedAccount::RegisteredCount(), before);
+    EXPECT_EQ(StatementAccount::registeredCount(), before);
 }
 
 TEST(ParsedAccount, SplitLinesLeaveTheAccountWithTheirList) {
-    TParsedAccount account;
-    auto parent = TParsedTransaction::Create(&account);
+    StatementAccount account;
+    auto parent = StatementLine::create(&account);
     for (int i = 0; i < 2; ++i) {
-        auto line = TParsedTransaction::Create(&account);
-        line->SetSplitPart(true);
-        parent->AddSplit(line);
+        auto line = StatementLine::create(&account);
+        line->setSplitPart(true);
+        parent->addSplit(line);
     }
-    parent->SetSplitParent(true);
-    ASSERT_EQ(account.Transactions().size(), 3u);
+    parent->setSplitParent(true);
+    ASSERT_EQ(account.transactions().size(), 3u);
 
-    parent->ClearSplit();
-    EXPECT_TRUE(parent->Split().empty());
-    ASSERT_EQ(account.Transactions().size(), 1u);
+    parent->clearSplit();
+    EXPECT_TRUE(parent->split().empty());
+    ASSERT_EQ(account.transactions().size(), 1u);
 
     // Destroying a parent takes its split lines out of the account as well.
-    auto line = TParsedTransaction::Create(&account);
-    parent->AddSplit(line);
-    const std::weak_ptr<TParsedTransaction> watch = line;
+    auto line = StatementLine::create(&account);
+    parent->addSplit(line);
+    const std::weak_ptr<StatementLine> watch = line;
     line.reset();
-    account.RemoveTransaction(parent.get());
+    account.removeTransaction(parent.get());
     parent.reset();
     EXPECT_TRUE(watch.expired());
-    EXPECT_FALSE(account.HasTransactions());
+    EXPECT_FALSE(account.hasTransactions());
 }
 
 TEST(ParsedAccount, DateRangeFollowsTheDatedLines) {
-    TParsedAccount account;
-    EXPECT_EQ(account.MinDate(), 0);
-    const auto undated = TParsedTransaction::Create(&account);
-    const auto a = TParsedTransaction::Create(&account);
-    a->SetDate(45000);
-    EXPECT_EQ(a->InitiatedDate(), 45000);
-    a->SetDate(45001);
-    EXPECT_EQ(a->InitiatedDate(), 45000) << "only while it is 0";
-    const auto b = TParsedTransaction::Create(&account);
-    b->SetDate(44990);
-    const auto c = TParsedTransaction::Create(&account);
-    c->SetDate(45010);
-    EXPECT_EQ(account.MinDate(), 44990);
-    EXPECT_EQ(account.MaxDate(), 45010);
+    StatementAccount account;
+    EXPECT_EQ(account.minDate(), 0);
+    const auto undated = StatementLine::create(&account);
+    const auto a = StatementLine::create(&account);
+    a->setDate(45000);
+    EXPECT_EQ(a->initiatedDate(), 45000);
+    a->setDate(45001);
+    EXPECT_EQ(a->initiatedDate(), 45000) << "only while it is 0";
+    const auto b = StatementLine::create(&account);
+    b->setDate(44990);
+    const auto c = StatementLine::create(&account);
+    c->setDate(45010);
+    EXPECT_EQ(account.minDate(), 44990);
+    EXPECT_EQ(account.maxDate(), 45010);
 
-    account.RemoveTransaction(b.get());
-    account.RemoveTransaction(c.get());
-    EXPECT_EQ(account.MinDate(), 45001);
-    EXPECT_EQ(account.MaxDate(), 45001);
+    account.removeTransaction(b.get());
+    account.removeTransaction(c.get());
+    EXPECT_EQ(account.minDate(), 45001);
+    EXPECT_EQ(account.maxDate(), 45001);
 }
 
 // Three lines: +100 at rate 1, -40 at rate 2, +10 at rate 1.
@@ -321,62 +321,62 @@ protected:
         const double amounts[] = {100, -40, 10};
         const double rates[] = {1, 2, 1};
         for (int i = 0; i < 3; ++i) {
-            const auto t = TParsedTransaction::Create(&FAccount);
-            t->SetAmount(amounts[i]);
-            t->SetRate(rates[i]);
+            const auto t = StatementLine::create(&m_account);
+            t->setAmount(amounts[i]);
+            t->setRate(rates[i]);
         }
     }
-    std::vector<double> Balances() const {
+    std::vector<double> balances() const {
         std::vector<double> result;
-        for (const auto& t : FAccount.Transactions())
-            result.push_back(t->Balance());
+        for (const auto& t : m_account.transactions())
+            result.push_back(t->balance());
         return result;
     }
-    TParsedAccount FAccount;
+    StatementAccount m_account;
 };
 
 TEST_F(BalancePass, FourDirections) {
-    FAccount.RawBalance = QStringLiteral("1000.50");
-    SetUserDecimalSeparator(u'.');
-    FAccount.ApplyBalance(true, false);
-    EXPECT_EQ(Balances(), (std::vector<double>{1000.5, 1100.5, 1020.5}));
-    FAccount.ApplyBalance(true, true);
-    EXPECT_EQ(Balances(), (std::vector<double>{1000.5, 900.5, 980.5}));
-    // Last to first, by AmountIn - AmountOut (the rate plays no part).
-    FAccount.ApplyBalance(false, false);
-    EXPECT_EQ(Balances(), (std::vector<double>{1030.5, 990.5, 1000.5}));
-    FAccount.ApplyBalance(false, true);
-    EXPECT_EQ(Balances(), (std::vector<double>{970.5, 1010.5, 1000.5}));
-    SetUserDecimalSeparator(QChar());
+    m_account.rawBalance = QStringLiteral("1000.50");
+    setUserDecimalSeparator(u'.');
+    m_account.applyBalance(true, false);
+    EXPECT_EQ(balances(), (std::vector<double>{1000.5, 1100.5, 1020.5}));
+    m_account.applyBalance(true, true);
+    EXPECT_EQ(balances(), (std::vector<double>{1000.5, 900.5, 980.5}));
+    // Last to first, by amountIn - amountOut (the rate plays no part).
+    m_account.applyBalance(false, false);
+    EXPECT_EQ(balances(), (std::vector<double>{1030.5, 990.5, 1000.5}));
+    m_account.applyBalance(false, true);
+    EXPECT_EQ(balances(), (std::vector<double>{970.5, 1010.5, 1000.5}));
+    setUserDecimalSeparator(QChar());
 }
 
 TEST_F(BalancePass, StartsFromTheBalanceWhenTheRawOneIsUnreadable) {
-    FAccount.Balance = 5;
+    m_account.balance = 5;
     for (const char* raw : {"", "n/a", "1,000.50"}) {
-        FAccount.RawBalance = QString::fromLatin1(raw);
-        SetUserDecimalSeparator(u'.');
-        FAccount.ApplyBalance(true, false);
-        EXPECT_EQ(FAccount.Transactions().front()->Balance(), 5) << raw;
+        m_account.rawBalance = QString::fromLatin1(raw);
+        setUserDecimalSeparator(u'.');
+        m_account.applyBalance(true, false);
+        EXPECT_EQ(m_account.transactions().front()->balance(), 5) << raw;
     }
     // The user's format: a decimal comma.
-    SetUserDecimalSeparator(u',');
-    FAccount.RawBalance = QStringLiteral("7,25");
-    FAccount.ApplyBalance(true, false);
-    EXPECT_EQ(FAccount.Transactions().front()->Balance(), 7.25);
-    SetUserDecimalSeparator(QChar());
+    setUserDecimalSeparator(u',');
+    m_account.rawBalance = QStringLiteral("7,25");
+    m_account.applyBalance(true, false);
+    EXPECT_EQ(m_account.transactions().front()->balance(), 7.25);
+    setUserDecimalSeparator(QChar());
 }
 
 TEST(Securities, ByNameOrByTypeAndId) {
-    TSecurities::Clear();
-    TSecurities::AddByName({QStringLiteral("1"), QStringLiteral("CUSIP"),
+    Securities::clear();
+    Securities::addByName({QStringLiteral("1"), QStringLiteral("CUSIP"),
                             QStringLiteral("Acme Fund"), QStringLiteral("ACM")});
-    TSecurities::AddById({QStringLiteral("123"), QStringLiteral("CUSIP"), QStringLiteral("B"), {}});
-    ASSERT_NE(TSecurities::FindByName(u"ACME FUND"), nullptr);
-    EXPECT_EQ(TSecurities::FindByName(u"acme fund")->Ticker, u"ACM");
-    ASSERT_NE(TSecurities::FindById(u"CUSIP", u"123"), nullptr);
-    EXPECT_EQ(TSecurities::FindById(u"ISIN", u"123"), nullptr);
-    EXPECT_EQ(TSecurities::Count(), 2);
-    TSecurities::Clear();
+    Securities::addById({QStringLiteral("123"), QStringLiteral("CUSIP"), QStringLiteral("B"), {}});
+    ASSERT_NE(Securities::findByName(u"ACME FUND"), nullptr);
+    EXPECT_EQ(Securities::findByName(u"acme fund")->ticker, u"ACM");
+    ASSERT_NE(Securities::findById(u"CUSIP", u"123"), nullptr);
+    EXPECT_EQ(Securities::findById(u"ISIN", u"123"), nullptr);
+    EXPECT_EQ(Securities::count(), 2);
+    Securities::clear();
 }
 
 } // namespace

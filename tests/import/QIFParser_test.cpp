@@ -11,53 +11,53 @@ namespace quillory {
 namespace {
 
 // Everything one run hands out.
-struct TQIFResult {
-    int Count = 0;
-    std::vector<std::shared_ptr<TParsedTransaction>> Lines;
-    std::vector<std::shared_ptr<TParsedTransaction>> Memorized;
-    std::vector<TParsedCategory> Categories;
-    std::vector<std::pair<int, int>> Progress;
-    TParsedAccounts Accounts;
+struct QifResult {
+    int count = 0;
+    std::vector<std::shared_ptr<StatementLine>> lines;
+    std::vector<std::shared_ptr<StatementLine>> memorized;
+    std::vector<StatementCategory> categories;
+    std::vector<std::pair<int, int>> progress;
+    StatementAccounts accounts;
 };
 
 // Parses text; stopAfter > 0 answers "stop" to that progress call.
-TQIFResult Parse(const QString& text, const QString& order = QStringLiteral("m/d/y"),
+QifResult parse(const QString& text, const QString& order = QStringLiteral("m/d/y"),
                  int stopAfter = 0) {
-    TQIFResult r;
+    QifResult r;
     int calls = 0;
-    r.Count = TQIFParser::ParseStrings(
-        TQIFParser::SplitLines(text), QStringLiteral("/home/me/bank.qif"),
+    r.count = QifReader::parseStrings(
+        QifReader::splitLines(text), QStringLiteral("/home/me/bank.qif"),
         [&](int mode, int progress) {
-            r.Progress.emplace_back(mode, progress);
+            r.progress.emplace_back(mode, progress);
             return !(mode == lmProgress && ++calls == stopAfter);
         },
-        [&](const auto& t) { r.Lines.push_back(t); },
-        [&](const TParsedCategory& c) { r.Categories.push_back(c); },
-        [&](const auto& t) { r.Memorized.push_back(t); }, {}, order, QStringLiteral("EUR"),
-        &r.Accounts);
+        [&](const auto& t) { r.lines.push_back(t); },
+        [&](const StatementCategory& c) { r.categories.push_back(c); },
+        [&](const auto& t) { r.memorized.push_back(t); }, {}, order, QStringLiteral("EUR"),
+        &r.accounts);
     return r;
 }
 
-QDate DayOf(const TParsedTransaction& t) {
-    return DayNumberToDate(t.Date());
+QDate dayOf(const StatementLine& t) {
+    return dayNumberToDate(t.date());
 }
 
-class QIFReader : public testing::Test {
+class QifReaderTest : public testing::Test {
 protected:
-    void SetUp() override { TDateHelper::InitCurrentYear(2024); }
+    void SetUp() override { DateRecognizer::initCurrentYear(2024); }
     void TearDown() override {
-        TDateHelper::InitCurrentYear();
-        TDateHelper::SetPreferredDateFormat(u"m/d/y");
+        DateRecognizer::initCurrentYear();
+        DateRecognizer::setPreferredDateFormat(u"m/d/y");
     }
 };
 
 TEST(QIFLine, SplitsTagSubTagAndValue) {
     const struct {
-        const char16_t* Line;
-        const char16_t* Tag;
-        const char16_t* SubTag;
-        const char16_t* Value;
-        const char16_t* FullValue;
+        const char16_t* line;
+        const char16_t* tag;
+        const char16_t* subTag;
+        const char16_t* value;
+        const char16_t* fullValue;
     } cases[] = {
         {u"!Type:Bank ", u"!", u"Type", u"Bank", u"Type:Bank"},
         {u"!Account", u"!", u"", u"Account", u"Account"},
@@ -70,47 +70,47 @@ TEST(QIFLine, SplitsTagSubTagAndValue) {
         {u"", u"", u"", u"", u""},
     };
     for (const auto& c : cases) {
-        const auto tv = TQIFParser::SplitQIFLine(c.Line);
-        SCOPED_TRACE(QString::fromUtf16(c.Line).toStdString());
-        EXPECT_EQ(tv.Tag, QString::fromUtf16(c.Tag));
-        EXPECT_EQ(tv.SubTag, QString::fromUtf16(c.SubTag));
-        EXPECT_EQ(tv.Value, QString::fromUtf16(c.Value));
-        EXPECT_EQ(tv.FullValue, QString::fromUtf16(c.FullValue));
+        const auto tv = QifReader::splitQifLine(c.line);
+        SCOPED_TRACE(QString::fromUtf16(c.line).toStdString());
+        EXPECT_EQ(tv.tag, QString::fromUtf16(c.tag));
+        EXPECT_EQ(tv.subTag, QString::fromUtf16(c.subTag));
+        EXPECT_EQ(tv.value, QString::fromUtf16(c.value));
+        EXPECT_EQ(tv.fullValue, QString::fromUtf16(c.fullValue));
     }
 }
 
-TEST_F(QIFReader, ReadsARecord) {
-    const auto r = Parse(QStringLiteral("!Type:Bank\nD3/15'24\nT-12.50\nPGrocer\nLFood\n"
+TEST_F(QifReaderTest, ReadsARecord) {
+    const auto r = parse(QStringLiteral("!Type:Bank\nD3/15'24\nT-12.50\nPGrocer\nLFood\n"
                                         "MWeekly: fruit\nN1001\n^\n"));
-    ASSERT_EQ(r.Count, 1);
-    ASSERT_EQ(r.Lines.size(), 1u);
-    const TParsedTransaction& t = *r.Lines[0];
-    EXPECT_EQ(DayOf(t), QDate(2024, 3, 15));
-    EXPECT_NEAR(t.Date() - std::floor(t.Date()), 13.0 / 24, 1e-9);
-    EXPECT_EQ(t.RawDate(), u"3/15'24");
-    EXPECT_EQ(t.AmountOut(), 12.5);
-    EXPECT_EQ(t.AmountIn(), 0);
-    EXPECT_EQ(t.Payee(), u"Grocer");
-    EXPECT_EQ(t.RawJustCategory(), u"Food");
-    EXPECT_EQ(t.Memo(), u"Weekly: fruit");
-    EXPECT_EQ(t.CheckNum(), u"1001");
-    EXPECT_EQ(t.Row(), 1);
-    EXPECT_EQ(t.Balance(), -12.5);
+    ASSERT_EQ(r.count, 1);
+    ASSERT_EQ(r.lines.size(), 1u);
+    const StatementLine& t = *r.lines[0];
+    EXPECT_EQ(dayOf(t), QDate(2024, 3, 15));
+    EXPECT_NEAR(t.date() - std::floor(t.date()), 13.0 / 24, 1e-9);
+    EXPECT_EQ(t.rawDate(), u"3/15'24");
+    EXPECT_EQ(t.amountOut(), 12.5);
+    EXPECT_EQ(t.amountIn(), 0);
+    EXPECT_EQ(t.payee(), u"Grocer");
+    EXPECT_EQ(t.rawJustCategory(), u"Food");
+    EXPECT_EQ(t.memo(), u"Weekly: fruit");
+    EXPECT_EQ(t.checkNum(), u"1001");
+    EXPECT_EQ(t.row(), 1);
+    EXPECT_EQ(t.balance(), -12.5);
 
-    ASSERT_EQ(r.Accounts.size(), 1u);
-    const TParsedAccount& account = *r.Accounts[0];
-    EXPECT_EQ(t.Account(), &account);
-    EXPECT_EQ(account.AccountType, atChequing);
-    EXPECT_EQ(account.AccountName, u"Bank");
-    EXPECT_EQ(account.FileName, u"bank.qif");
-    EXPECT_EQ(account.Currency, u"EUR");
+    ASSERT_EQ(r.accounts.size(), 1u);
+    const StatementAccount& account = *r.accounts[0];
+    EXPECT_EQ(t.account(), &account);
+    EXPECT_EQ(account.accountType, atChequing);
+    EXPECT_EQ(account.accountName, u"Bank");
+    EXPECT_EQ(account.fileName, u"bank.qif");
+    EXPECT_EQ(account.currency, u"EUR");
 }
 
-TEST_F(QIFReader, DatesFollowTheChosenOrderAndFallBackToToday) {
+TEST_F(QifReaderTest, DatesFollowTheChosenOrderAndFallBackToToday) {
     const struct {
-        const char* Date;
-        const char* Order;
-        QDate Expected;
+        const char* date;
+        const char* order;
+        QDate expected;
     } cases[] = {
         {"D 3/15' 4", "m/d/y", QDate(2004, 3, 15)}, // blanks go before recognition
         {"D04/05/2024", "m/d/y", QDate(2024, 4, 5)},
@@ -122,102 +122,102 @@ TEST_F(QIFReader, DatesFollowTheChosenOrderAndFallBackToToday) {
         {"D02/29/2023", "m/d/y", QDate::currentDate()},
     };
     for (const auto& c : cases) {
-        const auto r = Parse(QString::fromLatin1(c.Date) + QStringLiteral("\nT1\n^\n"),
-                             QString::fromLatin1(c.Order));
-        ASSERT_EQ(r.Lines.size(), 1u) << c.Date;
-        EXPECT_EQ(DayOf(*r.Lines[0]), c.Expected) << c.Date << " " << c.Order;
-        EXPECT_EQ(TDateHelper::PreferredDateFormat(), QString::fromLatin1(c.Order));
+        const auto r = parse(QString::fromLatin1(c.date) + QStringLiteral("\nT1\n^\n"),
+                             QString::fromLatin1(c.order));
+        ASSERT_EQ(r.lines.size(), 1u) << c.date;
+        EXPECT_EQ(dayOf(*r.lines[0]), c.expected) << c.date << " " << c.order;
+        EXPECT_EQ(DateRecognizer::preferredDateFormat(), QString::fromLatin1(c.order));
     }
 }
 
-TEST_F(QIFReader, RecordBoundaries) {
+TEST_F(QifReaderTest, RecordBoundaries) {
     // ^ with text after it ends one record and starts the next.
-    auto r = Parse(QStringLiteral("D1/1/2024\nT1\n^D1/2/2024\nT2\n^^\n"));
-    ASSERT_EQ(r.Lines.size(), 2u);
-    EXPECT_EQ(DayOf(*r.Lines[1]), QDate(2024, 1, 2));
-    EXPECT_EQ(r.Lines[1]->Amount(), 2);
+    auto r = parse(QStringLiteral("D1/1/2024\nT1\n^D1/2/2024\nT2\n^^\n"));
+    ASSERT_EQ(r.lines.size(), 2u);
+    EXPECT_EQ(dayOf(*r.lines[1]), QDate(2024, 1, 2));
+    EXPECT_EQ(r.lines[1]->amount(), 2);
 
     // The last record needs no ^.
-    r = Parse(QStringLiteral("D1/1/2024\nT1\n^\nD1/3/2024\nT3"));
-    ASSERT_EQ(r.Lines.size(), 2u);
-    EXPECT_EQ(r.Lines[1]->Amount(), 3);
+    r = parse(QStringLiteral("D1/1/2024\nT1\n^\nD1/3/2024\nT3"));
+    ASSERT_EQ(r.lines.size(), 2u);
+    EXPECT_EQ(r.lines[1]->amount(), 3);
 
     // A blank line before a cleared-status line ends the record before it.
-    r = Parse(QStringLiteral("D1/1/2024\nT1\n\nCX\nD1/4/2024\nT4\n^\n"));
-    ASSERT_EQ(r.Lines.size(), 2u);
-    EXPECT_EQ(r.Lines[1]->Cleared(), u"X");
-    EXPECT_EQ(r.Lines[1]->Amount(), 4);
+    r = parse(QStringLiteral("D1/1/2024\nT1\n\nCX\nD1/4/2024\nT4\n^\n"));
+    ASSERT_EQ(r.lines.size(), 2u);
+    EXPECT_EQ(r.lines[1]->cleared(), u"X");
+    EXPECT_EQ(r.lines[1]->amount(), 4);
 
     // Empty records and blank lines make no transactions.
-    r = Parse(QStringLiteral("^\n\n^\n\nD1/1/2024\nT5\n^\n\n"));
-    EXPECT_EQ(r.Count, 1);
-    ASSERT_EQ(r.Accounts.size(), 1u);
-    EXPECT_EQ(r.Accounts[0]->Transactions().size(), 1u);
+    r = parse(QStringLiteral("^\n\n^\n\nD1/1/2024\nT5\n^\n\n"));
+    EXPECT_EQ(r.count, 1);
+    ASSERT_EQ(r.accounts.size(), 1u);
+    EXPECT_EQ(r.accounts[0]->transactions().size(), 1u);
 
     // A new section ends an open record instead of merging two.
-    r = Parse(QStringLiteral("!Type:Bank\nT1\nPFirst\n!Type:CCard\nT2\nPSecond\n^\n"));
-    ASSERT_EQ(r.Lines.size(), 2u);
-    EXPECT_EQ(r.Lines[0]->Payee(), u"First");
-    EXPECT_EQ(r.Lines[1]->Payee(), u"Second");
+    r = parse(QStringLiteral("!Type:Bank\nT1\nPFirst\n!Type:CCard\nT2\nPSecond\n^\n"));
+    ASSERT_EQ(r.lines.size(), 2u);
+    EXPECT_EQ(r.lines[0]->payee(), u"First");
+    EXPECT_EQ(r.lines[1]->payee(), u"Second");
 }
 
-TEST_F(QIFReader, AmountsFromTAndU) {
+TEST_F(QifReaderTest, AmountsFromTAndU) {
     const struct {
-        const char* Lines;
-        double In;
-        double Out;
+        const char* lines;
+        double in;
+        double out;
     } cases[] = {
         {"T-12.50\nU-99", 0, 12.5}, // U after a non-zero T changes nothing
         {"U1,234.56", 1234.56, 0},  // U alone sets it
         {"T0\nU7", 7, 0},           {"Tjunk", 0, 0}, {"T0.00", 0, 0},
     };
     for (const auto& c : cases) {
-        const auto r = Parse(QString::fromLatin1(c.Lines) + QStringLiteral("\n^\n"));
-        ASSERT_EQ(r.Lines.size(), 1u) << c.Lines;
-        EXPECT_EQ(r.Lines[0]->AmountIn(), c.In) << c.Lines;
-        EXPECT_EQ(r.Lines[0]->AmountOut(), c.Out) << c.Lines;
+        const auto r = parse(QString::fromLatin1(c.lines) + QStringLiteral("\n^\n"));
+        ASSERT_EQ(r.lines.size(), 1u) << c.lines;
+        EXPECT_EQ(r.lines[0]->amountIn(), c.in) << c.lines;
+        EXPECT_EQ(r.lines[0]->amountOut(), c.out) << c.lines;
     }
 }
 
-TEST_F(QIFReader, SplitRecordsAreDeliveredOnceAsTheParent) {
-    const auto r = Parse(QStringLiteral("!Type:Bank\nD10/11/97\nT-98.05\nPBofA\nLTextbooks\n"
+TEST_F(QifReaderTest, SplitRecordsAreDeliveredOnceAsTheParent) {
+    const auto r = parse(QStringLiteral("!Type:Bank\nD10/11/97\nT-98.05\nPBofA\nLTextbooks\n"
                                         "STextbooks\nEFall term\n$-53.30\n"
                                         "SHousehold\nEWal-Mart\n$-44.75\n^\n"
                                         "D10/12/97\nT-5\nSA\n$0\nSB\n^\n"));
-    ASSERT_EQ(r.Count, 2);
-    ASSERT_EQ(r.Lines.size(), 2u);
+    ASSERT_EQ(r.count, 2);
+    ASSERT_EQ(r.lines.size(), 2u);
 
-    const TParsedTransaction& split = *r.Lines[0];
-    EXPECT_EQ(split.AmountOut(), 98.05);
-    EXPECT_TRUE(split.SplitParent());
-    ASSERT_EQ(split.Split().size(), 2u);
-    const TParsedTransaction& second = *split.Split()[1];
-    EXPECT_TRUE(second.SplitPart());
-    EXPECT_EQ(second.RawJustCategory(), u"Household");
-    EXPECT_EQ(second.Memo(), u"Wal-Mart");
-    EXPECT_EQ(second.SplitAmount(), -44.75);
-    EXPECT_EQ(second.Payee(), u"BofA");
-    EXPECT_EQ(second.Date(), split.Date());
+    const StatementLine& split = *r.lines[0];
+    EXPECT_EQ(split.amountOut(), 98.05);
+    EXPECT_TRUE(split.splitParent());
+    ASSERT_EQ(split.split().size(), 2u);
+    const StatementLine& second = *split.split()[1];
+    EXPECT_TRUE(second.splitPart());
+    EXPECT_EQ(second.rawJustCategory(), u"Household");
+    EXPECT_EQ(second.memo(), u"Wal-Mart");
+    EXPECT_EQ(second.splitAmount(), -44.75);
+    EXPECT_EQ(second.payee(), u"BofA");
+    EXPECT_EQ(second.date(), split.date());
 
     // All split amounts zero: a plain transaction, its lines gone from the account too.
-    const TParsedTransaction& plain = *r.Lines[1];
-    EXPECT_FALSE(plain.SplitParent());
-    EXPECT_TRUE(plain.Split().empty());
-    EXPECT_EQ(plain.Amount(), -5);
-    ASSERT_EQ(r.Accounts.size(), 1u);
-    EXPECT_EQ(r.Accounts[0]->Transactions().size(), 4u); // two parents, two split lines
+    const StatementLine& plain = *r.lines[1];
+    EXPECT_FALSE(plain.splitParent());
+    EXPECT_TRUE(plain.split().empty());
+    EXPECT_EQ(plain.amount(), -5);
+    ASSERT_EQ(r.accounts.size(), 1u);
+    EXPECT_EQ(r.accounts[0]->transactions().size(), 4u); // two parents, two split lines
 }
 
-TEST_F(QIFReader, DollarLineWithoutSplitIsAmountOrTransfer) {
-    const auto r = Parse(QStringLiteral("$12\n^\nT5\n$7\n^\n"));
-    ASSERT_EQ(r.Lines.size(), 2u);
-    EXPECT_EQ(r.Lines[0]->Amount(), 12);
-    EXPECT_EQ(r.Lines[1]->Amount(), 5);
-    EXPECT_EQ(r.Lines[1]->AmountTransferred(), 7);
+TEST_F(QifReaderTest, DollarLineWithoutSplitIsAmountOrTransfer) {
+    const auto r = parse(QStringLiteral("$12\n^\nT5\n$7\n^\n"));
+    ASSERT_EQ(r.lines.size(), 2u);
+    EXPECT_EQ(r.lines[0]->amount(), 12);
+    EXPECT_EQ(r.lines[1]->amount(), 5);
+    EXPECT_EQ(r.lines[1]->amountTransferred(), 7);
 }
 
-TEST_F(QIFReader, SectionsAccountsCategoriesAndMemorized) {
-    const auto r = Parse(QStringLiteral(
+TEST_F(QifReaderTest, SectionsAccountsCategoriesAndMemorized) {
+    const auto r = parse(QStringLiteral(
         "!Option:AutoSwitch\n!Account\nNIgnored\nTBank\n^\n!Clear:AutoSwitch\n"
         "!Type:Cat\nNFood\nDGroceries\nE\nB250.00\n^\nNSalary\nI\nT\nRW-2\n^\n"
         "!Account\nNEveryday\nTBank\n^\n!Type:Bank\nD1/5/2024\nT-10\nPShop\n^\n"
@@ -226,128 +226,128 @@ TEST_F(QIFReader, SectionsAccountsCategoriesAndMemorized) {
         "!Type:Memorized\nT-50.00\nPLandlord\nKC\n^\n"
         "!Type:Class\nNmy class\n^\n!Type:Security\nNAcme Corp\nSACM\nTStock\n^\n"));
 
-    ASSERT_EQ(r.Categories.size(), 2u);
-    EXPECT_EQ(r.Categories[0].Name, u"Food");
-    EXPECT_EQ(r.Categories[0].Description, u"Groceries");
-    EXPECT_EQ(r.Categories[0].CategoryType, u"E");
-    EXPECT_EQ(r.Categories[0].Budget, 250);
-    EXPECT_EQ(r.Categories[1].CategoryType, u"I");
-    EXPECT_TRUE(r.Categories[1].Tax);
-    EXPECT_EQ(r.Categories[1].TaxSchedule, u"W-2");
-    EXPECT_EQ(r.Categories[1].Row, 2);
+    ASSERT_EQ(r.categories.size(), 2u);
+    EXPECT_EQ(r.categories[0].name, u"Food");
+    EXPECT_EQ(r.categories[0].description, u"Groceries");
+    EXPECT_EQ(r.categories[0].categoryType, u"E");
+    EXPECT_EQ(r.categories[0].budget, 250);
+    EXPECT_EQ(r.categories[1].categoryType, u"I");
+    EXPECT_TRUE(r.categories[1].tax);
+    EXPECT_EQ(r.categories[1].taxRecurring, u"W-2");
+    EXPECT_EQ(r.categories[1].row, 2);
 
-    ASSERT_EQ(r.Lines.size(), 3u);
-    EXPECT_EQ(r.Lines[0]->Account()->AccountName, u"Everyday");
-    EXPECT_EQ(r.Lines[0]->Account()->AccountType, atChequing);
-    EXPECT_EQ(r.Lines[1]->Account()->AccountName, u"Visa");
-    EXPECT_EQ(r.Lines[1]->Account()->AccountType, atCreditCard);
-    const TParsedTransaction& buy = *r.Lines[2];
-    EXPECT_EQ(buy.Account()->AccountType, atInvestment);
-    EXPECT_EQ(buy.InvestmentAction(), u"Buy");
-    EXPECT_TRUE(buy.CheckNum().isEmpty());
-    EXPECT_EQ(buy.SecurityName(), u"ACME");
-    EXPECT_EQ(buy.Price(), 10);
-    EXPECT_EQ(buy.Quantity(), 3);
-    EXPECT_EQ(buy.Commission(), 1);
+    ASSERT_EQ(r.lines.size(), 3u);
+    EXPECT_EQ(r.lines[0]->account()->accountName, u"Everyday");
+    EXPECT_EQ(r.lines[0]->account()->accountType, atChequing);
+    EXPECT_EQ(r.lines[1]->account()->accountName, u"Visa");
+    EXPECT_EQ(r.lines[1]->account()->accountType, atCreditCard);
+    const StatementLine& buy = *r.lines[2];
+    EXPECT_EQ(buy.account()->accountType, atInvestment);
+    EXPECT_EQ(buy.investmentAction(), u"Buy");
+    EXPECT_TRUE(buy.checkNum().isEmpty());
+    EXPECT_EQ(buy.securityName(), u"ACME");
+    EXPECT_EQ(buy.price(), 10);
+    EXPECT_EQ(buy.quantity(), 3);
+    EXPECT_EQ(buy.commission(), 1);
 
-    ASSERT_EQ(r.Memorized.size(), 1u);
-    EXPECT_EQ(r.Memorized[0]->Payee(), u"Landlord");
-    EXPECT_EQ(r.Memorized[0]->TransType(), u"Check transaction");
-    EXPECT_EQ(r.Count, 4); // memorized ones count too
+    ASSERT_EQ(r.memorized.size(), 1u);
+    EXPECT_EQ(r.memorized[0]->payee(), u"Landlord");
+    EXPECT_EQ(r.memorized[0]->transType(), u"Check transaction");
+    EXPECT_EQ(r.count, 4); // memorized ones count too
 
     // The account list and the empty first header leave no accounts behind.
-    ASSERT_EQ(r.Accounts.size(), 3u);
-    EXPECT_EQ(r.Accounts[0]->AccountName, u"Everyday");
+    ASSERT_EQ(r.accounts.size(), 3u);
+    EXPECT_EQ(r.accounts[0]->accountName, u"Everyday");
 
-    const TSecurity* security = TSecurities::FindByName(u"ACME CORP");
+    const Security* security = Securities::findByName(u"ACME CORP");
     ASSERT_NE(security, nullptr);
-    EXPECT_EQ(security->Ticker, u"ACM");
+    EXPECT_EQ(security->ticker, u"ACM");
 }
 
-TEST_F(QIFReader, CategoryListAloneDeliversNoTransactions) {
-    const auto r = Parse(QStringLiteral("!Type:Cat\nNFood\nE\n^\nNRent\nE"));
-    EXPECT_EQ(r.Count, 0);
-    EXPECT_TRUE(r.Lines.empty());
-    EXPECT_EQ(r.Categories.size(), 2u); // the last one without ^ as well
-    EXPECT_TRUE(r.Accounts.empty());
+TEST_F(QifReaderTest, CategoryListAloneDeliversNoTransactions) {
+    const auto r = parse(QStringLiteral("!Type:Cat\nNFood\nE\n^\nNRent\nE"));
+    EXPECT_EQ(r.count, 0);
+    EXPECT_TRUE(r.lines.empty());
+    EXPECT_EQ(r.categories.size(), 2u); // the last one without ^ as well
+    EXPECT_TRUE(r.accounts.empty());
 }
 
-TEST_F(QIFReader, NoHeaderMeansOneUnnamedAccountOfUnknownType) {
-    const auto r = Parse(QStringLiteral("D1/1/2024\nT-1\n^\nD1/2/2024\nT-2\n^\n"));
-    ASSERT_EQ(r.Accounts.size(), 1u);
-    EXPECT_EQ(r.Accounts[0]->AccountType, atUnknown);
-    EXPECT_TRUE(r.Accounts[0]->AccountName.isEmpty());
-    EXPECT_EQ(r.Lines[1]->Row(), 2);
-    EXPECT_EQ(r.Lines[1]->Balance(), -3); // the account's running balance
+TEST_F(QifReaderTest, NoHeaderMeansOneUnnamedAccountOfUnknownType) {
+    const auto r = parse(QStringLiteral("D1/1/2024\nT-1\n^\nD1/2/2024\nT-2\n^\n"));
+    ASSERT_EQ(r.accounts.size(), 1u);
+    EXPECT_EQ(r.accounts[0]->accountType, atUnknown);
+    EXPECT_TRUE(r.accounts[0]->accountName.isEmpty());
+    EXPECT_EQ(r.lines[1]->row(), 2);
+    EXPECT_EQ(r.lines[1]->balance(), -3); // the account's running balance
 }
 
-TEST_F(QIFReader, ProgressAndStop) {
+TEST_F(QifReaderTest, ProgressAndStop) {
     const QString text = QStringLiteral("D1/1/2024\nT1\n^\nD1/2/2024\nT2\n^\nD1/3/2024\nT3\n^\n");
-    auto r = Parse(text);
-    ASSERT_EQ(r.Progress.size(), 11u); // start, one per line, finish
-    EXPECT_EQ(r.Progress.front(), std::make_pair(lmStart, 0));
-    EXPECT_EQ(r.Progress[4], std::make_pair(lmProgress, 1)); // recorded so far
-    EXPECT_EQ(r.Progress.back(), std::make_pair(lmFinished, 3));
+    auto r = parse(text);
+    ASSERT_EQ(r.progress.size(), 11u); // start, one per line, finish
+    EXPECT_EQ(r.progress.front(), std::make_pair(lmStart, 0));
+    EXPECT_EQ(r.progress[4], std::make_pair(lmProgress, 1)); // recorded so far
+    EXPECT_EQ(r.progress.back(), std::make_pair(lmFinished, 3));
 
     // Stopping before the fifth line: one record delivered, the open one dropped, finish sent.
-    r.Accounts.clear();
-    const int before = TParsedAccount::RegisteredCount();
-    r = Parse(text, QStringLiteral("m/d/y"), 5);
-    EXPECT_EQ(r.Count, 1);
-    EXPECT_EQ(r.Lines.size(), 1u);
-    EXPECT_EQ(r.Progress.back(), std::make_pair(lmFinished, 1));
-    ASSERT_EQ(r.Accounts.size(), 1u);
-    EXPECT_EQ(r.Accounts[0]->Transactions().size(), 1u);
+    r.accounts.clear();
+    const int before = StatementAccount::registeredCount();
+    r = parse(text, QStringLiteral("m/d/y"), 5);
+    EXPECT_EQ(r.count, 1);
+    EXPECT_EQ(r.lines.size(), 1u);
+    EXPECT_EQ(r.progress.back(), std::make_pair(lmFinished, 1));
+    ASSERT_EQ(r.accounts.size(), 1u);
+    EXPECT_EQ(r.accounts[0]->transactions().size(), 1u);
 
     // Dropping what the run made frees it; the delivered line outlives its account.
-    const std::weak_ptr<TParsedTransaction> dropped = r.Accounts[0]->Transactions().front();
-    r.Accounts.clear();
-    EXPECT_EQ(TParsedAccount::RegisteredCount(), before);
-    EXPECT_EQ(r.Lines[0]->Account(), nullptr);
-    r.Lines.clear();
+    const std::weak_ptr<StatementLine> dropped = r.accounts[0]->transactions().front();
+    r.accounts.clear();
+    EXPECT_EQ(StatementAccount::registeredCount(), before);
+    EXPECT_EQ(r.lines[0]->account(), nullptr);
+    r.lines.clear();
     EXPECT_TRUE(dropped.expired());
 }
 
-TEST_F(QIFReader, AccountsAreDestroyedWhenTheCallerDoesNotTakeThem) {
-    const int before = TParsedAccount::RegisteredCount();
-    std::vector<std::shared_ptr<TParsedTransaction>> lines;
-    const int count = TQIFParser::ParseStrings(
+TEST_F(QifReaderTest, AccountsAreDestroyedWhenTheCallerDoesNotTakeThem) {
+    const int before = StatementAccount::registeredCount();
+    std::vector<std::shared_ptr<StatementLine>> lines;
+    const int count = QifReader::parseStrings(
         {QStringLiteral("!Type:Bank"), QStringLiteral("T1"), QStringLiteral("^")},
         QStringLiteral("a.qif"), {}, [&](const auto& t) { lines.push_back(t); });
     EXPECT_EQ(count, 1);
-    EXPECT_EQ(TParsedAccount::RegisteredCount(), before);
+    EXPECT_EQ(StatementAccount::registeredCount(), before);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0]->Amount(), 1);
+    EXPECT_EQ(lines[0]->amount(), 1);
 }
 
-TEST_F(QIFReader, ReadsFilesInUtf8OrLatin1WithAnyLineEnd) {
-    const test::TTempDir dir;
+TEST_F(QifReaderTest, ReadsFilesInUtf8OrLatin1WithAnyLineEnd) {
+    const test::TempDir dir;
     const struct {
-        const char* Name;
-        QByteArray Bytes;
+        const char* name;
+        QByteArray bytes;
     } files[] = {
         {"utf8.qif", QByteArray("\xEF\xBB\xBF!Type:Bank\r\nPCaf\xC3\xA9\r\nT-3\r\n^\r\n")},
         {"latin1.qif", QByteArray("!Type:Bank\rPCaf\xE9\rT-3\r^\r")},
     };
     for (const auto& f : files) {
-        const QString path = dir.Path(QString::fromLatin1(f.Name));
-        test::WriteBytes(path, f.Bytes);
-        std::vector<std::shared_ptr<TParsedTransaction>> lines;
-        TParsedAccounts accounts;
-        EXPECT_EQ(TQIFParser::ParseFile(
+        const QString path = dir.path(QString::fromLatin1(f.name));
+        test::writeBytes(path, f.bytes);
+        std::vector<std::shared_ptr<StatementLine>> lines;
+        StatementAccounts accounts;
+        EXPECT_EQ(QifReader::parseFile(
                       path, {}, [&](const auto& t) { lines.push_back(t); }, QStringLiteral("m/d/y"),
                       &accounts),
                   1)
-            << f.Name;
+            << f.name;
         ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0]->Payee(), QStringLiteral(u"Caf\u00E9")) << f.Name;
-        EXPECT_EQ(accounts[0]->AccountName, u"Bank");
+        EXPECT_EQ(lines[0]->payee(), QStringLiteral(u"Caf\u00E9")) << f.name;
+        EXPECT_EQ(accounts[0]->accountName, u"Bank");
     }
-    EXPECT_EQ(TQIFParser::ParseFile(dir.Path(QStringLiteral("missing.qif")), {}, {}), -1);
+    EXPECT_EQ(QifReader::parseFile(dir.path(QStringLiteral("missing.qif")), {}, {}), -1);
 }
 
 // Real statements: every file reads without trouble, and the counts are what the files hold.
-TEST_F(QIFReader, SampleStatements) {
+TEST_F(QifReaderTest, SampleStatements) {
     const QByteArray samples = qgetenv("QUILLORY_SAMPLES");
     if (samples.isEmpty() ||
         !QDir(QString::fromLocal8Bit(samples) + QStringLiteral("/qif")).exists())
@@ -355,12 +355,12 @@ TEST_F(QIFReader, SampleStatements) {
     const QDir dir(QString::fromLocal8Bit(samples) + QStringLiteral("/qif"));
 
     const struct {
-        const char* File;
-        const char* Order;
-        int Delivered;
-        const char* FirstPayee;
-        QDate FirstDate;
-        double FirstAmount;
+        const char* file;
+        const char* order;
+        int delivered;
+        const char* firstPayee;
+        QDate firstDate;
+        double firstAmount;
     } expected[] = {
         {"gnucash__abc.qif", "m/d/y", 7, "from my pillow case", QDate(1997, 6, 17), 2345},
         {"gnucash__cbb-export.qif", "m/d/y", 9, "AT&T/063", QDate(1997, 10, 11), -6.19},
@@ -372,26 +372,26 @@ TEST_F(QIFReader, SampleStatements) {
         {"gnucash__test-1-bank-txn.qif", "m/d/y", 1, nullptr, QDate(), 0},
     };
     for (const auto& e : expected) {
-        SCOPED_TRACE(e.File);
-        std::vector<std::shared_ptr<TParsedTransaction>> lines;
-        const int count = TQIFParser::ParseFile(
-            dir.filePath(QString::fromLatin1(e.File)), {},
-            [&](const auto& t) { lines.push_back(t); }, QString::fromLatin1(e.Order));
-        EXPECT_GE(count, e.Delivered);
-        ASSERT_EQ(static_cast<int>(lines.size()), e.Delivered);
-        if (e.FirstPayee) {
-            EXPECT_EQ(lines[0]->Payee(), QString::fromLatin1(e.FirstPayee));
-            EXPECT_DOUBLE_EQ(lines[0]->Amount(), e.FirstAmount);
+        SCOPED_TRACE(e.file);
+        std::vector<std::shared_ptr<StatementLine>> lines;
+        const int count = QifReader::parseFile(
+            dir.filePath(QString::fromLatin1(e.file)), {},
+            [&](const auto& t) { lines.push_back(t); }, QString::fromLatin1(e.order));
+        EXPECT_GE(count, e.delivered);
+        ASSERT_EQ(static_cast<int>(lines.size()), e.delivered);
+        if (e.firstPayee) {
+            EXPECT_EQ(lines[0]->payee(), QString::fromLatin1(e.firstPayee));
+            EXPECT_DOUBLE_EQ(lines[0]->amount(), e.firstAmount);
         }
-        if (e.FirstDate.isValid()) {
-            EXPECT_EQ(DayOf(*lines[0]), e.FirstDate);
+        if (e.firstDate.isValid()) {
+            EXPECT_EQ(dayOf(*lines[0]), e.firstDate);
         }
     }
 
     for (const QString& name : dir.entryList({QStringLiteral("*.qif")}, QDir::Files)) {
         int delivered = 0;
         const int count =
-            TQIFParser::ParseFile(dir.filePath(name), {}, [&](const auto&) { ++delivered; });
+            QifReader::parseFile(dir.filePath(name), {}, [&](const auto&) { ++delivered; });
         EXPECT_GE(count, delivered) << name.toStdString();
         EXPECT_GT(delivered, 0) << name.toStdString();
     }

@@ -7,31 +7,31 @@
 
 namespace quillory::test {
 
-TTempDir::TTempDir() {
-    EXPECT_TRUE(FDir.isValid());
+TempDir::TempDir() {
+    EXPECT_TRUE(m_dir.isValid());
 }
 
-QString TTempDir::Path(const QString& name) const {
-    return name.isEmpty() ? FDir.path() : FDir.filePath(name);
+QString TempDir::path(const QString& name) const {
+    return name.isEmpty() ? m_dir.path() : m_dir.filePath(name);
 }
 
-TTempHome::TTempHome() {
+TempHome::TempHome() {
     const std::pair<const char*, QString> environment[] = {
-        {"HOME", FDir.Path()},
-        {"XDG_CONFIG_HOME", FDir.Path(".config")},
-        {"XDG_DATA_HOME", FDir.Path(".local/share")},
-        {"XDG_DOCUMENTS_DIR", FDir.Path("Documents")},
+        {"HOME", m_dir.path()},
+        {"XDG_CONFIG_HOME", m_dir.path(".config")},
+        {"XDG_DATA_HOME", m_dir.path(".local/share")},
+        {"XDG_DOCUMENTS_DIR", m_dir.path("Documents")},
     };
     for (const auto& [name, value] : environment) {
-        FSaved.emplace_back(name, qEnvironmentVariableIsSet(name)
+        m_saved.emplace_back(name, qEnvironmentVariableIsSet(name)
                                       ? std::optional<QByteArray>(qgetenv(name))
                                       : std::nullopt);
         qputenv(name, value.toUtf8());
     }
 }
 
-TTempHome::~TTempHome() {
-    for (const auto& [name, value] : FSaved) {
+TempHome::~TempHome() {
+    for (const auto& [name, value] : m_saved) {
         if (value)
             qputenv(name.constData(), *value);
         else
@@ -39,7 +39,7 @@ TTempHome::~TTempHome() {
     }
 }
 
-int RunAsUnprivileged(const QStringList& folders, const std::function<int()>& body) {
+int runAsUnprivileged(const QStringList& folders, const std::function<int()>& body) {
     for (const QString& folder : folders)
         QFile::setPermissions(folder, QFile::permissions(folder) | QFileDevice::ExeOther);
     const pid_t child = ::fork();
@@ -56,33 +56,33 @@ int RunAsUnprivileged(const QStringList& folders, const std::function<int()>& bo
     return WEXITSTATUS(status);
 }
 
-QByteArray ReadBytes(const QString& fileName) {
+QByteArray readBytes(const QString& fileName) {
     QFile file(fileName);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << fileName.toStdString();
     return file.readAll();
 }
 
-void WriteBytes(const QString& fileName, const QByteArray& bytes) {
+void writeBytes(const QString& fileName, const QByteArray& bytes) {
     QFile file(fileName);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << fileName.toStdString();
     file.write(bytes);
 }
 
-bool TScriptedPrompter::AskYesNo(const QString& text, TMessageKind) {
-    Questions.append(text);
-    if (YesNoAnswers.empty())
+bool ScriptedPrompter::askYesNo(const QString& text, MessageKind) {
+    questions.append(text);
+    if (yesNoAnswers.empty())
         return false;
-    const bool answer = YesNoAnswers.front();
-    YesNoAnswers.pop_front();
+    const bool answer = yesNoAnswers.front();
+    yesNoAnswers.pop_front();
     return answer;
 }
 
-bool TScriptedPrompter::AskPassword(const QString&, QString& password) {
-    ++PasswordPrompts;
-    if (PasswordAnswers.empty())
+bool ScriptedPrompter::askPassword(const QString&, QString& password) {
+    ++passwordPrompts;
+    if (passwordAnswers.empty())
         return false;
-    password = PasswordAnswers.front();
-    PasswordAnswers.pop_front();
+    password = passwordAnswers.front();
+    passwordAnswers.pop_front();
     return true;
 }
 

@@ -25,49 +25,49 @@ inline void PrintTo(const QStringList& list, std::ostream* os) {
 namespace quillory::test {
 
 // A fresh folder that is removed with the object.
-class TTempDir {
+class TempDir {
 public:
-    TTempDir();
-    QString Path(const QString& name = {}) const;
+    TempDir();
+    QString path(const QString& name = {}) const;
 
 private:
-    QTemporaryDir FDir;
+    QTemporaryDir m_dir;
 };
 
 // A clean home folder for the duration of a test: HOME points into a temporary folder and the
 // XDG folders follow it; the previous environment comes back afterwards.
-class TTempHome {
+class TempHome {
 public:
-    TTempHome();
-    ~TTempHome();
-    QString Path(const QString& name = {}) const { return FDir.Path(name); }
-    QString DocumentsFolder() const { return Path("Documents"); }
-    QString ConfigFolder() const { return Path(".config"); }
+    TempHome();
+    ~TempHome();
+    QString path(const QString& name = {}) const { return m_dir.path(name); }
+    QString documentsFolder() const { return path("Documents"); }
+    QString configFolder() const { return path(".config"); }
 
 private:
-    TTempDir FDir;
-    std::vector<std::pair<QByteArray, std::optional<QByteArray>>> FSaved;
+    TempDir m_dir;
+    std::vector<std::pair<QByteArray, std::optional<QByteArray>>> m_saved;
 };
 
 // Runs body in a child process as an unprivileged user (root reads every file, so permission
 // checks need one); folders are opened for traversal first. The child's exit code, or -1.
-int RunAsUnprivileged(const QStringList& folders, const std::function<int()>& body);
+int runAsUnprivileged(const QStringList& folders, const std::function<int()>& body);
 
-QByteArray ReadBytes(const QString& fileName);
-void WriteBytes(const QString& fileName, const QByteArray& bytes);
+QByteArray readBytes(const QString& fileName);
+void writeBytes(const QString& fileName, const QByteArray& bytes);
 
 // A prompter with scripted answers that records what it was shown and asked.
-class TScriptedPrompter : public IPrompter {
+class ScriptedPrompter : public IPrompter {
 public:
-    void ShowMessage(const QString& text, TMessageKind) override { Messages.append(text); }
-    bool AskYesNo(const QString& text, TMessageKind) override;
-    bool AskPassword(const QString& fileName, QString& password) override;
+    void showMessage(const QString& text, MessageKind) override { messages.append(text); }
+    bool askYesNo(const QString& text, MessageKind) override;
+    bool askPassword(const QString& fileName, QString& password) override;
 
-    std::deque<bool> YesNoAnswers;       // empty: "No"
-    std::deque<QString> PasswordAnswers; // empty: Cancel
-    QStringList Messages;
-    QStringList Questions;
-    int PasswordPrompts = 0;
+    std::deque<bool> yesNoAnswers;       // empty: "No"
+    std::deque<QString> passwordAnswers; // empty: Cancel
+    QStringList messages;
+    QStringList questions;
+    int passwordPrompts = 0;
 };
 
 } // namespace quillory::test

@@ -23,112 +23,112 @@
 namespace quillory::test {
 namespace {
 
-TEST_F(TGuiTest, EditingThroughTheEditorChangesTheRowAndFollowsItsMonth) {
-    TRunningApp app;
-    TfmMain& w = app.Window();
-    const int food = app.AddCategory("Food", ctExpense);
-    const int salary = app.AddCategory("Salary", ctIncome);
-    app.AddTransaction({2024, 6, 5}, ttExpense, food, 20, "dinner");
-    w.MarkDirty(TfmMain::dvAll, true);
-    w.grTransactions()->Table().First();
+TEST_F(GuiTest, EditingThroughTheEditorChangesTheRowAndFollowsItsMonth) {
+    RunningApp app;
+    MainWindow& w = app.window();
+    const int food = app.addCategory("Food", ctExpense);
+    const int salary = app.addCategory("Salary", ctIncome);
+    app.addTransaction({2024, 6, 5}, ttExpense, food, 20, "dinner");
+    w.markDirty(MainWindow::dvAll, true);
+    w.grTransactions()->table().first();
 
-    ui::hooks::PushDialog([&](QDialog& d) {
-        EXPECT_TRUE(Child<QRadioButton>(d, "rbOutFlow")->isChecked());
-        EXPECT_EQ(Child<TCategoryCombo>(d, "cbCategory")->currentText(), "Food");
-        EXPECT_EQ(Child<TAmountEdit>(d, "edAmount")->value(), 20);
-        Child<QRadioButton>(d, "rbInFlow")->click();
-        Child<TCategoryCombo>(d, "cbCategory")->SelectId(salary);
-        Child<TAmountEdit>(d, "edAmount")->setValue(1500.456);
-        Child<QPlainTextEdit>(d, "edNotes")->setPlainText("July pay");
-        Child<QDateEdit>(d, "edDate")->setDate({2024, 7, 1});
-        Child<QPushButton>(d, "btSave")->click();
+    ui::hooks::pushDialog([&](QDialog& d) {
+        EXPECT_TRUE(child<QRadioButton>(d, "rbOutFlow")->isChecked());
+        EXPECT_EQ(child<CategoryCombo>(d, "cbCategory")->currentText(), "Food");
+        EXPECT_EQ(child<AmountEdit>(d, "edAmount")->value(), 20);
+        child<QRadioButton>(d, "rbInFlow")->click();
+        child<CategoryCombo>(d, "cbCategory")->selectId(salary);
+        child<AmountEdit>(d, "edAmount")->setValue(1500.456);
+        child<QPlainTextEdit>(d, "edNotes")->setPlainText("July pay");
+        child<QDateEdit>(d, "edDate")->setDate({2024, 7, 1});
+        child<QPushButton>(d, "btSave")->click();
         return d.result();
     });
-    w.TransactionsTab()->acEdit->trigger();
+    w.transactionsTab()->acEdit->trigger();
     // The window went to the transaction's month and selected it.
     EXPECT_EQ(w.currentMonth, 202407);
-    EXPECT_EQ(ColumnTexts(w, 1), QStringList{"Salary"});
-    EXPECT_EQ(ColumnTexts(w, 2), QStringList{"July pay"});
-    EXPECT_EQ(ColumnTexts(w, 3), QStringList{"1,500.46"});
-    EXPECT_EQ(ColumnTexts(w, 4), QStringList{""});
+    EXPECT_EQ(columnTexts(w, 1), QStringList{"Salary"});
+    EXPECT_EQ(columnTexts(w, 2), QStringList{"July pay"});
+    EXPECT_EQ(columnTexts(w, 3), QStringList{"1,500.46"});
+    EXPECT_EQ(columnTexts(w, 4), QStringList{""});
     EXPECT_EQ(w.grTransactions()->currentIndex().row(), 0);
 
     // Cancel leaves the record alone; a double-click opens the editor too.
-    ui::hooks::PushDialog([](QDialog& d) {
-        Child<TAmountEdit>(d, "edAmount")->setValue(1);
+    ui::hooks::pushDialog([](QDialog& d) {
+        child<AmountEdit>(d, "edAmount")->setValue(1);
         return static_cast<int>(QDialog::Rejected);
     });
-    Q_EMIT w.grTransactions()->RowDoubleClicked(0);
-    EXPECT_EQ(ColumnTexts(w, 3), QStringList{"1,500.46"});
+    Q_EMIT w.grTransactions()->rowDoubleClicked(0);
+    EXPECT_EQ(columnTexts(w, 3), QStringList{"1,500.46"});
 }
 
-TEST_F(TGuiTest, NewTransactionFromTheToolbar) {
-    TRunningApp app;
-    TfmMain& w = app.Window();
-    ui::hooks::PushDialog([](QDialog& d) {
+TEST_F(GuiTest, NewTransactionFromTheToolbar) {
+    RunningApp app;
+    MainWindow& w = app.window();
+    ui::hooks::pushDialog([](QDialog& d) {
         // A new record opens as an expense of today with "Unknown" selected.
-        EXPECT_EQ(Child<QDateEdit>(d, "edDate")->date(), QDate(2024, 6, 15));
-        EXPECT_TRUE(Child<QRadioButton>(d, "rbOutFlow")->isChecked());
-        EXPECT_EQ(Child<TCategoryCombo>(d, "cbCategory")->currentIndex(), 0);
-        Child<TAmountEdit>(d, "edAmount")->setValue(3.2);
+        EXPECT_EQ(child<QDateEdit>(d, "edDate")->date(), QDate(2024, 6, 15));
+        EXPECT_TRUE(child<QRadioButton>(d, "rbOutFlow")->isChecked());
+        EXPECT_EQ(child<CategoryCombo>(d, "cbCategory")->currentIndex(), 0);
+        child<AmountEdit>(d, "edAmount")->setValue(3.2);
         // Enter in the amount saves.
-        QTest::keyClick(Child<TAmountEdit>(d, "edAmount"), Qt::Key_Return);
+        QTest::keyClick(child<AmountEdit>(d, "edAmount"), Qt::Key_Return);
         return d.result();
     });
-    w.TransactionsTab()->acNew->trigger();
-    EXPECT_EQ(ColumnTexts(w, 4), QStringList{"3.20"});
+    w.transactionsTab()->acNew->trigger();
+    EXPECT_EQ(columnTexts(w, 4), QStringList{"3.20"});
 }
 
-TEST_F(TGuiTest, DeleteAsksAndSelectsTheNeighbour) {
-    TRunningApp app;
-    TfmMain& w = app.Window();
+TEST_F(GuiTest, DeleteAsksAndSelectsTheNeighbour) {
+    RunningApp app;
+    MainWindow& w = app.window();
     for (int day = 1; day <= 4; ++day)
-        app.AddTransaction({2024, 6, day}, ttExpense, 0, day, QString("row %1").arg(day));
-    w.MarkDirty(TfmMain::dvAll, true);
-    TDataGrid& grid = *w.grTransactions();
+        app.addTransaction({2024, 6, day}, ttExpense, 0, day, QString("row %1").arg(day));
+    w.markDirty(MainWindow::dvAll, true);
+    DataGrid& grid = *w.grTransactions();
 
     // "No" keeps everything.
-    grid.Table().SetRecNo(1);
-    ui::hooks::PushMessageAnswer(QMessageBox::No);
+    grid.table().setRecNo(1);
+    ui::hooks::pushMessageAnswer(QMessageBox::No);
     QTest::keyClick(&grid, Qt::Key_Delete);
-    EXPECT_EQ(ui::hooks::ShownMessages().last(), "Delete selected transaction(s)?");
-    EXPECT_EQ(ColumnTexts(w, 2).size(), 4);
+    EXPECT_EQ(ui::hooks::shownMessages().last(), "Delete selected transaction(s)?");
+    EXPECT_EQ(columnTexts(w, 2).size(), 4);
 
-    ui::hooks::PushMessageAnswer(QMessageBox::Yes);
+    ui::hooks::pushMessageAnswer(QMessageBox::Yes);
     QTest::keyClick(&grid, Qt::Key_Delete);
-    EXPECT_EQ(ColumnTexts(w, 2), (QStringList{"row 1", "row 3", "row 4"}));
+    EXPECT_EQ(columnTexts(w, 2), (QStringList{"row 1", "row 3", "row 4"}));
     EXPECT_EQ(grid.currentIndex().row(), 1); // the next row
 
     // The last row's neighbour is the one before it.
-    grid.Table().Last();
-    ui::hooks::PushMessageAnswer(QMessageBox::Yes);
-    w.TransactionsTab()->acDelete->trigger();
-    EXPECT_EQ(ColumnTexts(w, 2), (QStringList{"row 1", "row 3"}));
+    grid.table().last();
+    ui::hooks::pushMessageAnswer(QMessageBox::Yes);
+    w.transactionsTab()->acDelete->trigger();
+    EXPECT_EQ(columnTexts(w, 2), (QStringList{"row 1", "row 3"}));
     EXPECT_EQ(grid.currentIndex().row(), 1);
 
     // Several selected rows go together.
     grid.selectAll();
-    ui::hooks::PushMessageAnswer(QMessageBox::Yes);
-    w.TransactionsTab()->acDelete->trigger();
-    EXPECT_EQ(grid.Model().rowCount(), 0);
+    ui::hooks::pushMessageAnswer(QMessageBox::Yes);
+    w.transactionsTab()->acDelete->trigger();
+    EXPECT_EQ(grid.model().rowCount(), 0);
 
     // An empty grid asks nothing.
-    const qsizetype asked = ui::hooks::ShownMessages().size();
-    w.TransactionsTab()->acDelete->trigger();
-    EXPECT_EQ(ui::hooks::ShownMessages().size(), asked);
+    const qsizetype asked = ui::hooks::shownMessages().size();
+    w.transactionsTab()->acDelete->trigger();
+    EXPECT_EQ(ui::hooks::shownMessages().size(), asked);
 }
 
-TEST_F(TGuiTest, ChangeCategoryMenuListsTheRowsTypeAndSetsIt) {
-    TRunningApp app;
-    TfmMain& w = app.Window();
-    const int food = app.AddCategory("Food", ctExpense, 0x00CCFFFF, 0x00000080);
-    const int car = app.AddCategory("Car", ctExpense);
-    app.AddCategory("Salary", ctIncome);
-    app.AddTransaction({2024, 6, 5}, ttRefund, food, 20, "refund");
-    w.MarkDirty(TfmMain::dvAll, true);
-    w.grTransactions()->Table().First();
+TEST_F(GuiTest, ChangeCategoryMenuListsTheRowsTypeAndSetsIt) {
+    RunningApp app;
+    MainWindow& w = app.window();
+    const int food = app.addCategory("Food", ctExpense, 0x00CCFFFF, 0x00000080);
+    const int car = app.addCategory("Car", ctExpense);
+    app.addCategory("Salary", ctIncome);
+    app.addTransaction({2024, 6, 5}, ttRefund, food, 20, "refund");
+    w.markDirty(MainWindow::dvAll, true);
+    w.grTransactions()->table().first();
 
-    QMenu* menu = w.TransactionsTab()->mnChangeCategory;
+    QMenu* menu = w.transactionsTab()->mnChangeCategory;
     Q_EMIT menu->aboutToShow();
     QStringList names;
     for (QAction* action : menu->actions())
@@ -148,30 +148,30 @@ TEST_F(TGuiTest, ChangeCategoryMenuListsTheRowsTypeAndSetsIt) {
     for (QAction* action : menu->actions())
         if (action->text() == "Car")
             action->trigger();
-    EXPECT_EQ(ColumnTexts(w, 1), QStringList{"Car"});
-    TTransaction stored;
+    EXPECT_EQ(columnTexts(w, 1), QStringList{"Car"});
+    Transaction stored;
     ASSERT_TRUE(
-        app.Dm().GetTransactionData(app.Dm().tmTransactions().Value(u"tid").toInt(), stored));
-    EXPECT_EQ(stored.Category, car);
+        app.dm().transactionData(app.dm().transactionsTable().value(u"tid").toInt(), stored));
+    EXPECT_EQ(stored.category, car);
 }
 
-TEST_F(TGuiTest, GridShowsItalicsHighlightAndSwatches) {
-    TRunningApp app;
-    TfmMain& w = app.Window();
-    const int food = app.AddCategory("Food", ctExpense, 0x00CCFFFF, 0x00000080);
-    app.AddTransaction({2024, 6, 5}, ttExpense, food, 20, "planned", 7);
-    app.AddTransaction({2024, 6, 6}, ttExpense, 0, 5, "plain");
-    w.MarkDirty(TfmMain::dvAll, true);
-    const TMemTableModel& model = w.grTransactions()->Model();
+TEST_F(GuiTest, GridShowsItalicsHighlightAndSwatches) {
+    RunningApp app;
+    MainWindow& w = app.window();
+    const int food = app.addCategory("Food", ctExpense, 0x00CCFFFF, 0x00000080);
+    app.addTransaction({2024, 6, 5}, ttExpense, food, 20, "planned", 7);
+    app.addTransaction({2024, 6, 6}, ttExpense, 0, 5, "plain");
+    w.markDirty(MainWindow::dvAll, true);
+    const RecordTableModel& model = w.grTransactions()->model();
     EXPECT_TRUE(model.index(0, 2).data(Qt::FontRole).value<QFont>().italic());
     EXPECT_FALSE(model.index(1, 2).data(Qt::FontRole).isValid());
-    EXPECT_EQ(model.index(0, 1).data(TMemTableModel::SwatchBackRole).value<QColor>(),
+    EXPECT_EQ(model.index(0, 1).data(RecordTableModel::SwatchBackRole).value<QColor>(),
               QColor(0xFF, 0xFF, 0xCC));
-    EXPECT_FALSE(model.index(1, 1).data(TMemTableModel::SwatchBackRole).isValid());
-    EXPECT_FALSE(model.index(0, 1).data(TMemTableModel::HighlightRole).toBool());
-    w.SideBar()->cbAddCategory->SelectId(food);
-    EXPECT_TRUE(model.index(0, 1).data(TMemTableModel::HighlightRole).toBool());
-    EXPECT_FALSE(model.index(0, 2).data(TMemTableModel::HighlightRole).toBool());
+    EXPECT_FALSE(model.index(1, 1).data(RecordTableModel::SwatchBackRole).isValid());
+    EXPECT_FALSE(model.index(0, 1).data(RecordTableModel::HighlightRole).toBool());
+    w.sideBar()->cbAddCategory->selectId(food);
+    EXPECT_TRUE(model.index(0, 1).data(RecordTableModel::HighlightRole).toBool());
+    EXPECT_FALSE(model.index(0, 2).data(RecordTableModel::HighlightRole).toBool());
 }
 
 } // namespace
@@ -180,15 +180,15 @@ TEST_F(TGuiTest, GridShowsItalicsHighlightAndSwatches) {
 namespace quillory::test {
 namespace {
 
-TEST_F(TGuiTest, WheelWalksRowsAndATitleDoubleClickFitsAColumnWithoutEditing) {
-    TRunningApp app;
-    TfmMain& w = app.Window();
-    app.AddTransaction({2024, 6, 1}, ttExpense, 0, 1, "short");
-    app.AddTransaction({2024, 6, 2}, ttExpense, 0, 2,
+TEST_F(GuiTest, WheelWalksRowsAndATitleDoubleClickFitsAColumnWithoutEditing) {
+    RunningApp app;
+    MainWindow& w = app.window();
+    app.addTransaction({2024, 6, 1}, ttExpense, 0, 1, "short");
+    app.addTransaction({2024, 6, 2}, ttExpense, 0, 2,
                        "a rather long note that does not fit the designed width");
-    w.MarkDirty(TfmMain::dvAll, true);
-    TDataGrid& grid = *w.grTransactions();
-    grid.Table().First();
+    w.markDirty(MainWindow::dvAll, true);
+    DataGrid& grid = *w.grTransactions();
+    grid.table().first();
 
     QWheelEvent down(QPointF(20, 20), grid.mapToGlobal(QPointF(20, 20)), {}, {0, -120},
                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -201,7 +201,7 @@ TEST_F(TGuiTest, WheelWalksRowsAndATitleDoubleClickFitsAColumnWithoutEditing) {
     QHeaderView* header = grid.horizontalHeader();
     const int before = grid.columnWidth(2);
     const int edge = header->sectionViewportPosition(2) + header->sectionSize(2) - 2;
-    ui::hooks::PushDialog([](QDialog&) {
+    ui::hooks::pushDialog([](QDialog&) {
         ADD_FAILURE() << "a title double-click opened the editor";
         return 0;
     });
@@ -209,8 +209,8 @@ TEST_F(TGuiTest, WheelWalksRowsAndATitleDoubleClickFitsAColumnWithoutEditing) {
     EXPECT_GT(grid.columnWidth(2), before);
     EXPECT_GE(grid.columnWidth(2), grid.fontMetrics().horizontalAdvance(
                                        "a rather long note that does not fit the designed width"));
-    EXPECT_EQ(ui::hooks::PendingDialogs(), 1);
-    ui::hooks::Reset();
+    EXPECT_EQ(ui::hooks::pendingDialogs(), 1);
+    ui::hooks::reset();
 }
 
 } // namespace

@@ -10,23 +10,23 @@
 namespace quillory::test {
 namespace {
 
-TEST_F(TGuiTest, ScreenshotOfTheMainWindowWithAMonthOfData) {
-    TRunningApp app;
-    TfmMain& w = app.Window();
-    const int groceries = app.AddCategory("Groceries", ctExpense, 0x00B4F0C8, 0x00205020);
-    const int rent = app.AddCategory("Rent", ctExpense, 0x00D2C8F0, 0x00402040);
-    const int car = app.AddCategory("Car", ctExpense);
-    const int dining = app.AddCategory("Dining out", ctExpense, 0x0080D0FF, 0x00004080);
-    const int utilities = app.AddCategory("Utilities", ctExpense);
-    const int salary = app.AddCategory("Salary", ctIncome, 0x00C0FFC0, 0x00006000);
-    const int gifts = app.AddCategory("Gifts", ctIncome);
-    struct TRow {
+TEST_F(GuiTest, ScreenshotOfTheMainWindowWithAMonthOfData) {
+    RunningApp app;
+    MainWindow& w = app.window();
+    const int groceries = app.addCategory("Groceries", ctExpense, 0x00B4F0C8, 0x00205020);
+    const int rent = app.addCategory("Rent", ctExpense, 0x00D2C8F0, 0x00402040);
+    const int car = app.addCategory("Car", ctExpense);
+    const int dining = app.addCategory("Dining out", ctExpense, 0x0080D0FF, 0x00004080);
+    const int utilities = app.addCategory("Utilities", ctExpense);
+    const int salary = app.addCategory("Salary", ctIncome, 0x00C0FFC0, 0x00006000);
+    const int gifts = app.addCategory("Gifts", ctIncome);
+    struct Row {
         int day, type, cat;
         double amount;
         const char* notes;
         int atid;
     };
-    const TRow rows[] = {
+    const Row rows[] = {
         {1, ttExpense, rent, 1250, "June rent", 1},
         {1, ttIncome, salary, 3420.55, "Monthly salary", 2},
         {2, ttExpense, groceries, 84.37, "Weekly shop", 0},
@@ -44,12 +44,12 @@ TEST_F(TGuiTest, ScreenshotOfTheMainWindowWithAMonthOfData) {
         {15, ttExpense, groceries, 22.30, "Bakery", 0},
         {15, ttExpense, dining, 12.40, "Coffee", 0},
     };
-    for (const TRow& r : rows)
-        app.AddTransaction({2024, 6, r.day}, r.type, r.cat, r.amount, r.notes, r.atid);
-    w.MarkDirty(TfmMain::dvAll, true);
+    for (const Row& r : rows)
+        app.addTransaction({2024, 6, r.day}, r.type, r.cat, r.amount, r.notes, r.atid);
+    w.markDirty(MainWindow::dvAll, true);
     w.resize(1100, 720);
-    w.grTransactions()->Table().Last();
-    ASSERT_EQ(w.grTransactions()->Model().rowCount(), 16);
+    w.grTransactions()->table().last();
+    ASSERT_EQ(w.grTransactions()->model().rowCount(), 16);
 
     const QString folder = QStringLiteral(QUILLORY_ARTIFACTS_DIR);
     ASSERT_TRUE(QDir().mkpath(folder));

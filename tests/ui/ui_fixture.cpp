@@ -8,74 +8,74 @@
 
 namespace quillory::test {
 
-TRunningApp::TRunningApp() {
-    EXPECT_EQ(FDm.DataModuleCreate({{}, false, {}}), Tdm::TStartResult::Ready);
-    FWindow = std::make_unique<TfmMain>(FDm);
-    FWindow->show();
+RunningApp::RunningApp() {
+    EXPECT_EQ(m_dm.dataModuleCreate({{}, false, {}}), BudgetSession::StartResult::Ready);
+    m_window = std::make_unique<MainWindow>(m_dm);
+    m_window->show();
     QApplication::processEvents();
 }
 
-TRunningApp::~TRunningApp() {
-    Close();
-    FDm.DataModuleDestroy();
+RunningApp::~RunningApp() {
+    close();
+    m_dm.dataModuleDestroy();
 }
 
-void TRunningApp::Close() {
-    if (!FWindow)
+void RunningApp::close() {
+    if (!m_window)
         return;
-    FWindow->close();
-    FWindow.reset();
+    m_window->close();
+    m_window.reset();
 }
 
-int TRunningApp::AddCategory(const QString& name, int type, TColor back, TColor text) {
-    TCategory category;
-    category.Name = name;
-    category.CategoryType = type;
-    category.Color = text;
-    category.BackColor = back;
-    category.BackColorDefault = clWindow;
-    const int id = FDm.AddCategory(category, true);
-    if (FWindow)
-        FWindow->RefreshAllCombos(nullptr, 0);
+int RunningApp::addCategory(const QString& name, int type, ColorCode back, ColorCode text) {
+    Category category;
+    category.name = name;
+    category.categoryType = type;
+    category.color = text;
+    category.backColor = back;
+    category.backColorDefault = clWindow;
+    const int id = m_dm.addCategory(category, true);
+    if (m_window)
+        m_window->refreshAllCombos(nullptr, 0);
     return id;
 }
 
-int TRunningApp::AddTransaction(const QDate& date, int type, int catid, double amount,
+int RunningApp::addTransaction(const QDate& date, int type, int catid, double amount,
                                 const QString& notes, int atid) {
-    TTransaction t;
-    t.Date = DateToDayNumber(date);
-    t.TransactionType = type;
-    t.Category = catid;
-    AssignAmount(t, type, amount);
-    t.Notes = notes;
-    t.AutoId = atid;
-    return FDm.AddTransactionToDB(t);
+    Transaction t;
+    t.date = dateToDayNumber(date);
+    t.transactionType = type;
+    t.category = catid;
+    assignAmount(t, type, amount);
+    t.notes = notes;
+    t.autoId = atid;
+    return m_dm.addTransactionToDb(t);
 }
 
-TGuiTest::TGuiTest() {
-    ui::hooks::Reset();
+GuiTest::GuiTest() {
+    ui::hooks::reset();
 }
 
-TGuiTest::~TGuiTest() {
-    EXPECT_EQ(ui::hooks::PendingDialogs(), 0) << "a scripted dialog was never opened";
-    EXPECT_EQ(ui::hooks::PendingMessageAnswers(), 0) << "a scripted answer was never asked for";
-    ui::hooks::Reset();
+GuiTest::~GuiTest() {
+    EXPECT_EQ(ui::hooks::pendingDialogs(), 0) << "a scripted dialog was never opened";
+    EXPECT_EQ(ui::hooks::pendingMessageAnswers(), 0) << "a scripted answer was never asked for";
+    ui::hooks::reset();
 }
 
-TDateTime Day(int year, int month, int day) {
-    return DateToDayNumber(QDate(year, month, day));
+DayNumber day(int year, int month, int day) {
+    return dateToDayNumber(QDate(year, month, day));
 }
 
-QStringList ColumnTexts(TfmMain& window, int column) {
+QStringList columnTexts(MainWindow& window, int column) {
     QStringList texts;
-    const TMemTableModel& model = window.grTransactions()->Model();
+    const RecordTableModel& model = window.grTransactions()->model();
     for (int row = 0; row < model.rowCount(); ++row)
-        texts.append(model.DisplayText(row, column).trimmed());
+        texts.append(model.displayText(row, column).trimmed());
     return texts;
 }
 
-void ClickDay(TfmMain& window, const QDate& date) {
-    TActivityCalendar* calendar = window.SideBar()->mcActivityCalendar;
+void clickDay(MainWindow& window, const QDate& date) {
+    ActivityCalendar* calendar = window.sideBar()->mcActivityCalendar;
     {
         const QSignalBlocker block(calendar);
         calendar->setSelectedDate(date);
@@ -83,9 +83,9 @@ void ClickDay(TfmMain& window, const QDate& date) {
     Q_EMIT calendar->clicked(date);
 }
 
-void DoubleClickDay(TfmMain& window, const QDate& date) {
-    ClickDay(window, date);
-    Q_EMIT window.SideBar()->mcActivityCalendar->activated(date);
+void doubleClickDay(MainWindow& window, const QDate& date) {
+    clickDay(window, date);
+    Q_EMIT window.sideBar()->mcActivityCalendar->activated(date);
 }
 
 } // namespace quillory::test

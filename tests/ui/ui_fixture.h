@@ -14,48 +14,48 @@
 
 namespace quillory::test {
 
-class TRunningApp {
+class RunningApp {
 public:
-    TRunningApp();
+    RunningApp();
     // Closes the window as the user would and shuts the data module down.
-    ~TRunningApp();
+    ~RunningApp();
 
-    TfmMain& Window() { return *FWindow; }
-    Tdm& Dm() { return FDm; }
-    TStorage& Storage() { return FStorage; }
+    MainWindow& window() { return *m_window; }
+    BudgetSession& dm() { return m_dm; }
+    SettingsStore& storage() { return m_storage; }
     // A category straight into the budget file; the window's lists follow.
-    int AddCategory(const QString& name, int type, TColor back = clWindow,
-                    TColor text = clWindowText);
+    int addCategory(const QString& name, int type, ColorCode back = clWindow,
+                    ColorCode text = clWindowText);
     // A transaction straight into the budget file (the window is not refreshed).
-    int AddTransaction(const QDate& date, int type, int catid, double amount, const QString& notes,
+    int addTransaction(const QDate& date, int type, int catid, double amount, const QString& notes,
                        int atid = 0);
-    void Close();
+    void close();
 
 private:
-    TGuiPrompter FPrompter;
-    TStorage FStorage;
-    Tdm FDm{FPrompter, &FStorage};
-    std::unique_ptr<TfmMain> FWindow;
+    GuiPrompter m_prompter;
+    SettingsStore m_storage;
+    BudgetSession m_dm{m_prompter, &m_storage};
+    std::unique_ptr<MainWindow> m_window;
 };
 
 // A fresh home for each test, and no answers left over from the one before.
-class TGuiTest : public ::testing::Test {
+class GuiTest : public ::testing::Test {
 protected:
-    TGuiTest();
-    ~TGuiTest() override;
-    TTempHome Home;
+    GuiTest();
+    ~GuiTest() override;
+    TempHome m_home;
 };
 
-TDateTime Day(int year, int month, int day);
+DayNumber day(int year, int month, int day);
 // The displayed texts of a grid column, top to bottom.
-QStringList ColumnTexts(TfmMain& window, int column);
+QStringList columnTexts(MainWindow& window, int column);
 // A click on a day of the side bar's calendar, as the calendar reports it.
-void ClickDay(TfmMain& window, const QDate& date);
-void DoubleClickDay(TfmMain& window, const QDate& date);
+void clickDay(MainWindow& window, const QDate& date);
+void doubleClickDay(MainWindow& window, const QDate& date);
 
 // The named child widget of parent; a failed expectation when there is none.
-template <typename T> T* Child(QWidget& parent, const char* name) {
-    T* widget = parent.findChild<T*>(QString::fromLatin1(name));
+template <typename t> t* child(QWidget& parent, const char* name) {
+    t* widget = parent.findChild<t*>(QString::fromLatin1(name));
     EXPECT_NE(widget, nullptr) << name;
     return widget;
 }

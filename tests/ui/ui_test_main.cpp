@@ -14,8 +14,8 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillory"));
-    quillory::TClock::Set(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
-    quillory::ui::hooks::SetScripted(true);
+    quillory::Clock::set(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+    quillory::ui::hooks::setScripted(true);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
