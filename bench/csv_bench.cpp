@@ -1,8 +1,8 @@
 // The CSV reader over generated statements: opening (lines, encoding, header) and reading every
 // row with the guessed mapping. Time per row should not grow with the file.
 
-#include "import/AmountHelper.h"
-#include "import/utils_csv.h"
+#include "import/amount_recognizer.h"
+#include "import/csv_reader.h"
 
 #include <QByteArray>
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 // bench/compare_import.sh sets QUILLORY_BENCH_STATEMENTS to the folder of its generated statements
 // and compares these times with wc -l on the same files; without it, one generated QIF statement is
 // read.
-#include "import/import_parser.h"
+#include "import/statement_reader.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -3,8 +3,8 @@
 // 2015-01-01 (about 274 a day) and 40 recurring transactions.
 
 #include "db/application_schema.h"
-#include "db/db_schema.h"
-#include "db/sqlite_db.h"
+#include "db/schema_checker.h"
+#include "db/sqlite_database.h"
 
 #include <QString>
 

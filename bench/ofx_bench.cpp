@@ -9,7 +9,7 @@
 // QUILLORY_BENCH_DUMP=<folder> also writes the generated files there, for side-by-side runs of
 // other tools (wc -l) on the very same bytes.
 
-#include "import/OFXParser.h"
+#include "import/ofx_reader.h"
 
 #include <QByteArray>
 #include <QDir>

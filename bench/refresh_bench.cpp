@@ -3,11 +3,11 @@
 // transactions into transactionsTable, the recurring list and the expected totals.
 
 #include "app/prompter.h"
-#include "app/settings_helper.h"
-#include "db/data_module.h"
-#include "db/db_connection.h"
+#include "app/settings_store.h"
+#include "session/budget_session.h"
+#include "db/budget_connection.h"
 #include "db/file_operations.h"
-#include "db/sqlite_db.h"
+#include "db/sqlite_database.h"
 #include "large_budget_file.h"
 
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 // The side bar's numbers for one month of a budget file holding 1,000,000 transactions over
 // ten years, with a few dozen recurring transactions.
 
-#include "budget/totals.h"
-#include "db/db_connection.h"
+#include "budget/period_totals.h"
+#include "db/budget_connection.h"
 #include "db/file_operations.h"
-#include "db/sqlite_db.h"
+#include "db/sqlite_database.h"
 #include "large_budget_file.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // Amount recognition over arbitrary text: never crashes, and a result is 0 on failure and a
 // finite number within the upper bound on success.
-#include "import/AmountHelper.h"
+#include "import/amount_recognizer.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // takes any character), the rest is the file. Each file is read with the guessed mapping and
 // with one that puts every field on some column.
 
-#include "import/AmountHelper.h"
-#include "import/DateHelper.h"
-#include "import/utils_csv.h"
+#include "import/amount_recognizer.h"
+#include "import/date_recognizer.h"
+#include "import/csv_reader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Date recognition over arbitrary text: never crashes, fails with day 0, succeeds with a real day.
-#include "import/DateHelper.h"
+#include "import/date_recognizer.h"
 
 #include <QDate>
 #include <cstdint>

@@ -6,9 +6,9 @@
 // Run: build-fuzz/fuzz/import_fuzz -max_total_time=600 <scratch corpus> fuzz/corpus/import
 
 #include "app/prompter.h"
-#include "db/data_module.h"
+#include "session/budget_session.h"
 #include "db/file_operations.h"
-#include "db/sqlite_db.h"
+#include "db/sqlite_database.h"
 #include "import/import_session.h"
 
 #include <QByteArray>
@@ -77,7 +77,7 @@ extern "C" int llvmFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.write(reinterpret_cast<const char*>(data + 1), static_cast<qint64>(size - 1));
     }
 
-    ImportSession first(*world.dm);
+    ImportSession first(world.dm->importTarget());
     first.loadCategoryImportPatterns();
     const StatementResult read = first.showFile(file);
     if (!read.ok() && first.count() != 0)
@@ -87,7 +87,7 @@ extern "C" int llvmFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (first.count() > 0 && first.count() <= 200) {
         if (!first.addImportedTransactions().ok())
             std::abort();
-        ImportSession second(*world.dm);
+        ImportSession second(world.dm->importTarget());
         second.showFile(file);
         if (second.count() != first.count())
             std::abort();

@@ -4,7 +4,7 @@
 //
 // Run: build-fuzz/fuzz/ofx_fuzz -max_total_time=600 <scratch corpus> fuzz/corpus/ofx
 
-#include "import/OFXParser.h"
+#include "import/ofx_reader.h"
 
 #include <QByteArray>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The QIF reader over arbitrary bytes: never crashes, delivers no more than it counts, and
 // leaves no account behind when the caller takes none.
-#include "import/DateHelper.h"
-#include "import/QIFParser.h"
+#include "import/date_recognizer.h"
+#include "import/qif_reader.h"
 
 #include <cstdint>
 #include <cstdlib>

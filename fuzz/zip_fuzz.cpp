@@ -1,7 +1,7 @@
 // Opens any bytes as a ZIP archive and reads every entry: only ZipError may come out.
 // Run: build-fuzz/fuzz/zip_fuzz -max_total_time=120 fuzz/corpus/zip
 
-#include "archive/ZipArchive.h"
+#include "archive/zip_archive.h"
 
 #include <QBuffer>
 #include <array>

@@ -1,10 +1,9 @@
 #include "app/budget_file_registry.h"
 
 #include "app/app_folders.h"
-#include "app/form_storage.h"
-#include "app/settings_helper.h"
+#include "app/settings_tree.h"
+#include "app/settings_store.h"
 #include "app/settings_keys.h"
-#include "db/file_operations.h"
 #include "i18n/texts.h"
 
 #include <QFileInfo>
@@ -227,8 +226,6 @@ BudgetFileEntry* BudgetFileRegistry::budgetFileToLoad() {
     if (!QFileInfo::exists(fileName)) {
         if (m_creator)
             m_creator(fileName);
-        else
-            createBudgetFile(fileName);
     }
     BudgetFileEntry* entry = m_budgetFiles.add(fileName, alias);
     saveBudgetFiles();

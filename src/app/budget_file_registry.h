@@ -4,7 +4,7 @@
 // structured store, the default in the key "DB" of the key store.
 
 #include "app/prompter.h"
-#include "db/business_model.h"
+#include "model/budget_file_entry.h"
 
 #include <QString>
 #include <functional>
@@ -35,8 +35,8 @@ private:
 
 class BudgetFileRegistry {
 public:
-    // Creates an empty budget file; the data module passes its createDataBaseFile, which asks
-    // the user about a failure. Without one, createBudgetFile is used.
+    // Creates an empty budget file: the session passes its createDataBaseFile, which asks the
+    // user about a failure. The registry itself knows no file format; without one, no file is made.
     using FileCreator = std::function<bool(const QString& fileName)>;
 
     // dataFolder receives new budget files (with or without a trailing separator).

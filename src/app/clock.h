@@ -1,7 +1,7 @@
 #pragma once
 // "Today" and "now" for the whole program, from one clock that tests can set.
 
-#include "db/field_values.h"
+#include "model/day_number.h"
 
 #include <QDateTime>
 #include <optional>

@@ -15,7 +15,7 @@ QString keyName(const SettingKey& key, const QString& part) {
 }
 
 QString defaultText(const SettingKey& key) {
-    return fromView(key.default_KEYWORD);
+    return fromView(key.defaultValue);
 }
 
 int readSettingInteger(const SettingsStore& storage, const SettingKey& key, const QString& part) {

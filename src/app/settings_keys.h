@@ -2,7 +2,7 @@
 // Every settings key the program uses, with its type and default, in one table. A name holding
 // "%1" is a family of keys: the placeholder is filled with an alias or a grid name.
 
-#include "app/settings_helper.h"
+#include "app/settings_store.h"
 
 #include <QString>
 #include <array>
@@ -28,7 +28,7 @@ struct SettingKey {
     SettingType type;
     // The default as stored text; empty where the reader supplies it (absent, computed at run
     // time, or the window's designed size).
-    std::string_view default_KEYWORD;
+    std::string_view defaultValue;
     SettingStore store = SettingStore::Keys;
 };
 

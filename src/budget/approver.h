@@ -2,7 +2,7 @@
 // The approval list of due occurrences ("Approve Scheduled Transactions"): the GUI shows a
 // dialog, the CLI approves what it is told to, tests script the answer.
 
-#include "db/business_model.h"
+#include "model/transaction.h"
 
 #include <optional>
 #include <vector>

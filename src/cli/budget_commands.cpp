@@ -1,6 +1,6 @@
 #include "cli/budget_commands.h"
 
-#include "budget/schedule_calendar.h"
+#include "budget/recurrence.h"
 #include "cli/tsv.h"
 
 #include <QRegularExpression>

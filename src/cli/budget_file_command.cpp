@@ -1,7 +1,7 @@
 #include "cli/budget_file_command.h"
 
 #include "cli/cli_prompter.h"
-#include "db/sqlite_db.h"
+#include "db/sqlite_database.h"
 
 #include <QFileInfo>
 

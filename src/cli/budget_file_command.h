@@ -2,7 +2,7 @@
 // A command that works on one budget file: opens it (password included) once, then runs.
 
 #include "cli/command.h"
-#include "db/data_module.h"
+#include "session/budget_session.h"
 
 namespace quillory::cli {
 

@@ -1,7 +1,7 @@
 #include "cli/cli_prompter.h"
 #include "cli/commands.h"
 #include "cli/tsv.h"
-#include "db/db_schema.h"
+#include "db/schema_checker.h"
 #include "db/file_operations.h"
 #include "i18n/texts.h"
 

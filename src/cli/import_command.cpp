@@ -134,7 +134,7 @@ int ImportCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser
     const QString fileName = QFileInfo(args.first()).absoluteFilePath();
     const StatementKind kind = statementKindOf(fileName);
 
-    ImportSession session(dm);
+    ImportSession session(dm.importTarget());
     session.options.dateOrderIndex = readSettingInteger(dm.storage(), keys::kQifDateFormat) != 0;
     if (parser.isSet(kDateOrder)) {
         const QString order = parser.value(kDateOrder);

@@ -1,7 +1,7 @@
 #pragma once
 // The output format for scripts: tab-separated fields, one record a line.
 
-#include "db/business_model.h"
+#include "model/transaction.h"
 
 #include <QStringList>
 #include <QTextStream>

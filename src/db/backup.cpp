@@ -1,7 +1,6 @@
 #include "db/backup.h"
 
-#include "app/clock.h"
-#include "db/db_connection.h"
+#include "db/budget_connection.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,7 +63,8 @@ bool moveFileToTrash(const QString& fileName) {
     return QFileInfo(pathInTrash).isAbsolute() && !QFileInfo::exists(fileName);
 }
 
-FileResult restoreBudgetFile(const QString& backup, const QString& dbFileName) {
+FileResult restoreBudgetFile(const QString& backup, const QString& dbFileName,
+                             const QDateTime& now) {
     const QString bak = getTemporaryName(dbFileName);
     const QString tmp = bak + QLatin1Char('_');
     QFile::remove(bak);
@@ -91,7 +91,7 @@ FileResult restoreBudgetFile(const QString& backup, const QString& dbFileName) {
         const QFileInfo info(dbFileName);
         const QString kept = info.path() + QLatin1Char('/') + info.completeBaseName() +
                              QStringLiteral("_replaced_") +
-                             Clock::now().toString(QStringLiteral("yyyyMMdd_HHmmss")) +
+                             now.toString(QStringLiteral("yyyyMMdd_HHmmss")) +
                              QLatin1Char('.') + info.suffix();
         replaceFile(bak, kept);
     }

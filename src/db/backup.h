@@ -28,8 +28,10 @@ FileResult copyBudgetFile(const QString& source, const QString& target, const QS
 // Trims history to at most histories entries, oldest first, deleting their files.
 void trimBackupHistory(QStringList& history, int histories);
 
-// Replaces dbFileName by a copy of backup; the previous file goes to the trash.
-FileResult restoreBudgetFile(const QString& backup, const QString& dbFileName);
+// Replaces dbFileName by a copy of backup; the previous file goes to the trash, or where there is
+// none, beside it under a name stamped with now.
+FileResult restoreBudgetFile(const QString& backup, const QString& dbFileName,
+                             const QDateTime& now);
 
 // Moves a file to the user's trash; false when it could not.
 bool moveFileToTrash(const QString& fileName);

@@ -1,7 +1,7 @@
 #include "db/category_cache.h"
 
-#include "db/color_text.h"
-#include "db/sqlite_db.h"
+#include "model/color_text.h"
+#include "db/sqlite_database.h"
 #include "i18n/texts.h"
 
 #include <algorithm>
@@ -55,9 +55,9 @@ void CategoryCache::load(SqliteDatabase* db) {
                 "SELECT catid, name, typeid, color, backcolor, groupname FROM categories"));
             while (st.step()) {
                 Category& c = m_categories.emplace_back();
-                c.id = static_cast<int>(st.int_KEYWORD(0));
+                c.id = static_cast<int>(st.integer(0));
                 c.name = st.text(1);
-                c.categoryType = static_cast<int>(st.int_KEYWORD(2));
+                c.categoryType = static_cast<int>(st.integer(2));
                 c.color = readColor(st.text(3), clWindowText);
                 c.backColor = readColor(st.text(4), clWindow);
                 c.backColorDefault = clWindow;

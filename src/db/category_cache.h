@@ -2,7 +2,7 @@
 // The categories every pick list shows: all of them by name, the expense and income lists with
 // their "Unknown" and "Add new..." entries, and the group names.
 
-#include "db/business_model.h"
+#include "model/transaction.h"
 
 #include <QStringList>
 #include <deque>

@@ -1,6 +1,6 @@
 #include "db/file_operations.h"
 
-#include "db/db_connection.h"
+#include "db/budget_connection.h"
 #include "i18n/texts.h"
 
 #include <QFile>

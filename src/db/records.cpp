@@ -1,7 +1,7 @@
 #include "db/records.h"
 
-#include "db/color_text.h"
-#include "db/sqlite_db.h"
+#include "model/color_text.h"
+#include "db/sqlite_database.h"
 
 #include <cmath>
 
@@ -29,19 +29,19 @@ DayNumber readDate(const SqliteStatement& st, int column) {
 }
 
 void readBase(const SqliteStatement& st, TransactionBase& t) {
-    t.id = static_cast<int>(st.int_KEYWORD(0));
+    t.id = static_cast<int>(st.integer(0));
     t.date = readDate(st, 1);
-    t.transactionType = static_cast<int>(st.int_KEYWORD(2));
-    t.amountIn = moneyToAmount(st.int_KEYWORD(3));
-    t.amountOut = moneyToAmount(st.int_KEYWORD(4));
-    t.category = static_cast<int>(st.int_KEYWORD(5));
+    t.transactionType = static_cast<int>(st.integer(2));
+    t.amountIn = moneyToAmount(st.integer(3));
+    t.amountOut = moneyToAmount(st.integer(4));
+    t.category = static_cast<int>(st.integer(5));
     t.notes = st.text(6);
 }
 
 Transaction readTransaction(const SqliteStatement& st, const CategoryLookup& lookup) {
     Transaction t;
     readBase(st, t);
-    t.autoId = static_cast<int>(st.int_KEYWORD(7));
+    t.autoId = static_cast<int>(st.integer(7));
     t.reference = st.text(8);
     t.accountName = st.text(9);
     fixTransactionType(t, lookup);
@@ -51,8 +51,8 @@ Transaction readTransaction(const SqliteStatement& st, const CategoryLookup& loo
 RecurringTransaction readRecurring(const SqliteStatement& st, const CategoryLookup& lookup) {
     RecurringTransaction s;
     readBase(st, s);
-    s.recurrenceType = static_cast<int>(st.int_KEYWORD(7));
-    s.hold = st.int_KEYWORD(8) > 0;
+    s.recurrenceType = static_cast<int>(st.integer(7));
+    s.hold = st.integer(8) > 0;
     s.endDate = readDate(st, 9);
     fixTransactionType(s, lookup);
     return s;
@@ -89,7 +89,7 @@ int lastId(SqliteDatabase& db) {
 bool countAbove0(SqliteDatabase& db, const QString& sql, int id) {
     SqliteStatement st = db.prepare(sql);
     st.bind(1, id);
-    return st.step() && st.int_KEYWORD(0) > 0;
+    return st.step() && st.integer(0) > 0;
 }
 
 void executeWithId(SqliteDatabase& db, const QString& sql, int id) {
@@ -205,7 +205,7 @@ int getTransactionCount(SqliteDatabase& db, DayNumber d1, DayNumber d2) {
     SqliteStatement st = db.prepare(
         QStringLiteral("SELECT count(*) FROM transactions WHERE tdate >= ?1 AND tdate < ?2"));
     st.bind(1, day(d1)).bind(2, day(std::floor(d2) + 1));
-    return st.step() ? static_cast<int>(st.int_KEYWORD(0)) : 0;
+    return st.step() ? static_cast<int>(st.integer(0)) : 0;
 }
 
 bool getTransactionData(SqliteDatabase& db, int tid, Transaction& t,
@@ -233,6 +233,25 @@ std::vector<TransactionRow> getTransactions(SqliteDatabase& db, DayNumber d1, Da
     while (st.step())
         rows.push_back(TransactionRow{readTransaction(st, lookup), st.text(10)});
     return rows;
+}
+
+int transactionIdByReference(SqliteDatabase& db, const QString& reference) {
+    SqliteStatement st =
+        db.prepare(QStringLiteral("SELECT tid FROM transactions WHERE reference = ?1 LIMIT 1"));
+    st.bind(1, reference);
+    return st.step() ? static_cast<int>(st.integer(0)) : 0;
+}
+
+std::vector<std::int64_t> storedReferencePositions(SqliteDatabase& db,
+                                                   const QString& referencesJson) {
+    SqliteStatement st = db.prepare(
+        QStringLiteral("SELECT e.key FROM json_each(?1) AS e WHERE e.value <> '' AND EXISTS "
+                       "(SELECT 1 FROM transactions AS t WHERE t.reference = e.value)"));
+    st.bind(1, referencesJson);
+    std::vector<std::int64_t> positions;
+    while (st.step())
+        positions.push_back(st.integer(0));
+    return positions;
 }
 
 std::optional<DayNumber> getEarliestDate(SqliteDatabase& db) {

@@ -2,7 +2,7 @@
 // Reading and writing categories, transactions and recurring transactions in an open budget
 // file. Every outside value is a bound parameter; texts are cut to their column's size.
 
-#include "db/business_model.h"
+#include "model/transaction.h"
 
 #include <optional>
 #include <vector>
@@ -42,6 +42,12 @@ bool getTransactionData(SqliteDatabase& db, int tid, Transaction& t,
 // The transactions of the whole days d1 to d2, in date order, with their category names.
 std::vector<TransactionRow> getTransactions(SqliteDatabase& db, DayNumber d1, DayNumber d2,
                                              const CategoryLookup& lookup);
+// The id of a transaction stored with reference; 0 when there is none.
+int transactionIdByReference(SqliteDatabase& db, const QString& reference);
+// The positions in referencesJson (a JSON array of texts) of the references some stored
+// transaction has; empty texts never match. One query for a whole statement.
+std::vector<std::int64_t> storedReferencePositions(SqliteDatabase& db,
+                                                   const QString& referencesJson);
 std::optional<DayNumber> getEarliestDate(SqliteDatabase& db);
 std::optional<DayNumber> getLatestDate(SqliteDatabase& db);
 

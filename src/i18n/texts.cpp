@@ -1,5 +1,7 @@
 #include "i18n/texts.h"
 
+#include "model/category.h"
+
 namespace quillory::i18n {
 
 namespace {
@@ -46,3 +48,29 @@ QString formatText(QString text, std::initializer_list<QString> args) {
 }
 
 } // namespace quillory::i18n
+
+namespace quillory {
+
+QString getCTypeIdName(int ctypeid) {
+    switch (ctypeid) {
+    case ctExpense:
+        return i18n::text(QStringLiteral("TDM"), 30037, "Expense");
+    case ctIncome:
+        return i18n::text(QStringLiteral("TDM"), 30036, "Income");
+    default:
+        return {};
+    }
+}
+
+QString getCTypeIdNameInReport(int ctypeid) {
+    switch (ctypeid) {
+    case 10:
+        return i18n::text(QStringLiteral("TDM"), 30036, "Income");
+    case 20:
+        return i18n::text(QStringLiteral("TDM"), 30037, "Expense");
+    default:
+        return {};
+    }
+}
+
+} // namespace quillory

@@ -40,4 +40,9 @@ inline QString mainText(int id, const char* english) {
     return i18n::text(QStringLiteral("TfmMain"), id, english);
 }
 
+// "Expense" for 1, "Income" for 2, empty otherwise.
+QString getCTypeIdName(int ctypeid);
+// The report codes: "Income" for 10, "Expense" for 20, empty otherwise.
+QString getCTypeIdNameInReport(int ctypeid);
+
 } // namespace quillory

@@ -1,8 +1,9 @@
 #include "import/import_session.h"
 
-#include "db/data_module.h"
-#include "db/sqlite_db.h"
-#include "import/ParsedTransaction.h"
+#include "db/category_cache.h"
+#include "db/records.h"
+#include "db/sqlite_database.h"
+#include "import/statement.h"
 
 #include <algorithm>
 
@@ -41,11 +42,11 @@ void appendJsonString(QString& json, const QString& text) {
 
 } // namespace
 
-ImportSession::ImportSession(BudgetSession& dm) : m_dm(dm) {}
+ImportSession::ImportSession(IImportTarget& target) : m_target(target) {}
 
 void ImportSession::loadCategoryImportPatterns() {
-    if (m_dm.checkConnection())
-        m_patterns.loadCategoryImportPatterns(m_dm.database());
+    if (SqliteDatabase* db = m_target.database())
+        m_patterns.loadCategoryImportPatterns(*db);
 }
 
 void ImportSession::clearListView() {
@@ -101,7 +102,7 @@ void ImportSession::tryImportCallback(const std::shared_ptr<StatementLine>& pt) 
 
 void ImportSession::buildCategoryIndex() {
     m_categoryByName.clear();
-    if (const auto* categories = m_dm.categoryList(clsAll)) {
+    if (const auto* categories = m_target.categories().categoryList(clsAll)) {
         for (const Category* c : *categories) {
             if (!c || c->id <= 0)
                 continue;
@@ -128,13 +129,11 @@ bool ImportSession::findOrAddCategory(Transaction& t) {
 
 int ImportSession::searchTransactionReference(const QString& r) {
     const QString reference = referenceKey(r);
-    if (reference.isEmpty() || !m_dm.checkConnection())
+    SqliteDatabase* db = m_target.database();
+    if (reference.isEmpty() || !db)
         return 0;
     try {
-        SqliteStatement st = m_dm.database().prepare(
-            QStringLiteral("SELECT tid FROM transactions WHERE reference = ?1 LIMIT 1"));
-        st.bind(1, reference);
-        return st.step() ? static_cast<int>(st.int_KEYWORD(0)) : 0;
+        return records::transactionIdByReference(*db, reference);
     } catch (const DatabaseError&) {
         return 0; // a failing query finds nothing
     }
@@ -154,15 +153,11 @@ void ImportSession::markImportedLines(int from) {
     }
 
     // One query for the whole statement, its references bound as one JSON array.
-    if (anyReference && m_dm.checkConnection()) {
+    SqliteDatabase* db = m_target.database();
+    if (anyReference && db) {
         references.back() = u']';
         try {
-            SqliteStatement st = m_dm.database().prepare(QStringLiteral(
-                "SELECT e.key FROM json_each(?1) AS e WHERE e.value <> '' AND EXISTS "
-                "(SELECT 1 FROM transactions AS t WHERE t.reference = e.value)"));
-            st.bind(1, references);
-            while (st.step()) {
-                const std::int64_t i = st.int_KEYWORD(0);
+            for (const std::int64_t i : records::storedReferencePositions(*db, references)) {
                 if (i >= 0 && i < m_lines.end() - first)
                     first[static_cast<std::ptrdiff_t>(i)].transaction.alreadyAdded = 1;
             }
@@ -185,7 +180,9 @@ void ImportSession::markImportedLines(int from) {
 }
 
 void ImportSession::fixType(Transaction& t) const {
-    m_dm.fixTransactionType(t);
+    const CategoryCache& categories = m_target.categories();
+    quillory::fixTransactionType(
+        t, [&categories](int catid) { return categories.categoryById(clsAll, catid); });
 }
 
 void ImportSession::applyRules(int ignoreItem, const QString& currentDescription) {
@@ -205,10 +202,11 @@ void ImportSession::applyRules(int ignoreItem, const QString& currentDescription
 }
 
 void ImportSession::learn(const Transaction& t) {
-    if (!learnEnabled || t.notes.isEmpty() || !m_dm.checkConnection())
+    SqliteDatabase* db = m_target.database();
+    if (!learnEnabled || t.notes.isEmpty() || !db)
         return;
-    m_patterns.learnImportPattern(m_dm.database(), t.notes, t.category);
-    m_dm.dirty = true;
+    m_patterns.learnImportPattern(*db, t.notes, t.category);
+    m_target.markChanged();
 }
 
 void ImportSession::setCategoryItem(int line, int catid) {
@@ -255,7 +253,7 @@ ImportStoreResult ImportSession::addImportedTransactions() {
     }
     if (ticked.empty())
         return result;
-    if (!m_dm.checkConnection()) {
+    if (!m_target.database()) {
         result.status = ImportStoreResult::Status::NotConnected;
         return result;
     }
@@ -269,7 +267,7 @@ ImportStoreResult ImportSession::addImportedTransactions() {
         batch.push_back(std::move(t));
     }
     try {
-        result.stored = m_dm.addTransactionsToDb(batch);
+        result.stored = m_target.addTransactions(batch);
     } catch (const DatabaseError& e) {
         result.status = ImportStoreResult::Status::Failed;
         result.error = e.message();
@@ -289,7 +287,7 @@ ImportLineState ImportSession::state(const ImportLine& line) {
 }
 
 QString ImportSession::categoryName(const Transaction& t) const {
-    return t.category > 0 ? m_dm.categoryNameById(clsAll, t.category) : QString();
+    return t.category > 0 ? m_target.categories().categoryNameById(clsAll, t.category) : QString();
 }
 
 } // namespace quillory

@@ -3,9 +3,9 @@
 // with their ticks, the lines already imported, the credit-card payment rule, categories by
 // name and by learnt pattern, and storing the ticked lines.
 
-#include "db/business_model.h"
-#include "import/category_patterns.h"
-#include "import/import_parser.h"
+#include "model/transaction.h"
+#include "import/category_rules.h"
+#include "import/statement_reader.h"
 
 #include <QHash>
 #include <QString>
@@ -14,7 +14,8 @@
 
 namespace quillory {
 
-class BudgetSession;
+class CategoryCache;
+class SqliteDatabase;
 
 struct ImportLine {
     // alreadyAdded: 2 new when loaded, 1 its reference is already stored.
@@ -40,10 +41,24 @@ struct ImportStoreResult {
     bool ok() const { return status == Status::Done; }
 };
 
+// What an import needs of the open budget file; the session that holds the file provides it.
+class IImportTarget {
+public:
+    virtual ~IImportTarget() = default;
+    // The open file; nullptr when none is open.
+    virtual SqliteDatabase* database() = 0;
+    virtual const CategoryCache& categories() const = 0;
+    // Stores the batch in one transaction, filling in the new ids; the number stored. Throws
+    // DatabaseError.
+    virtual int addTransactions(std::vector<Transaction>& batch) = 0;
+    // The file changed (a learnt pattern): a backup is due.
+    virtual void markChanged() = 0;
+};
+
 class ImportSession {
 public:
-    // dm must have its budget file open and its categories loaded while the session works.
-    explicit ImportSession(BudgetSession& dm);
+    // target must have its budget file open and its categories loaded while the session works.
+    explicit ImportSession(IImportTarget& target);
     ImportSession(const ImportSession&) = delete;
     ImportSession& operator=(const ImportSession&) = delete;
 
@@ -104,7 +119,7 @@ private:
     void buildCategoryIndex();
     void fixType(Transaction& t) const;
 
-    BudgetSession& m_dm;
+    IImportTarget& m_target;
     CategoryRuleList m_patterns;
     ImportLines m_lines;
     // Upper-case category name to id, the first of each name in list order.

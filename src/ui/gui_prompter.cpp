@@ -1,6 +1,6 @@
 #include "ui/gui_prompter.h"
 
-#include "ui/db_password.h"
+#include "ui/dialogs/password_dialog.h"
 #include "ui/dialog_hooks.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "ui/ui_common.h"
 
-#include "db/field_values.h"
+#include "model/day_number.h"
 
 #include <QLocale>
 #include <QPainter>

@@ -2,7 +2,7 @@
 // Small pieces every window shares: colours of the budget file on screen, the category swatch,
 // amount and date texts.
 
-#include "db/business_model.h"
+#include "model/transaction.h"
 
 #include <QColor>
 #include <QIcon>

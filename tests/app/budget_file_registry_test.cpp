@@ -1,7 +1,8 @@
 #include "app/app_folders.h"
 #include "app/budget_file_registry.h"
-#include "app/form_storage.h"
-#include "app/settings_helper.h"
+#include "db/file_operations.h"
+#include "app/settings_tree.h"
+#include "app/settings_store.h"
 #include "support/temp_home.h"
 
 #include <QDir>
@@ -231,6 +232,7 @@ TEST(RegistryStartUp, FirstStartOnACleanHomeCreatesAndRegistersTheFirstFile) {
     form.assignFile(settingsFile);
     ManagerPrompter prompter;
     BudgetFileRegistry registry(appStorage(), form, prompter, quillory::dataFolder());
+    registry.setFileCreator([](const QString& fileName) { return createBudgetFile(fileName).ok; });
     const QString expectedFile = home.path("Documents/Quillory/quillory.qlyf");
 
     const BudgetFileEntry* file = registry.budgetFileToLoad();

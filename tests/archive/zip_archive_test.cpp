@@ -1,4 +1,4 @@
-#include "archive/ZipArchive.h"
+#include "archive/zip_archive.h"
 #include "support/temp_home.h"
 #include "zip_builder.h"
 

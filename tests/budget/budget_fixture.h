@@ -2,10 +2,10 @@
 // A real budget file in a temporary folder, opened through BudgetSession at a fixed moment.
 
 #include "app/clock.h"
-#include "budget/schedule_calendar.h"
-#include "db/data_module.h"
+#include "budget/recurrence.h"
+#include "session/budget_session.h"
 #include "db/file_operations.h"
-#include "db/sqlite_db.h"
+#include "db/sqlite_database.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "app/clock.h"
 #include "cli/cli_runner.h"
-#include "db/sqlite_db.h"
+#include "db/sqlite_database.h"
 
 #include <gtest/gtest.h>
 

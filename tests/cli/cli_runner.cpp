@@ -1,7 +1,7 @@
 #include "cli/cli_runner.h"
 
 #include "cli/cli_context.h"
-#include "db/sqlite_db.h"
+#include "db/sqlite_database.h"
 
 #include <gtest/gtest.h>
 #include <memory>

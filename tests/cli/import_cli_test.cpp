@@ -1,5 +1,5 @@
 #include "cli/cli_runner.h"
-#include "db/sqlite_db.h"
+#include "db/sqlite_database.h"
 
 #include <gtest/gtest.h>
 

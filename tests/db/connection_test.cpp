@@ -1,5 +1,5 @@
-#include "db/data_module.h"
-#include "db/db_connection.h"
+#include "session/budget_session.h"
+#include "db/budget_connection.h"
 #include "db/file_operations.h"
 #include "support/temp_home.h"
 

@@ -1,7 +1,7 @@
 #include "db/application_schema.h"
-#include "db/db_schema.h"
+#include "db/schema_checker.h"
 #include "db/file_operations.h"
-#include "db/sqlite_db.h"
+#include "db/sqlite_database.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>

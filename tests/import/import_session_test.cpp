@@ -1,7 +1,7 @@
 #include "app/clock.h"
-#include "db/data_module.h"
+#include "session/budget_session.h"
 #include "db/file_operations.h"
-#include "db/sqlite_db.h"
+#include "db/sqlite_database.h"
 #include "import/import_session.h"
 #include "support/temp_home.h"
 
@@ -139,7 +139,7 @@ TEST(StatementDispatch, LinesGoToTheReaderOfTheExtension) {
 }
 
 TEST_F(ImportSessionTest, FilesThatAreNoStatementsReadNothing) {
-    ImportSession session(m_dm);
+    ImportSession session(m_dm.importTarget());
     EXPECT_EQ(session.showFile(file("notes.txt", "hello")).status, StatementStatus::Unsupported);
     EXPECT_EQ(session.showFile(m_dir.path("missing.qif")).status, StatementStatus::Unreadable);
     const StatementResult empty = session.showFile(file("empty.qif", ""));
@@ -158,7 +158,7 @@ TEST_F(ImportSessionTest, QIFLinesWithCategoryByNameAreStoredTyped) {
                                          "D3/15/2024\nT-12.50\nPGrocer\nMWeekly shop\nLfood \n^\n"
                                          "D3/16/2024\nT2000\nPEmployer\nMMarch pay\nLBonus\n^\n"
                                          "D3/17/2024\nT-3\nPKiosk\n");
-    ImportSession session(m_dm);
+    ImportSession session(m_dm.importTarget());
     for (int run = 0; run < 2; ++run) {
         ASSERT_EQ(session.showFile(qif).status, StatementStatus::Read);
         ASSERT_EQ(session.count(), 3);
@@ -202,13 +202,13 @@ TEST_F(ImportSessionTest, LinesWhoseReferenceIsStoredAreImported) {
                 QStringView(u"x\u0000y\U0001F600\xD800", 6).toString());
         finish(session);
     };
-    ImportSession first(m_dm);
+    ImportSession first(m_dm.importTarget());
     load(first);
     EXPECT_EQ(states(first), QStringList({"new", "new", "new", "new", "new", "new"}));
     first.setChecked(0, false); // FIT-1 is left out
     ASSERT_TRUE(first.addImportedTransactions().ok());
 
-    ImportSession second(m_dm);
+    ImportSession second(m_dm.importTarget());
     load(second);
     EXPECT_EQ(states(second),
               QStringList({"new", "imported", "imported", "new", "imported", "imported"}));
@@ -231,7 +231,7 @@ TEST_F(ImportSessionTest, CardPaymentsAreUntickedButNotImported) {
     card.accountType = atCreditCard;
     StatementAccount bank("bank.ofx");
     bank.accountType = atChequing;
-    ImportSession session(m_dm);
+    ImportSession session(m_dm.importTarget());
     deliver(session, card, 500, "Payment - thank you", "C1");
     deliver(session, card, -5, "Coffee", "C2");
     deliver(session, bank, -500, "CARD PAYMENT", "B1");
@@ -249,7 +249,7 @@ TEST_F(ImportSessionTest, ChosenCategoriesAreLearntAndApplied) {
     m_dm.database().execute("INSERT INTO catimle (patterntype, pattern, catid, vorder) "
                            "VALUES (0, ' main st ', " +
                            QString::number(m_salary) + ", 1)");
-    ImportSession session(m_dm);
+    ImportSession session(m_dm.importTarget());
     session.loadCategoryImportPatterns();
     deliver(session, account, -10, "STORE 42");
     deliver(session, account, -11, "Store 42 Main St");
@@ -279,7 +279,7 @@ TEST_F(ImportSessionTest, ChosenCategoriesAreLearntAndApplied) {
     EXPECT_EQ(rows("SELECT count(*) FROM catimle WHERE pattern = 'STORE 42'"), QStringList{"1"});
 
     // The next import applies the patterns from the start.
-    ImportSession next(m_dm);
+    ImportSession next(m_dm.importTarget());
     next.loadCategoryImportPatterns();
     deliver(next, account, -1, "store 42 again");
     deliver(next, account, -2, "kiosk");
@@ -294,7 +294,7 @@ TEST_F(ImportSessionTest, WithoutLearnNothingIsLearntOrApplied) {
                            "'KIOSK', " +
                            QString::number(m_food) + ")");
     StatementAccount account("bank.ofx");
-    ImportSession session(m_dm);
+    ImportSession session(m_dm.importTarget());
     session.loadCategoryImportPatterns();
     session.learnEnabled = false;
     deliver(session, account, -1, "STORE 42");
@@ -340,7 +340,7 @@ TEST_F(ImportSessionTest, PatternsKeepTheirStoredOrder) {
 
 TEST_F(ImportSessionTest, AFailedStoreStoresNothing) {
     StatementAccount account("bank.ofx");
-    ImportSession session(m_dm);
+    ImportSession session(m_dm.importTarget());
     deliver(session, account, -1, "first", "R1");
     deliver(session, account, -2, "BOOM", "R2");
     deliver(session, account, -3, "third", "R3");
@@ -368,7 +368,7 @@ TEST_F(ImportSessionTest, ReadingStopsWhenTheProgressSaysSo) {
     QByteArray qif = "!Type:Bank\n";
     for (int i = 0; i < 50; ++i)
         qif += "D3/15/2024\nT-1\nMline\n^\n";
-    ImportSession session(m_dm);
+    ImportSession session(m_dm.importTarget());
     int calls = 0;
     session.loadCallback = [&](int mode, int) { return mode != lmProgress || ++calls < 20; };
     const StatementResult read = session.showFile(file("long.qif", qif));
@@ -392,7 +392,7 @@ TEST_F(ImportSessionTest, RealStatementsImportOnceOnly) {
                 continue;
             ++files;
             SCOPED_TRACE(info.fileName().toStdString());
-            ImportSession first(m_dm);
+            ImportSession first(m_dm.importTarget());
             const StatementResult read = first.showFile(info.filePath());
             if (read.status == StatementStatus::NotStatement ||
                 read.status == StatementStatus::BadCSV)
@@ -400,7 +400,7 @@ TEST_F(ImportSessionTest, RealStatementsImportOnceOnly) {
             ASSERT_EQ(read.status, StatementStatus::Read);
             ASSERT_TRUE(first.addImportedTransactions().ok());
 
-            ImportSession second(m_dm);
+            ImportSession second(m_dm.importTarget());
             second.showFile(info.filePath());
             ASSERT_EQ(second.count(), first.count());
             for (int i = 0; i < second.count(); ++i) {

@@ -3,12 +3,12 @@
 
 #include "app/settings_keys.h"
 #include "i18n/translator.h"
-#include "ui/amount_edit.h"
-#include "ui/category_combo.h"
-#include "ui/db_password.h"
+#include "ui/widgets/amount_edit.h"
+#include "ui/widgets/category_combo.h"
+#include "ui/dialogs/password_dialog.h"
 #include "ui/dialog_hooks.h"
-#include "ui/side_bar.h"
-#include "ui/transaction.h"
+#include "ui/main_window/side_bar.h"
+#include "ui/dialogs/transaction_dialog.h"
 #include "ui_fixture.h"
 
 #include <QDateEdit>

@@ -1,12 +1,12 @@
 // The main window driven as a person would: quick add, the calendar, the search box.
 
-#include "budget/totals.h"
-#include "ui/amount_edit.h"
-#include "ui/category_combo.h"
-#include "ui/data_grid.h"
+#include "budget/period_totals.h"
+#include "ui/widgets/amount_edit.h"
+#include "ui/widgets/category_combo.h"
+#include "ui/widgets/data_grid.h"
 #include "ui/dialog_hooks.h"
-#include "ui/side_bar.h"
-#include "ui/transactions_tab.h"
+#include "ui/main_window/side_bar.h"
+#include "ui/main_window/transactions_tab.h"
 #include "ui_fixture.h"
 
 #include <QDateEdit>

@@ -1,6 +1,6 @@
 // A picture of the main window with a month of typical data, for people to look at.
 
-#include "ui/data_grid.h"
+#include "ui/widgets/data_grid.h"
 #include "ui_fixture.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "ui_fixture.h"
 
-#include "ui/data_grid.h"
+#include "ui/widgets/data_grid.h"
 #include "ui/dialog_hooks.h"
-#include "ui/side_bar.h"
+#include "ui/main_window/side_bar.h"
 
 #include <QApplication>
 

@@ -2,11 +2,11 @@
 // A running program for GUI tests: a temporary home, the data module started on its first
 // budget file, and the main window shown.
 
-#include "app/settings_helper.h"
-#include "db/data_module.h"
+#include "app/settings_store.h"
+#include "session/budget_session.h"
 #include "support/temp_home.h"
 #include "ui/gui_prompter.h"
-#include "ui/main.h"
+#include "ui/main_window/main_window.h"
 
 #include <QDate>
 #include <gtest/gtest.h>

@@ -1,0 +1,108 @@
+#include "db/budget_connection.h"
+
+#include "i18n/texts.h"
+
+#include <QDir>
+#include <sqlite3.h>
+
+namespace quillory {
+
+namespace {
+
+OpenResult fail(OpenStatus status, QString message) {
+    return {status, std::move(message)};
+}
+
+// A real read: a wrong key is not refused by the key call, only by the first read.
+void probeRead(SqliteDatabase& db) {
+    db.queryInt(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+}
+} // namespace
+
+OpenResult openBudgetFile(SqliteDatabase& db, const QString& fileName, const QString& password,
+                           OpenMode mode, bool* passwordFailed) {
+    if (passwordFailed)
+        *passwordFailed = false;
+    const QString shown = QDir::toNativeSeparators(fileName);
+    const FileKind kind = probeBudgetFile(fileName);
+    switch (kind) {
+    case FileKind::Missing:
+        return fail(
+            OpenStatus::Missing,
+            i18n::formatText(tdmText(30050, "The budget file \"%s\" does not exist."), {shown}));
+    case FileKind::Unreadable:
+        return fail(
+            OpenStatus::Unreadable,
+            i18n::formatText(tdmText(30051, "You have no permission to read the file \"%s\"."),
+                             {shown}));
+    case FileKind::Empty:
+        return fail(
+            OpenStatus::Empty,
+            i18n::formatText(tdmText(30052, "The file \"%s\" is empty; it is not a budget file."),
+                             {shown}));
+    case FileKind::Jet:
+        return fail(OpenStatus::OlderFormat,
+                    i18n::formatText(tdmText(30053, "The file \"%s\" is a Microsoft Access (Jet) "
+                                                    "database of an older generation of budget "
+                                                    "files. This version cannot open it."),
+                                     {shown}));
+    case FileKind::Other:
+        return fail(
+            OpenStatus::NotBudgetFile,
+            i18n::formatText(tdmText(30054, "The file \"%s\" is not a budget file."), {shown}));
+    case FileKind::Plain:
+    case FileKind::Protected:
+        break;
+    }
+    if (kind == FileKind::Protected && password.isEmpty()) {
+        if (passwordFailed)
+            *passwordFailed = true;
+        return fail(OpenStatus::WrongPassword, tdmText(30055, "The password is not correct."));
+    }
+
+    try {
+        db.open(fileName, false);
+        // Between statements the file on disk is whole, so a copy of the closed file is too.
+        sqlite3_busy_timeout(db.handle(), 5000);
+        if (kind == FileKind::Protected)
+            db.setKey(password);
+        probeRead(db);
+        db.execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        db.execute(QStringLiteral("PRAGMA synchronous = FULL"));
+        if (mode == OpenMode::Exclusive) {
+            db.execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+            db.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+            db.execute(QStringLiteral("COMMIT"));
+        }
+    } catch (const DatabaseError& e) {
+        db.close();
+        if ((e.code() & 0xFF) == SQLITE_NOTADB) {
+            if (kind == FileKind::Protected) {
+                if (passwordFailed)
+                    *passwordFailed = true;
+                return fail(OpenStatus::WrongPassword,
+                            tdmText(30055, "The password is not correct."));
+            }
+            return fail(OpenStatus::Damaged,
+                        i18n::formatText(tdmText(30056, "The budget file \"%s\" is damaged: %s"),
+                                         {shown, e.message()}));
+        }
+        return fail(
+            OpenStatus::Failed,
+            i18n::formatText(tdmText(30057, "The budget file \"%s\" could not be opened: %s"),
+                             {shown, e.message()}));
+    }
+    return {OpenStatus::Ok, {}};
+}
+
+OpenResult BudgetConnection::open(const QString& fileName, const QString& password, OpenMode mode) {
+    close();
+    m_fileName = fileName;
+    return openBudgetFile(m_db, fileName, password, mode, &m_passwordFailed);
+}
+
+void BudgetConnection::close() {
+    m_db.close();
+}
+
+} // namespace quillory

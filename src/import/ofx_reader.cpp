@@ -1,0 +1,1279 @@
+#include "import/ofx_reader.h"
+
+#include "import/amount_recognizer.h"
+
+#include <QDate>
+#include <QFile>
+#include <QIODevice>
+#include <QStringDecoder>
+#include <QVarLengthArray>
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+namespace quillory {
+
+namespace {
+
+// Far beyond any real statement; with the cap on transactions it keeps hostile input from
+// exhausting memory, since a record costs some 700 bytes while "<STMTTRN>" makes one from
+// nine bytes.
+constexpr qsizetype kMaxStatementBytes = qsizetype(256) * 1024 * 1024;
+
+// Investment transaction aggregates, matched as substrings of this text.
+constexpr std::string_view kInvestmentTags =
+    "BUYDEBT,BUYMF,BUYOPT,BUYOTHER,BUYSTOCK,CLOSUREOPT,INCOME,INVEXPENSE,JRNLFUND,JRNLSEC,"
+    "MARGININTEREST,REINVEST,RETOFCAP,SELLDEBT,SELLMF,SELLOPT,SELLOTHER,SELLSTOCK,SPLIT,TRANSFER";
+// A longer tag name cannot be a substring of the list, nor any tag we know.
+constexpr std::size_t kMaxTagName = kInvestmentTags.size();
+
+enum class ETag : std::uint8_t {
+    Unknown,
+    // security list
+    Seclist,
+    SeclistEnd,
+    SecinfoEnd,
+    SecName,
+    Ticker,
+    // statements
+    Stmtrs,
+    Ccstmtrs,
+    Invstmtrs,
+    Banktranlist,
+    StmtrsEnd,
+    CcstmtrsEnd,
+    InvstmtrsEnd,
+    // account fields
+    AcctId,
+    BankId,
+    BranchId,
+    IntuBid,
+    Org,
+    Fid,
+    AcctType,
+    CurDef,
+    LedgerBal,
+    AvailBal,
+    LedgerBalEnd,
+    AvailBalEnd,
+    BalAmt,
+    CcAcctTo,
+    CcAcctToEnd,
+    // transactions
+    Stmttrn,
+    StmttrnEnd,
+    // collected transaction fields, in the order of EField
+    TrnType,
+    DtPosted,
+    DtUser,
+    DtSettle,
+    DtTrade,
+    TrnAmt,
+    FitId,
+    Name,
+    Memo,
+    CheckNum,
+    RefNum,
+    CurRate,
+    CurSym,
+    UniqueId,
+    UniqueIdType,
+    Units,
+    UnitPrice,
+    Markup,
+    Commission,
+    OptSellType,
+    OptBuyType,
+    Fees,
+    Total // shares the amount field with TrnAmt
+};
+
+enum EField : std::uint8_t {
+    fTrnType,
+    fDtPosted,
+    fDtUser,
+    fDtSettle,
+    fDtTrade,
+    fAmount,
+    fFitId,
+    fName,
+    fMemo,
+    fCheckNum,
+    fRefNum,
+    fCurRate,
+    fCurSym,
+    fUniqueId,
+    fUniqueIdType,
+    fUnits,
+    fUnitPrice,
+    fMarkup,
+    fCommission,
+    fOptSellType,
+    fOptBuyType,
+    fFees,
+    fFieldCount
+};
+
+std::optional<EField> fieldOf(ETag tag) {
+    if (tag == ETag::Total)
+        return fAmount;
+    if (tag >= ETag::TrnType && tag <= ETag::Fees)
+        return static_cast<EField>(static_cast<int>(tag) - static_cast<int>(ETag::TrnType));
+    return std::nullopt;
+}
+
+// The known tag names (without brackets, upper case), in a small open-addressing table: tags
+// are looked up once per token, which a general hash map makes needlessly slow.
+class TagTable {
+public:
+    TagTable(std::initializer_list<std::pair<std::string_view, ETag>> tags) {
+        for (const auto& [name, id] : tags) {
+            std::size_t slot = hash(name);
+            while (!m_slots[slot].name.empty())
+                slot = (slot + 1) % kSlots;
+            m_slots[slot] = {name, id};
+        }
+    }
+    ETag find(std::string_view name) const {
+        for (std::size_t slot = hash(name); !m_slots[slot].name.empty();
+             slot = (slot + 1) % kSlots) {
+            if (m_slots[slot].name == name)
+                return m_slots[slot].id;
+        }
+        return ETag::Unknown;
+    }
+
+private:
+    static constexpr std::size_t kSlots = 256; // well above the number of tags: short probes
+    // Length and five letters tell the known tags apart nearly as well as a hash of every
+    // letter, at a fraction of the cost; the equality test settles the rest.
+    static std::size_t hash(std::string_view name) {
+        const std::size_t n = name.size();
+        if (n == 0)
+            return 0;
+        const auto at = [name](std::size_t i) { return static_cast<unsigned char>(name[i]); };
+        const std::size_t hash = (n * 37) ^ (at(0) * 11) ^ (at(n / 2) * 3) ^ (at(n - 1) * 7) ^
+                                 (n > 1 ? at(1) * 101 ^ at(n - 2) * 59 : 0);
+        return hash % kSlots;
+    }
+    struct Slot {
+        std::string_view name;
+        ETag id = ETag::Unknown;
+    };
+    std::array<Slot, kSlots> m_slots{};
+};
+
+const TagTable& knownTags() {
+    static const TagTable tags = {{"SECLIST", ETag::Seclist},
+                                   {"/SECLIST", ETag::SeclistEnd},
+                                   {"/SECINFO", ETag::SecinfoEnd},
+                                   {"SECNAME", ETag::SecName},
+                                   {"TICKER", ETag::Ticker},
+                                   {"STMTRS", ETag::Stmtrs},
+                                   {"CCSTMTRS", ETag::Ccstmtrs},
+                                   {"INVSTMTRS", ETag::Invstmtrs},
+                                   {"BANKTRANLIST", ETag::Banktranlist},
+                                   {"/STMTRS", ETag::StmtrsEnd},
+                                   {"/CCSTMTRS", ETag::CcstmtrsEnd},
+                                   {"/INVSTMTRS", ETag::InvstmtrsEnd},
+                                   {"ACCTID", ETag::AcctId},
+                                   {"BANKID", ETag::BankId},
+                                   {"BRANCHID", ETag::BranchId},
+                                   {"INTU.BID", ETag::IntuBid},
+                                   {"ORG", ETag::Org},
+                                   {"FID", ETag::Fid},
+                                   {"ACCTTYPE", ETag::AcctType},
+                                   {"CURDEF", ETag::CurDef},
+                                   {"LEDGERBAL", ETag::LedgerBal},
+                                   {"AVAILBAL", ETag::AvailBal},
+                                   {"/LEDGERBAL", ETag::LedgerBalEnd},
+                                   {"/AVAILBAL", ETag::AvailBalEnd},
+                                   {"BALAMT", ETag::BalAmt},
+                                   {"CCACCTTO", ETag::CcAcctTo},
+                                   {"/CCACCTTO", ETag::CcAcctToEnd},
+                                   {"STMTTRN", ETag::Stmttrn},
+                                   {"/STMTTRN", ETag::StmttrnEnd},
+                                   {"TRNTYPE", ETag::TrnType},
+                                   {"DTPOSTED", ETag::DtPosted},
+                                   {"DTUSER", ETag::DtUser},
+                                   {"DTSETTLE", ETag::DtSettle},
+                                   {"DTTRADE", ETag::DtTrade},
+                                   {"TRNAMT", ETag::TrnAmt},
+                                   {"TOTAL", ETag::Total},
+                                   {"FITID", ETag::FitId},
+                                   {"NAME", ETag::Name},
+                                   {"MEMO", ETag::Memo},
+                                   {"CHECKNUM", ETag::CheckNum},
+                                   {"REFNUM", ETag::RefNum},
+                                   {"CURRATE", ETag::CurRate},
+                                   {"CURSYM", ETag::CurSym},
+                                   {"UNIQUEID", ETag::UniqueId},
+                                   {"UNIQUEIDTYPE", ETag::UniqueIdType},
+                                   {"UNITS", ETag::Units},
+                                   {"UNITPRICE", ETag::UnitPrice},
+                                   {"MARKUP", ETag::Markup},
+                                   {"COMMISSION", ETag::Commission},
+                                   {"OPTSELLTYPE", ETag::OptSellType},
+                                   {"OPTBUYTYPE", ETag::OptBuyType},
+                                   {"FEES", ETag::Fees}};
+    return tags;
+}
+
+// What a tag means to the reader, worked out while its text is at hand.
+struct TagInfo {
+    ETag id = ETag::Unknown;
+    bool investmentOpen = false;
+    bool investmentClose = false;
+    QString investmentAction; // the upper-case name of an opening investment tag
+};
+
+// Which pairs of adjacent characters occur in the investment list: most tag names fail at their
+// first pair, before any substring search.
+class Bigrams {
+public:
+    Bigrams() {
+        for (std::size_t i = 0; i + 1 < kInvestmentTags.size(); ++i)
+            m_seen[index(kInvestmentTags[i], kInvestmentTags[i + 1])] = true;
+    }
+    bool mayOccur(std::string_view name) const {
+        for (std::size_t i = 0; i + 1 < name.size(); ++i) {
+            if (!m_seen[index(name[i], name[i + 1])])
+                return false;
+        }
+        return true;
+    }
+
+private:
+    static std::size_t index(char a, char b) {
+        return (static_cast<unsigned char>(a) & 0x7F) * 128u +
+               (static_cast<unsigned char>(b) & 0x7F);
+    }
+    std::array<bool, 128 * 128> m_seen{};
+};
+
+bool isInvestmentName(std::string_view name) {
+    static const Bigrams bigrams;
+    // The empty name would be a substring of anything.
+    return !name.empty() && bigrams.mayOccur(name) &&
+           kInvestmentTags.find(name) != std::string_view::npos;
+}
+
+template <typename Char> using View = std::basic_string_view<Char>;
+
+template <typename Char> unsigned unit(Char c) {
+    return static_cast<std::make_unsigned_t<Char>>(c);
+}
+
+// Statement text is trimmed of blanks and control characters.
+template <typename Char> bool isBlank(Char c) {
+    return unit(c) <= u' ';
+}
+template <typename Char> bool isLineBreak(Char c) {
+    return c == Char('\n') || c == Char('\r');
+}
+
+template <typename Char> View<Char> trimLeft(View<Char> s) {
+    std::size_t begin = 0;
+    while (begin < s.size() && isBlank(s[begin]))
+        ++begin;
+    return s.substr(begin);
+}
+template <typename Char> View<Char> trimRight(View<Char> s) {
+    std::size_t end = s.size();
+    while (end > 0 && isBlank(s[end - 1]))
+        --end;
+    return s.substr(0, end);
+}
+template <typename Char> View<Char> trim(View<Char> s) {
+    return trimRight(trimLeft(s));
+}
+
+// Eight bytes at a time: every tag and value of a statement is asked this.
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+inline std::uint64_t load8(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+inline bool hasByte(std::uint64_t word, unsigned char byte) {
+    const std::uint64_t x = word ^ (kEveryByte * byte);
+    return ((x - kEveryByte) & ~x & kHighBits) != 0;
+}
+
+template <typename Char> bool hasLineBreak(View<Char> s) {
+    std::size_t i = 0;
+    if constexpr (sizeof(Char) == 1) {
+        for (; i + 8 <= s.size(); i += 8) {
+            const std::uint64_t word = load8(s.data() + i);
+            if (hasByte(word, '\n') || hasByte(word, '\r'))
+                return true;
+        }
+    }
+    for (; i < s.size(); ++i) {
+        if (isLineBreak(s[i]))
+            return true;
+    }
+    return false;
+}
+
+// The statement is read as if its lines, each trimmed, were joined with nothing between them.
+// A token within one line reads the same in the raw text; one that spans lines is rebuilt: the
+// tail of its first line, the whole lines in between and the head of its last line, trimmed.
+template <typename Char> void joinLines(View<Char> raw, std::basic_string<Char>& out) {
+    out.clear();
+    std::size_t from = 0;
+    bool first = true;
+    for (;;) {
+        std::size_t to = from;
+        while (to < raw.size() && !isLineBreak(raw[to]))
+            ++to;
+        View<Char> piece = raw.substr(from, to - from);
+        if (!first)
+            piece = trimLeft(piece);
+        if (to < raw.size())
+            piece = trimRight(piece);
+        out.append(piece);
+        if (to >= raw.size())
+            break;
+        first = false;
+        from = to + 1;
+    }
+}
+
+template <typename Char>
+qsizetype findUnit(const Char* data, qsizetype size, qsizetype from, Char c) {
+    if (from >= size)
+        return -1;
+    if constexpr (sizeof(Char) == 1) {
+        const void* at = std::memchr(data + from, c, static_cast<std::size_t>(size - from));
+        return at ? static_cast<const Char*>(at) - data : -1;
+    } else {
+        const qsizetype at = QStringView(data + from, size - from).indexOf(QChar(c));
+        return at < 0 ? -1 : from + at;
+    }
+}
+
+// Windows-1252 at 0x80..0x9F; its undefined bytes keep their Latin-1 value.
+constexpr std::array<char16_t, 32> kCp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString fromCp1252(View<char> s) {
+    QString text(static_cast<qsizetype>(s.size()), Qt::Uninitialized);
+    auto* out = reinterpret_cast<char16_t*>(text.data());
+    for (const char byte : s) {
+        const unsigned b = unit(byte);
+        *out++ = b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t(b);
+    }
+    return text;
+}
+
+QString toQString(View<char16_t> s, bool) {
+    return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size()));
+}
+QString toQString(View<char> s, bool utf8) {
+    if (utf8)
+        return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+    return fromCp1252(s);
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF.
+bool isValidUtf8(const char* data, qsizetype size) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    const auto* end = p + size;
+    while (p < end) {
+        if (end - p >= 8) {
+            if ((load8(reinterpret_cast<const char*>(p)) & kHighBits) == 0) {
+                p += 8;
+                continue;
+            }
+        }
+        const unsigned c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int follow = 0;
+        unsigned low = 0x80;
+        unsigned high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            follow = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            follow = 2;
+            if (c == 0xE0)
+                low = 0xA0;
+            else if (c == 0xED)
+                high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            follow = 3;
+            if (c == 0xF0)
+                low = 0x90;
+            else if (c == 0xF4)
+                high = 0x8F;
+        } else {
+            return false;
+        }
+        if (end - p <= follow)
+            return false;
+        if (p[1] < low || p[1] > high)
+            return false;
+        for (int i = 2; i <= follow; ++i) {
+            if (p[i] < 0x80 || p[i] > 0xBF)
+                return false;
+        }
+        p += follow + 1;
+    }
+    return true;
+}
+
+template <typename Char> TagInfo classifyTag(View<Char> tag, bool utf8) {
+    TagInfo info;
+    // "<" name ">", or "<" name when the text ended before the ">"
+    const bool closed = tag.size() >= 2 && tag.back() == Char('>');
+    const View<Char> name = tag.substr(1, tag.size() - (closed ? 2 : 1));
+    if (name.size() > kMaxTagName)
+        return info;
+
+    std::array<char, kMaxTagName> upper; // only the first length units are read
+    std::size_t length = 0;
+    bool ascii = true;
+    if constexpr (sizeof(Char) == 1) {
+        // Plain ASCII eight letters at a time: a lane in a..z gets its 0x20 taken away.
+        for (; length + 8 <= name.size(); length += 8) {
+            std::uint64_t word = load8(name.data() + length);
+            if (word & kHighBits)
+                break;
+            const std::uint64_t fromA = word + kEveryByte * (0x80 - 'a');
+            const std::uint64_t beyondZ = word + kEveryByte * (0x80 - 'z' - 1);
+            word -= ((fromA & ~beyondZ) & kHighBits) >> 2;
+            std::memcpy(upper.data() + length, &word, sizeof word);
+        }
+    }
+    for (const Char c : name.substr(length)) {
+        const unsigned u = unit(c);
+        if (u >= 0x80) {
+            ascii = false;
+            break;
+        }
+        upper[length++] = static_cast<char>(u >= 'a' && u <= 'z' ? u - 'a' + 'A' : u);
+    }
+    if (!ascii) {
+        // Unicode upper case turns some letters into plain ASCII (dotless i, long s).
+        const QString converted = toQString(name, utf8).toUpper();
+        if (static_cast<std::size_t>(converted.size()) > kMaxTagName)
+            return info;
+        length = 0;
+        for (const QChar c : converted) {
+            if (c.unicode() >= 0x80)
+                return info;
+            upper[length++] = static_cast<char>(c.unicode());
+        }
+    }
+    const std::string_view key(upper.data(), length);
+
+    if (closed) {
+        info.id = knownTags().find(key);
+        if (info.id != ETag::Unknown)
+            return info;
+    }
+    if (key.starts_with('/')) {
+        info.investmentClose = isInvestmentName(key.substr(1));
+    } else if (isInvestmentName(key)) {
+        info.investmentOpen = true;
+        info.investmentAction = QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size()));
+    }
+    return info;
+}
+
+// A text as the amount recognition reads it. Plain numbers, the form OFX prescribes, are read
+// here at once to the same value; anything else goes through the recognition.
+template <typename Char> double amountOf(View<Char> s, bool utf8) {
+    std::array<char, 24> digits{};
+    std::size_t n = 0;
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == Char('+') || s[i] == Char('-'))) {
+        if (s[i] == Char('-'))
+            digits[n++] = '-';
+        ++i;
+    }
+    // Fewer than 12 whole digits: far below the recognition's upper bound.
+    std::size_t whole = 0;
+    while (i < s.size() && unit(s[i]) >= '0' && unit(s[i]) <= '9' && whole < 11) {
+        digits[n++] = static_cast<char>(s[i++]);
+        ++whole;
+    }
+    bool plain = whole > 0;
+    if (plain && i < s.size() && s[i] == Char('.')) {
+        digits[n++] = '.';
+        ++i;
+        std::size_t fraction = 0;
+        while (i < s.size() && unit(s[i]) >= '0' && unit(s[i]) <= '9' && fraction < 8) {
+            digits[n++] = static_cast<char>(s[i++]);
+            ++fraction;
+        }
+        plain = fraction > 0;
+    }
+    if (plain && i == s.size()) {
+        double value = 0;
+        if (std::from_chars(digits.data(), digits.data() + n, value).ec == std::errc())
+            return value;
+    }
+    return parseAmount(toQString(s, utf8));
+}
+
+// Text from ToInt's point of view: blanks, a sign, digits and nothing else; 0 otherwise.
+template <typename Char> int pieceToInt(View<Char> s) {
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == Char(' '))
+        ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == Char('-') || s[i] == Char('+'))) {
+        negative = s[i] == Char('-');
+        ++i;
+    }
+    if (i == s.size())
+        return 0;
+    int value = 0;
+    for (; i < s.size(); ++i) {
+        const unsigned u = unit(s[i]);
+        if (u < '0' || u > '9')
+            return 0;
+        value = value * 10 + static_cast<int>(u - '0');
+    }
+    return negative ? -value : value;
+}
+
+template <typename Char> DayNumber dateOf(View<Char> s) {
+    if (const auto bracket = s.find(Char('[')); bracket != View<Char>::npos)
+        s = s.substr(0, bracket);
+    double msec = 0;
+    if (const auto dot = s.find(Char('.')); dot != View<Char>::npos) {
+        const View<Char> tail = s.substr(dot);
+        s = s.substr(0, dot);
+        // The fraction of a second, read in the user's number format; the usual ".000" is no
+        // time in any format, so it skips the recognition.
+        if (tail.find_first_not_of(Char('0'), 1) != View<Char>::npos) {
+            QVarLengthArray<char16_t, 32> units;
+            for (const Char c : tail)
+                units.append(unit(c) < 0x80 ? char16_t(unit(c)) : char16_t(0xFFFD));
+            double fraction = 0;
+            if (tryStrToFloat(QStringView(units.data(), units.size()), fraction))
+                msec = std::trunc(fraction * 1000);
+        }
+    }
+    const auto piece = [s](std::size_t from, std::size_t length) {
+        return from < s.size() ? pieceToInt(s.substr(from, length)) : 0;
+    };
+    const int year = piece(0, 4);
+    const int month = piece(4, 2);
+    const int day = piece(6, 2);
+    const int hour = piece(8, 2);
+    const int minute = piece(10, 2);
+    const int second = piece(12, 2);
+    if (year < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||
+        second > 59 || !(msec >= 0 && msec <= 999))
+        return 0;
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return 0;
+    const double seconds = hour * 3600.0 + minute * 60.0 + second + msec / 1000.0;
+    return dateToDayNumber(date) + seconds / 86400.0;
+}
+
+void decodeEntities(QString& text) {
+    if (text.contains(u'&'))
+        text.replace(QLatin1StringView("&amp;"), QLatin1StringView("&"), Qt::CaseInsensitive);
+}
+
+// Marks a parser busy for one run: a callback that started another run on the same parser would
+// pull the accounts from under the first.
+class Busy {
+public:
+    explicit Busy(bool& flag) : m_flag(flag), m_wasBusy(flag) { m_flag = true; }
+    ~Busy() {
+        if (!m_wasBusy)
+            m_flag = false;
+    }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+    bool wasBusy() const { return m_wasBusy; }
+
+private:
+    bool& m_flag;
+    bool m_wasBusy;
+};
+
+} // namespace
+
+// --- One parse run over the raw text, never copied: tokens are views into it.
+
+template <typename Char> class OfxReader::Run {
+public:
+    Run(OfxReader& owner, View<Char> text, bool utf8, const QString& filename,
+         const LoadCallback& load, const ImportItemCallback& view)
+        : m_owner(owner), m_text(text), m_utf8(utf8), m_fileName(filename), m_load(load), m_view(view) {}
+
+    int run();
+
+private:
+    // A collected text: a view into the statement, or into its own copy when it was rebuilt
+    // from several lines.
+    struct Field {
+        View<Char> view;
+        std::basic_string<Char> own;
+        void set(View<Char> value, bool rebuilt) {
+            if (rebuilt) {
+                own.assign(value);
+                view = own;
+            } else {
+                view = value;
+            }
+        }
+    };
+
+    bool progress(int mode, int value) const { return !m_load || m_load(mode, value); }
+    QString string(View<Char> s) const { return toQString(s, m_utf8); }
+    // For fields of a few recurring values (type, currency): one shared string per value.
+    QString sharedString(View<Char> s) {
+        for (const auto& [key, text] : m_shared) {
+            if (key == s)
+                return text;
+        }
+        QString text = string(s);
+        if (m_shared.size() < kMaxShared)
+            m_shared.emplace_back(std::basic_string<Char>(s), text);
+        return text;
+    }
+    static constexpr std::size_t kMaxShared = 32;
+
+    bool findStart();
+    qsizetype find(Char c, qsizetype from) const {
+        return findUnit(m_text.data(), static_cast<qsizetype>(m_text.size()), from, c);
+    }
+    bool nextTag(TagInfo& tag);
+    View<Char> nextValue(bool& rebuilt);
+
+    // handleOnce is true when the tag is to be handled again.
+    void handle(const TagInfo& tag, View<Char> value, bool rebuilt);
+    bool handleOnce(const TagInfo& tag, View<Char> value, bool rebuilt);
+    void handleSecurity(const TagInfo& tag, View<Char> value);
+    void handleAccountField(const TagInfo& tag, View<Char> value);
+    void recordSecurity();
+    void openStatement(ETag kind);
+    void closeStatement();
+    void dropCurrentAccount();
+    void transferTo(View<Char> id);
+    void openTransaction(const QString& action);
+    void recordTransaction();
+    void deliver();
+
+    OfxReader& m_owner;
+    const View<Char> m_text;
+    const bool m_utf8;
+    const QString& m_fileName;
+    const LoadCallback& m_load;
+    const ImportItemCallback& m_view;
+
+    qsizetype m_pos = 0;
+    std::vector<std::pair<std::basic_string<Char>, QString>> m_shared;
+    std::basic_string<Char> m_tagJoin;
+    std::basic_string<Char> m_valueJoin;
+
+    bool m_inSeclist = false;
+    Security m_security;
+    bool m_inStatement = false;
+    bool m_inTransaction = false;
+    bool m_inLedgerBalance = false;
+    bool m_inTransferTo = false;
+    StatementAccount* m_current = nullptr;
+    std::array<Field, fFieldCount> m_fields;
+    QString m_action;
+    int m_count = 0;
+    bool m_stopped = false;
+    bool m_tooLarge = false;
+};
+
+template <typename Char> int OfxReader::Run<Char>::run() {
+    m_owner.m_accounts.clear();
+    m_owner.m_status = OfxStatus::Ok;
+    progress(lmStart, 0);
+
+    if (!findStart()) {
+        m_owner.m_status = OfxStatus::NotOFX;
+    } else {
+        TagInfo tag;
+        while (nextTag(tag)) {
+            bool rebuilt = false;
+            const View<Char> value = nextValue(rebuilt);
+            if (!progress(lmProgress, m_count)) {
+                m_stopped = true;
+                break;
+            }
+            handle(tag, value, rebuilt);
+            if (m_tooLarge)
+                break;
+        }
+    }
+
+    if (m_tooLarge) {
+        // Part of a statement would pass for the whole of it: deliver none.
+        m_owner.m_accounts.clear();
+        m_owner.m_status = OfxStatus::TooLarge;
+        m_count = 0;
+    } else {
+        deliver();
+        if (m_stopped)
+            m_owner.m_status = OfxStatus::Cancelled;
+    }
+    std::erase_if(m_owner.m_accounts, [](const auto& a) { return !a->hasTransactions(); });
+    progress(lmFinished, 0);
+    return m_count;
+}
+
+template <typename Char> bool OfxReader::Run<Char>::findStart() {
+    // The first line with <OFX> or <OFC>; only what follows the tag counts.
+    static constexpr Char kOpen[] = {Char('<'), Char('O'), Char('F')};
+    const View<Char> open(kOpen, 3);
+    for (std::size_t at = m_text.find(open); at != View<Char>::npos;
+         at = m_text.find(open, at + 1)) {
+        if (at + 4 < m_text.size() && (m_text[at + 3] == Char('X') || m_text[at + 3] == Char('C')) &&
+            m_text[at + 4] == Char('>')) {
+            m_pos = static_cast<qsizetype>(at + 5);
+            return true;
+        }
+    }
+    return false;
+}
+
+template <typename Char> bool OfxReader::Run<Char>::nextTag(TagInfo& tag) {
+    const qsizetype lt = find(Char('<'), m_pos);
+    if (lt < 0) {
+        m_pos = static_cast<qsizetype>(m_text.size());
+        return false;
+    }
+    qsizetype gt = find(Char('>'), m_pos);
+    while (gt >= 0 && gt < lt) {
+        m_pos = gt + 1; // a stray ">" goes with what precedes it
+        gt = find(Char('>'), m_pos);
+    }
+    const qsizetype end = gt >= 0 ? gt + 1 : static_cast<qsizetype>(m_text.size());
+    View<Char> raw =
+        m_text.substr(static_cast<std::size_t>(lt), static_cast<std::size_t>(end - lt));
+    if (gt < 0)
+        raw = trimRight(raw); // the text's end, where its last line was trimmed
+    if (hasLineBreak(raw)) {
+        joinLines(raw, m_tagJoin);
+        raw = m_tagJoin;
+    }
+    tag = classifyTag(raw, m_utf8);
+    m_pos = end;
+    return true;
+}
+
+template <typename Char> View<Char> OfxReader::Run<Char>::nextValue(bool& rebuilt) {
+    const qsizetype lt = find(Char('<'), m_pos);
+    const qsizetype end = lt >= 0 ? lt : static_cast<qsizetype>(m_text.size());
+    View<Char> value =
+        trim(m_text.substr(static_cast<std::size_t>(m_pos), static_cast<std::size_t>(end - m_pos)));
+    m_pos = end;
+    rebuilt = hasLineBreak(value);
+    if (rebuilt) {
+        // A value that continues on the next line is joined to it without a blank.
+        joinLines(value, m_valueJoin);
+        value = trim(View<Char>(m_valueJoin));
+    }
+    return value;
+}
+
+template <typename Char>
+void OfxReader::Run<Char>::handle(const TagInfo& tag, View<Char> value, bool rebuilt) {
+    // A tag is handled again at most once: the first pass closes what the tag reopens.
+    for (int pass = 0; pass < 2 && handleOnce(tag, value, rebuilt); ++pass) {
+    }
+}
+
+template <typename Char>
+bool OfxReader::Run<Char>::handleOnce(const TagInfo& tag, View<Char> value, bool rebuilt) {
+    handleSecurity(tag, value);
+
+    if (!m_inStatement && m_current && !m_current->hasTransactions())
+        dropCurrentAccount();
+
+    switch (tag.id) {
+    case ETag::Stmtrs:
+    case ETag::Ccstmtrs:
+    case ETag::Invstmtrs:
+        if (m_inStatement) {
+            closeStatement();
+            return true;
+        }
+        openStatement(tag.id);
+        return false;
+    case ETag::Banktranlist:
+        if (!m_inStatement)
+            openStatement(tag.id);
+        return false;
+    case ETag::StmtrsEnd:
+    case ETag::CcstmtrsEnd:
+    case ETag::InvstmtrsEnd:
+        // A stray closing tag outside a statement is ignored.
+        if (m_inStatement)
+            closeStatement();
+        return false;
+    default:
+        break;
+    }
+    if (!m_inStatement)
+        return false;
+
+    handleAccountField(tag, value);
+
+    if (tag.id == ETag::Stmttrn || tag.investmentOpen) {
+        if (m_inTransaction) {
+            recordTransaction();
+            return true;
+        }
+        openTransaction(tag.investmentAction);
+        return false;
+    }
+    if (tag.id == ETag::StmttrnEnd || tag.investmentClose) {
+        if (m_inTransaction)
+            recordTransaction();
+        return false;
+    }
+    if (m_inTransaction) {
+        if (const auto field = fieldOf(tag.id))
+            m_fields[*field].set(value, rebuilt);
+    }
+    return false;
+}
+
+template <typename Char>
+void OfxReader::Run<Char>::handleSecurity(const TagInfo& tag, View<Char> value) {
+    switch (tag.id) {
+    case ETag::Seclist:
+        m_inSeclist = true;
+        m_security = {};
+        break;
+    case ETag::UniqueId:
+        if (m_inSeclist)
+            m_security.id = string(value);
+        break;
+    case ETag::UniqueIdType:
+        if (m_inSeclist)
+            m_security.typeID = string(value);
+        break;
+    case ETag::SecName:
+        if (m_inSeclist)
+            m_security.name = string(value);
+        break;
+    case ETag::Ticker:
+        if (m_inSeclist)
+            m_security.ticker = string(value);
+        break;
+    case ETag::SecinfoEnd:
+        if (m_inSeclist)
+            recordSecurity();
+        break;
+    case ETag::SeclistEnd:
+        if (m_inSeclist)
+            recordSecurity();
+        m_inSeclist = false;
+        break;
+    default:
+        break;
+    }
+}
+
+template <typename Char> void OfxReader::Run<Char>::recordSecurity() {
+    if (!m_security.id.isEmpty())
+        Securities::addById(m_security);
+    m_security = {};
+}
+
+template <typename Char>
+void OfxReader::Run<Char>::handleAccountField(const TagInfo& tag, View<Char> value) {
+    switch (tag.id) {
+    case ETag::CcAcctTo:
+        m_inTransferTo = true;
+        return;
+    case ETag::CcAcctToEnd:
+        m_inTransferTo = false;
+        return;
+    case ETag::AcctId:
+        if (m_inTransferTo) {
+            transferTo(value);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    // Inside a transaction the account aggregates name the other side of a transfer
+    // (BANKACCTTO): they must not overwrite the statement's own account.
+    if (m_inTransaction || !m_current)
+        return;
+
+    StatementAccount& account = *m_current;
+    switch (tag.id) {
+    case ETag::AcctId:
+        account.accountID = string(value);
+        break;
+    case ETag::BankId:
+        account.bankID = string(value);
+        break;
+    case ETag::BranchId:
+        account.branchID = string(value);
+        break;
+    case ETag::IntuBid:
+        account.intuBID = string(value);
+        break;
+    case ETag::Org:
+        account.financialOrganization = string(value);
+        break;
+    case ETag::Fid:
+        account.financialOrganizationID = string(value);
+        break;
+    case ETag::AcctType:
+        account.accountName.clear();
+        account.accountRawType = string(value);
+        account.accountType = StatementAccount::accountTypeOf(account.accountRawType);
+        break;
+    case ETag::CurDef:
+        account.currency = string(value);
+        break;
+    case ETag::LedgerBal:
+    case ETag::AvailBal:
+        m_inLedgerBalance = true;
+        break;
+    case ETag::LedgerBalEnd:
+    case ETag::AvailBalEnd:
+        m_inLedgerBalance = false;
+        break;
+    case ETag::BalAmt:
+        if (m_inLedgerBalance) {
+            QString balance = string(value);
+            const QChar separator = userDecimalSeparator();
+            if (separator != u'.') {
+                if (const qsizetype dot = balance.indexOf(u'.'); dot >= 0)
+                    balance[dot] = separator;
+            }
+            account.rawBalance = balance;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+template <typename Char> void OfxReader::Run<Char>::openStatement(ETag kind) {
+    auto account = std::make_unique<StatementAccount>(m_fileName);
+    account->accountName = m_fileName;
+    switch (kind) {
+    case ETag::Ccstmtrs:
+        account->accountType = atCreditCard;
+        account->accountRawType = QStringLiteral("CREDITCARD");
+        break;
+    case ETag::Invstmtrs:
+        account->accountType = atInvestment;
+        account->accountRawType = QStringLiteral("INVESTMENT");
+        break;
+    default:
+        account->accountType = atChequing;
+        account->accountRawType = QStringLiteral("CHECKING");
+        break;
+    }
+    m_current = account.get();
+    m_owner.m_accounts.push_back(std::move(account));
+    m_inStatement = true;
+    m_inLedgerBalance = false;
+    m_inTransferTo = false;
+}
+
+template <typename Char> void OfxReader::Run<Char>::closeStatement() {
+    if (m_inTransaction)
+        recordTransaction();
+    m_inStatement = false;
+    m_inLedgerBalance = false;
+    m_inTransferTo = false;
+}
+
+template <typename Char> void OfxReader::Run<Char>::dropCurrentAccount() {
+    auto& accounts = m_owner.m_accounts;
+    // The current account is nearly always the last one opened.
+    for (auto it = accounts.end(); it != accounts.begin();) {
+        --it;
+        if (it->get() == m_current) {
+            accounts.erase(it);
+            break;
+        }
+    }
+    m_current = nullptr;
+}
+
+template <typename Char> void OfxReader::Run<Char>::transferTo(View<Char> value) {
+    if (!m_current)
+        return;
+    const QString id = string(value);
+    if (m_current->subAccountID.isEmpty()) {
+        m_current->subAccountID = id;
+        return;
+    }
+    if (m_current->subAccountID == id)
+        return;
+    const StatementAccount& from = *m_current;
+    auto account = std::make_unique<StatementAccount>(m_fileName);
+    account->accountID = from.accountID;
+    account->accountName = from.accountName;
+    account->accountRawType = from.accountRawType;
+    account->accountType = from.accountType;
+    account->currency = from.currency;
+    account->bankID = from.bankID;
+    account->branchID = from.branchID;
+    account->intuBID = from.intuBID;
+    account->subAccountID = id;
+    m_current = account.get();
+    m_owner.m_accounts.push_back(std::move(account));
+}
+
+template <typename Char> void OfxReader::Run<Char>::openTransaction(const QString& action) {
+    for (Field& field : m_fields)
+        field.view = {};
+    m_action = action;
+    m_inTransaction = true;
+}
+
+template <typename Char> void OfxReader::Run<Char>::recordTransaction() {
+    m_inTransaction = false;
+    if (m_count >= m_owner.m_maxTransactions) {
+        m_tooLarge = true;
+        return;
+    }
+    const auto has = [this](EField field) { return !m_fields[field].view.empty(); };
+    const auto text = [this](EField field) { return m_fields[field].view; };
+    auto t = StatementLine::create();
+
+    std::optional<EField> dateField;
+    for (const EField field : {fDtPosted, fDtUser, fDtSettle, fDtTrade}) {
+        if (has(field)) {
+            dateField = field;
+            break;
+        }
+    }
+    const DayNumber date = dateField ? dateOf(text(*dateField)) : 0;
+    t->setDate(date);
+    const auto dateOr = [&](EField field) {
+        return !has(field) ? date : field == dateField ? date : dateOf(text(field));
+    };
+    t->setInitiatedDate(dateOr(fDtUser));
+    t->setSettleDate(dateOr(fDtSettle));
+    t->setTradeDate(dateOr(fDtTrade));
+
+    if (has(fAmount))
+        t->setAmount(amountOf(text(fAmount), m_utf8));
+    if (has(fCurSym))
+        t->setCurrency(sharedString(text(fCurSym)));
+    if (has(fCurRate)) {
+        if (const double rate = amountOf(text(fCurRate), m_utf8); rate > 0)
+            t->setRate(rate);
+    }
+    if (has(fMemo)) {
+        QString memo = string(text(fMemo));
+        decodeEntities(memo);
+        t->setRawMemo(memo);
+        t->setMemo(memo);
+    }
+    if (has(fName)) {
+        QString name = string(text(fName));
+        decodeEntities(name);
+        t->setRawName(name);
+        t->setPayee(name);
+    }
+    if (has(fCheckNum))
+        t->setCheckNum(string(text(fCheckNum)));
+    if (has(fRefNum))
+        t->setReference2(string(text(fRefNum)));
+    if (has(fFitId))
+        t->setReference(string(text(fFitId)));
+    if (!m_action.isEmpty())
+        t->setInvestmentAction(m_action);
+    if (has(fTrnType))
+        t->setTransType(sharedString(text(fTrnType)));
+
+    if (has(fUniqueId)) {
+        t->setSecurityID(string(text(fUniqueId)));
+        t->setSecurityType(string(text(fUniqueIdType)));
+    }
+    const auto number = [&](EField field, void (StatementLine::*set)(double)) {
+        if (has(field))
+            (t.get()->*set)(amountOf(text(field), m_utf8));
+    };
+    number(fUnitPrice, &StatementLine::setPrice);
+    number(fCommission, &StatementLine::setCommission);
+    number(fUnits, &StatementLine::setQuantity);
+    number(fFees, &StatementLine::setFees);
+    number(fMarkup, &StatementLine::setMarkup);
+    if (has(fOptSellType))
+        t->setOptionSellType(string(text(fOptSellType)));
+    if (has(fOptBuyType))
+        t->setOptionBuyType(string(text(fOptBuyType)));
+
+    ++m_count;
+    t->setRow(m_count);
+    if (!m_current)
+        openStatement(ETag::Stmtrs);
+    m_current->addTransaction(std::move(t));
+}
+
+template <typename Char> void OfxReader::Run<Char>::deliver() {
+    for (const auto& account : m_owner.m_accounts) {
+        const auto& list = account->transactions();
+        if (list.size() < 2) {
+            account->applyBalance(false, false);
+        } else {
+            const bool newestFirst = list.front()->date() > list.back()->date();
+            account->applyBalance(newestFirst, newestFirst);
+        }
+        // By index: a receiver that takes a line out of its account must not upset the walk.
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const std::shared_ptr<StatementLine> t = list[i];
+            t->enhanceMemo();
+            if (!t->securityID().isEmpty()) {
+                if (const Security* s =
+                        Securities::findById(t->securityType(), t->securityID())) {
+                    t->setSecurityName(s->name);
+                    t->setTicker(s->ticker);
+                }
+            }
+            if (m_view)
+                m_view(t);
+            if (!progress(lmProgress, static_cast<int>(i))) {
+                m_stopped = true;
+                return;
+            }
+        }
+    }
+}
+
+// --- OfxReader
+
+template <typename Char>
+int OfxReader::runOn(const Char* data, qsizetype size, bool utf8, const QString& filename,
+                      const LoadCallback& loadCallback, const ImportItemCallback& viewCallback) {
+    Busy busy(m_busy);
+    if (busy.wasBusy())
+        return 0;
+    Run<Char> run(*this, View<Char>(data, static_cast<std::size_t>(size)), utf8, filename,
+                   loadCallback, viewCallback);
+    return run.run();
+}
+
+int OfxReader::fail(OfxStatus status, const LoadCallback& loadCallback) {
+    Busy busy(m_busy);
+    if (busy.wasBusy())
+        return 0;
+    m_accounts.clear();
+    m_status = status;
+    if (loadCallback) {
+        loadCallback(lmStart, 0);
+        loadCallback(lmFinished, 0);
+    }
+    return 0;
+}
+
+int OfxReader::parseStrings(const QStringList& list, const QString& filename,
+                             const LoadCallback& loadCallback,
+                             const ImportItemCallback& viewCallback) {
+    const QString text = list.join(u'\n');
+    return parseText(text, filename, loadCallback, viewCallback);
+}
+
+int OfxReader::parseText(QStringView text, const QString& filename,
+                          const LoadCallback& loadCallback,
+                          const ImportItemCallback& viewCallback) {
+    return runOn(text.utf16(), text.size(), false, filename, loadCallback, viewCallback);
+}
+
+int OfxReader::parseBytes(const QByteArray& bytes, const QString& filename,
+                           const LoadCallback& loadCallback,
+                           const ImportItemCallback& viewCallback) {
+    if (bytes.size() > kMaxStatementBytes)
+        return fail(OfxStatus::TooLarge, loadCallback);
+    if (const auto bom = QStringConverter::encodingForData(bytes)) {
+        if (*bom == QStringConverter::Utf8)
+            return runOn(bytes.constData() + 3, bytes.size() - 3, true, filename, loadCallback,
+                         viewCallback);
+        QStringDecoder decoder(*bom);
+        const QString text = decoder(bytes);
+        return parseText(text, filename, loadCallback, viewCallback);
+    }
+    const bool utf8 = isValidUtf8(bytes.constData(), bytes.size());
+    return runOn(bytes.constData(), bytes.size(), utf8, filename, loadCallback, viewCallback);
+}
+
+int OfxReader::parseStream(QIODevice& device, const QString& filename,
+                            const LoadCallback& loadCallback,
+                            const ImportItemCallback& viewCallback) {
+    if (!device.isReadable())
+        return fail(OfxStatus::Unreadable, loadCallback);
+    // One byte more than allowed tells a statement at the limit from one beyond it. A file of
+    // known size is read straight into one buffer; the chunks after it catch what a
+    // size does not tell (a growing file, a pipe). A chunk is read with read(n), never one
+    // read of the whole limit: that would reserve it up front for every statement.
+    QByteArray bytes;
+    if (!device.isSequential()) {
+        const qint64 size = std::min<qint64>(device.size(), kMaxStatementBytes + 1);
+        bytes.resize(size);
+        bytes.resize(std::max<qint64>(device.read(bytes.data(), size), 0));
+    }
+    while (bytes.size() <= kMaxStatementBytes) {
+        const QByteArray chunk =
+            device.read(std::min<qint64>(1 << 20, kMaxStatementBytes + 1 - bytes.size()));
+        if (chunk.isEmpty())
+            break;
+        bytes.append(chunk);
+    }
+    if (auto* file = qobject_cast<QFileDevice*>(&device); file && file->error() != QFile::NoError)
+        return fail(OfxStatus::Unreadable, loadCallback);
+    return parseBytes(bytes, filename, loadCallback, viewCallback);
+}
+
+int OfxReader::parseFile(const QString& filename, const LoadCallback& loadCallback,
+                          const ImportItemCallback& viewCallback) {
+    QFile file(filename);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(OfxStatus::Unreadable, loadCallback);
+    return parseStream(file, filename, loadCallback, viewCallback);
+}
+
+DayNumber OfxReader::ofxStrToDate(QStringView s) {
+    return dateOf(View<char16_t>(s.utf16(), static_cast<std::size_t>(s.size())));
+}
+
+QString OfxReader::decodeOfxText(QStringView s) {
+    QString text = s.toString();
+    decodeEntities(text);
+    return text;
+}
+
+QString OfxReader::decodeStatementBytes(const QByteArray& bytes) {
+    if (const auto bom = QStringConverter::encodingForData(bytes)) {
+        QStringDecoder decoder(*bom);
+        return decoder(bytes);
+    }
+    const View<char> view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return toQString(view, isValidUtf8(bytes.constData(), bytes.size()));
+}
+
+} // namespace quillory

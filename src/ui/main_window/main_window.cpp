@@ -1,0 +1,644 @@
+#include "ui/main_window/main_window.h"
+
+#include "app/clock.h"
+#include "app/settings_store.h"
+#include "app/settings_keys.h"
+#include "session/budget_session.h"
+#include "db/budget_connection.h"
+#include "db/search_filter.h"
+#include "i18n/texts.h"
+#include "ui/widgets/amount_edit.h"
+#include "ui/widgets/data_grid.h"
+#include "ui/dialog_hooks.h"
+#include "ui/main_window/side_bar.h"
+#include "ui/main_window/transactions_tab.h"
+#include "ui/ui_common.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+
+// Q_INIT_RESOURCE must stand outside any namespace; the library is static.
+static void initIconResources() {
+    Q_INIT_RESOURCE(icons);
+}
+
+namespace quillory {
+
+namespace {
+const QString kProductName = QStringLiteral("Quillory");
+
+DayNumber firstDay(const QDate& d) {
+    return dateToDayNumber(QDate(d.year(), d.month(), 1));
+}
+DayNumber lastDay(const QDate& d) {
+    return dateToDayNumber(QDate(d.year(), d.month(), d.daysInMonth()));
+}
+
+QWidget* emptyPage(const char* name, QWidget* parent) {
+    auto* page = new QWidget(parent);
+    page->setObjectName(QString::fromLatin1(name));
+    return page;
+}
+} // namespace
+
+MainWindow::MainWindow(BudgetSession& dm, QWidget* parent) : QMainWindow(parent), m_dm(dm) {
+    setObjectName(QStringLiteral("fmMain"));
+    initIconResources();
+    QIcon icon;
+    for (int size : {16, 32, 48, 256})
+        icon.addFile(QStringLiteral(":/icons/quillory-%1.png").arg(size), QSize(size, size));
+    setWindowIcon(icon);
+    auto* central = new QWidget(this);
+    auto* layout = new QHBoxLayout(central);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(4);
+    m_sideBar = new SideBar(dm, central);
+    pcMain = new QTabWidget(central);
+    pcMain->setObjectName(QStringLiteral("pcMain"));
+    pcMain->setDocumentMode(true);
+    m_transactions = new TransactionsTab(dm.transactionsTable(), pcMain);
+    m_recurringTab = emptyPage("tsRecurring", pcMain);
+    m_categoriesTab = emptyPage("tsCategories", pcMain);
+    m_overviewTab = emptyPage("tsOverview", pcMain);
+    pcMain->addTab(m_transactions, QString());
+    pcMain->addTab(m_recurringTab, QString());
+    pcMain->addTab(m_categoriesTab, QString());
+    pcMain->addTab(m_overviewTab, QString());
+    layout->addWidget(m_sideBar);
+    layout->addWidget(pcMain, 1);
+    setCentralWidget(central);
+    buildMenus();
+
+    // Every text of this window and its parts comes through Translate.
+    m_texts.add(29075, "Transactions", [this](const QString& t) { pcMain->setTabText(0, t); });
+    m_texts.add(29055, "Recurring", [this](const QString& t) {
+        m_dueCaption = t;
+        pcMain->setTabText(1, t);
+    });
+    m_texts.add(29012, "Categories", [this](const QString& t) { pcMain->setTabText(2, t); });
+    m_texts.add(29051, "Overview", [this](const QString& t) { pcMain->setTabText(3, t); });
+
+    SideBar& side = *m_sideBar;
+    connect(side.mcActivityCalendar, &ActivityCalendar::dayClicked, this,
+            [this] { runGuarded([this] { calendarClick(); }); });
+    connect(side.mcActivityCalendar, &ActivityCalendar::dayDoubleClicked, this,
+            [this] { runGuarded([this] { calendarDblClick(); }); });
+    connect(side.btAddTransaction, &QPushButton::clicked, this,
+            [this] { runGuarded([this] { quickAdd(); }); });
+    connect(side.edAddAmount, &AmountEdit::enterPressed, this, [this] {
+        runGuarded([this] { quickAdd(); });
+        m_sideBar->cbAddCategory->setFocus();
+    });
+    connect(side.gbAddType, &QButtonGroup::idClicked, this, &MainWindow::quickAddTypeClicked);
+    connect(side.cbAddCategory, &CategoryCombo::addNewChosen, this,
+            &MainWindow::quickAddCategoryAddNew);
+    connect(side.cbAddCategory, &QComboBox::currentIndexChanged, this, [this] {
+        // The grid highlights the rows of the category picked here.
+        if (currentTab() == tabTransactions)
+            m_transactions->model->repaint();
+    });
+    // Editing and deleting categories come with the category dialogs; adding works now.
+    side.cbAddCategory->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(side.cbAddCategory, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) {
+                QMenu menu(this);
+                menu.addAction(mainText(29025, "Edit"))->setEnabled(false);
+                menu.addAction(mainText(29020, "Delete"))->setEnabled(false);
+                menu.addSeparator();
+                connect(menu.addAction(mainText(29005, "Add New...")), &QAction::triggered, this,
+                        &MainWindow::quickAddCategoryAddNew);
+                menu.exec(m_sideBar->cbAddCategory->mapToGlobal(pos));
+            });
+    connect(side.btOnlineHelp, &QPushButton::clicked, this, &MainWindow::openOnlineHelp);
+    connect(side.btCloseHelp, &QToolButton::clicked, this, [this] {
+        m_sideBar->paHelp->hide();
+        m_dm.storage().writeInteger(keyName(keys::kHideHelpPanel), 1);
+    });
+    side.btAddRecurring->setEnabled(false);
+
+    TransactionsTab& tab = *m_transactions;
+    connect(tab.acNew, &QAction::triggered, this,
+            [this] { runGuarded([this] { newTransaction(); }); });
+    connect(tab.acEdit, &QAction::triggered, this,
+            [this] { runGuarded([this] { editCurrentTransaction(); }); });
+    connect(tab.acDelete, &QAction::triggered, this,
+            [this] { runGuarded([this] { deleteSelectedTransactions(); }); });
+    connect(tab.grTransactions, &DataGrid::deletePressed, this,
+            [this] { runGuarded([this] { deleteSelectedTransactions(); }); });
+    connect(tab.grTransactions, &DataGrid::rowDoubleClicked, this,
+            [this](int row) { runGuarded([this, row] { editTransactionByDoubleClick(row); }); });
+    connect(tab.acChangeBackground, &QAction::triggered, this, &MainWindow::changeGridBackground);
+    connect(tab.mnChangeCategory, &QMenu::aboutToShow, this, &MainWindow::buildChangeCategoryMenu);
+    connect(&tab, &TransactionsTab::searchChanged, this, &MainWindow::setViewFilter);
+    connect(&m_dm.transactionsTable(), &RecordTable::currentChanged, this, [this] {
+        if (!doubleClickDay)
+            showDaySummary();
+    });
+    connect(pcMain, &QTabWidget::currentChanged, this, &MainWindow::tabChanged);
+
+    tab.model->setCellStyle([this](int row, int column, int role) -> QVariant {
+        const RecordTable& table = m_dm.transactionsTable();
+        const bool nameColumn = column == 1;
+        switch (role) {
+        case Qt::FontRole:
+            if (table.valueAt(row, table.fieldIndex(u"atid")).toInt() > 0) {
+                QFont italic = m_transactions->grTransactions->font();
+                italic.setItalic(true);
+                return italic;
+            }
+            return {};
+        case RecordTableModel::HighlightRole:
+            return nameColumn && m_sideBar->cbAddCategory->currentIndex() > 0 &&
+                   table.valueAt(row, table.fieldIndex(u"name")).toString() ==
+                       m_sideBar->cbAddCategory->currentText();
+        case RecordTableModel::SwatchBackRole:
+        case RecordTableModel::SwatchTextRole: {
+            if (!nameColumn)
+                return {};
+            const Category* category =
+                m_dm.categoryById(0, table.valueAt(row, table.fieldIndex(u"catid")).toInt());
+            if (!category || !ui::hasCustomColors(*category))
+                return {};
+            return ui::toQColor(role == RecordTableModel::SwatchBackRole ? category->backColor
+                                                                       : category->color,
+                                m_transactions->grTransactions->palette());
+        }
+        default:
+            return {};
+        }
+    });
+
+    // Creation, in the order the window has always followed.
+    m_translation = std::make_unique<i18n::TranslatorRegistration>(i18n::getTranslator(), *this);
+    m_translation->translate();
+    pcMain->setCurrentIndex(tabTransactions);
+    m_sideBar->showAddPage(0);
+    const QDate today = dayNumberToDate(Clock::today());
+    {
+        const QSignalBlocker block(m_sideBar->mcActivityCalendar);
+        m_sideBar->mcActivityCalendar->setSelectedDate(today);
+    }
+    m_sideBar->edAddDate->setDate(today);
+    currentMonth = today.year() * 100 + today.month();
+    currentSDate = firstDay(today);
+    currentEDate = lastDay(today);
+    if (m_dm.checkConnection()) {
+        m_dm.refreshRecurring();
+        m_dm.refreshExpectedTotals();
+        m_sideBar->showExpectedTotals(m_dm.totals);
+        m_dm.updateMonth(dateToDayNumber(today));
+    }
+    doubleClickDay = false;
+    doubleClickDate = 0;
+    m_sideBar->rbAddExpense->setChecked(true);
+    m_sideBar->cbAddCategory->resetCategoryCombo(ctExpense, 0, 0);
+    markDirty(dvAll, true, true);
+
+    SettingsStore& storage = m_dm.storage();
+    if (!storage.valueStored(keyName(keys::kInstalled)) && !storage.fileName().isEmpty()) {
+        storage.writeString(keyName(keys::kInstalled), QString::number(Clock::today(), 'f', 0));
+        if (ui::askYesNo(this, QStringLiteral("Would you like to see the manual?"),
+                         QMessageBox::Question, false))
+            openOnlineHelp();
+    }
+    restoreSettings();
+    setCaption();
+    firstTime = true;
+    QTimer::singleShot(0, this, &MainWindow::firstIdle);
+}
+
+MainWindow::~MainWindow() = default;
+
+DataGrid* MainWindow::grTransactions() const {
+    return m_transactions->grTransactions;
+}
+
+void MainWindow::translate(quint16 key, const QString& value) {
+    // Each part takes the ids it shows.
+    m_texts.apply(key, value);
+    m_sideBar->translate(key, value);
+    m_transactions->translate(key, value);
+    // Column titles are the data module's texts, read when painted.
+    if (key == 29002)
+        m_transactions->model->headerDataChanged(Qt::Horizontal, 0,
+                                                m_transactions->model->columnCount() - 1);
+}
+
+void MainWindow::runGuarded(const std::function<void()>& command) {
+    // Errors of the engine and the file system end the command, not the program.
+    try {
+        command();
+    } catch (const std::exception& e) {
+        ui::showMessage(this, QString::fromUtf8(e.what()), QMessageBox::Critical);
+    }
+}
+
+int MainWindow::currentTab() const {
+    return pcMain->currentIndex();
+}
+
+// --- window settings ---
+
+void MainWindow::restoreSettings() {
+    SettingsStore& storage = m_dm.storage();
+    bool ok = false;
+    const uint color =
+        readSettingString(storage, keys::kAlternateRowColor, QStringLiteral("grTransactions"))
+            .toUInt(&ok);
+    if (ok)
+        grTransactions()->setAlternateRowColor(ui::toQColor(color, palette()));
+    m_sideBar->paHelp->setVisible(readSettingInteger(storage, keys::kHideHelpPanel) != 1);
+
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+    const int width = storage.readInteger(keyName(keys::kFormWidth), 0);
+    const int height = storage.readInteger(keyName(keys::kFormHeight), 0);
+    if (width > 0 && height > 0) {
+        resize(std::min(width, work.width()), std::min(height, work.height()));
+        const int left = storage.readInteger(keyName(keys::kFormLeft), work.left());
+        const int top = storage.readInteger(keyName(keys::kFormTop), work.top());
+        // A window saved on a screen that is gone comes back onto this one.
+        move(std::clamp(left, work.left(), std::max(work.left(), work.right() - 100)),
+             std::clamp(top, work.top(), std::max(work.top(), work.bottom() - 100)));
+    } else {
+        resize(std::min(1100, work.width()), std::min(720, work.height()));
+    }
+    if (readSettingBoolean(storage, keys::kMaximized))
+        setWindowState(windowState() | Qt::WindowMaximized);
+
+    const int netbook = readSettingInteger(storage, keys::kNetbook);
+    if (netbook >= 0) {
+        setNetbookMode(netbook == 1);
+    } else {
+        const bool small = work.height() < 601;
+        setNetbookMode(small);
+        if (small) {
+            resize(std::min(this->width(), work.width()), std::min(this->height(), work.height()));
+            move(x(), std::max(work.top(), y()));
+        }
+    }
+    grTransactions()->readLayout(storage);
+}
+
+void MainWindow::saveSettings() {
+    SettingsStore& storage = m_dm.storage();
+    if (storage.fileName().isEmpty())
+        return;
+    storage.reload();
+    grTransactions()->writeLayout(storage);
+    const QRect placement = isMaximized() ? normalGeometry() : geometry();
+    storage.writeInteger(keyName(keys::kFormTop), placement.top());
+    storage.writeInteger(keyName(keys::kFormLeft), placement.left());
+    storage.writeInteger(keyName(keys::kFormWidth), placement.width());
+    storage.writeInteger(keyName(keys::kFormHeight), placement.height());
+    storage.writeBoolean(keyName(keys::kMaximized), isMaximized());
+    storage.writeString(keyName(keys::kAlternateRowColor, QStringLiteral("grTransactions")),
+                        QString::number(ui::fromQColor(grTransactions()->alternateRowColor())));
+    storage.writeInteger(keyName(keys::kNetbook), m_netbookMode ? 1 : 0);
+    storage.flush();
+    m_dm.formStorage().reload();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    saveSettings();
+    event->accept();
+}
+
+void MainWindow::setCaption() {
+    const auto& file = m_dm.currentBudgetFile();
+    setWindowTitle(file && m_dm.checkConnection()
+                       ? i18n::formatText(QStringLiteral("%s - %s"), {file->alias, kProductName})
+                       : kProductName);
+}
+
+void MainWindow::setNetbookMode(bool on) {
+    m_netbookMode = on;
+    m_sideBar->paActual->setVisible(!on);
+    m_sideBar->paExpected->setVisible(!on);
+    m_sideBar->paRunning->setVisible(!on);
+    m_transactions->setCompact(on);
+    if (m_mnNetbook)
+        m_mnNetbook->setChecked(on);
+    showDaySummary();
+}
+
+void MainWindow::firstIdle() {
+    if (!firstTime)
+        return;
+    firstTime = false;
+    runGuarded([this] {
+        checkEmptyCategories();
+        m_dm.restoreLastTransactionId([this](DayNumber day) { dateUpdateCallback(day); });
+        grTransactions()->followTable();
+        showDaySummary();
+    });
+}
+
+// --- the period and the refresh cycle ---
+
+void MainWindow::markDirty(int flags, bool refreshNow, bool force) {
+    dirtyTransactions |= (flags & dvTransactions) != 0;
+    dirtyRecurring |= (flags & dvRecurring) != 0;
+    dirtyCategories |= (flags & dvCategories) != 0;
+    dirtyOverview |= (flags & dvOverview) != 0;
+    dirtyActualTotals |= (flags & dvActualTotals) != 0;
+    dirtyRecurringTotals |= (flags & dvScheduleTotals) != 0;
+    if (refreshNow)
+        refreshDirtyViews(force);
+}
+
+void MainWindow::refreshDirtyViews(bool force) {
+    const bool connected = m_dm.checkConnection();
+    if (dirtyActualTotals && connected) {
+        m_dm.refreshActualTotals();
+        m_sideBar->showActualTotals(m_dm.totals);
+    }
+    if (dirtyTransactions && (force || currentTab() == tabTransactions)) {
+        refreshTransactions(0);
+        dirtyTransactions = false;
+    }
+    if (dirtyRecurring) {
+        if (connected) {
+            m_dm.refreshRecurring();
+            const int due = m_dm.getDueRecurringCount();
+            pcMain->setTabText(tabRecurring,
+                               due > 0 ? QStringLiteral("%1 (%2)").arg(m_dueCaption).arg(due)
+                                       : m_dueCaption);
+        }
+        dirtyRecurring = false;
+    }
+    if (dirtyRecurringTotals && connected) {
+        m_dm.refreshExpectedTotals();
+        m_sideBar->showExpectedTotals(m_dm.totals);
+    }
+    // The category summary and the charts come with their tabs; their flags wait for them.
+    if (dirtyCategories && (force || currentTab() == tabCategories))
+        dirtyCategories = false;
+    if (dirtyOverview && (force || currentTab() == tabOverview))
+        dirtyOverview = false;
+    showDaySummary();
+}
+
+void MainWindow::refreshTransactions(int tid) {
+    RecordTable& table = m_dm.transactionsTable();
+    const int tidField = table.fieldIndex(u"tid");
+    if (tid == 0 && table.recNo() >= 0)
+        tid = table.value(tidField).toInt();
+    if (m_dm.checkConnection() && m_dm.totals.toDate > m_dm.totals.fromDate)
+        m_dm.refreshTransactions(m_dm.totals.fromDate, m_dm.totals.toDate - 1);
+    else
+        table.clear();
+    ++transactionsReloads;
+    if (tid > 0)
+        table.locate(tidField, tid);
+    grTransactions()->followTable();
+}
+
+bool MainWindow::locateDate(DayNumber date) {
+    RecordTable& table = m_dm.transactionsTable();
+    const bool found = table.locate(table.fieldIndex(u"tdate"), std::floor(date));
+    if (found)
+        grTransactions()->followTable();
+    return found;
+}
+
+void MainWindow::changeMonth() {
+    const QDate date = m_sideBar->mcActivityCalendar->selectedDate();
+    currentSDate = firstDay(date);
+    currentEDate = lastDay(date);
+    m_dm.updateMonth(dateToDayNumber(date));
+    doubleClickDay = false;
+    m_sideBar->mcActivityCalendar->unsetCursor();
+    markDirty(dvAll, true);
+    grTransactions()->clearMultiSelection();
+    locateDate(dateToDayNumber(date));
+}
+
+void MainWindow::calendarClick() {
+    ActivityCalendar& calendar = *m_sideBar->mcActivityCalendar;
+    calendar.monthChanged = false;
+    const QDate date = calendar.selectedDate();
+    const int key = date.year() * 100 + date.month();
+    if (key != currentMonth) {
+        calendar.monthChanged = true;
+        currentMonth = key;
+        changeMonth();
+    } else if (doubleClickDay) {
+        doubleClickDate = dateToDayNumber(date);
+        m_dm.updateDays(doubleClickDate, 0);
+        markDirty(dvAll, true);
+    } else {
+        locateDate(dateToDayNumber(date));
+    }
+    m_sideBar->edAddDate->setDate(date);
+}
+
+void MainWindow::calendarDblClick() {
+    ActivityCalendar& calendar = *m_sideBar->mcActivityCalendar;
+    if (calendar.monthChanged)
+        return;
+    const DayNumber date = dateToDayNumber(calendar.selectedDate());
+    if (date != doubleClickDate) {
+        doubleClickDay = false;
+        doubleClickDate = date;
+    }
+    if (doubleClickDay) {
+        doubleClickDay = false;
+        m_dm.updateMonth(date);
+        markDirty(dvTransactions, true);
+        grTransactions()->clearMultiSelection();
+        locateDate(date);
+    } else {
+        doubleClickDay = true;
+        m_dm.updateDays(date, 0);
+        markDirty(dvTransactions, true);
+        showDaySummary();
+    }
+    if (doubleClickDay)
+        calendar.setCursor(Qt::PointingHandCursor);
+    else
+        calendar.unsetCursor();
+}
+
+void MainWindow::showMonthOf(DayNumber date) {
+    if (currentTab() == tabCategories || date <= 0)
+        return;
+    const QDate day = dayNumberToDate(date);
+    if (!day.isValid() || day.year() * 100 + day.month() == currentMonth)
+        return;
+    {
+        const QSignalBlocker block(m_sideBar->mcActivityCalendar);
+        m_sideBar->mcActivityCalendar->setSelectedDate(day);
+    }
+    calendarClick();
+}
+
+void MainWindow::dateUpdateCallback(DayNumber date) {
+    {
+        const QSignalBlocker block(m_sideBar->mcActivityCalendar);
+        m_sideBar->mcActivityCalendar->setSelectedDate(dayNumberToDate(date));
+    }
+    calendarClick();
+}
+
+void MainWindow::tabChanged() {
+    m_sideBar->showAddPage(currentTab() == tabRecurring ? 1 : 0);
+    runGuarded([this] { refreshDirtyViews(false); });
+}
+
+void MainWindow::showDaySummary() {
+    DayNumber day = 0;
+    const RecordTable& table = m_dm.transactionsTable();
+    if (doubleClickDay)
+        day = doubleClickDate;
+    else if (table.recNo() >= 0)
+        day = table.value(u"tdate").toDouble();
+    if (day <= 0)
+        day = dateToDayNumber(m_sideBar->mcActivityCalendar->selectedDate());
+    m_transactions->showDaySummary(day, m_dm.totals.dailyTotals);
+    m_transactions->showBottomTotals(m_dm.totals, day);
+}
+
+void MainWindow::changeViewForTransaction(const Transaction& t) {
+    showMonthOf(t.date);
+    if (!m_search.isEmpty() && !testFilter(m_search, m_dm.categoryNameById(0, t.category), t.notes,
+                                          t.amountIn, t.amountOut))
+        clearSearchTransactionsTextBox();
+    markDirty(dvAll & ~dvRecurring, true);
+    RecordTable& table = m_dm.transactionsTable();
+    if (table.locate(table.fieldIndex(u"tid"), t.id))
+        grTransactions()->followTable();
+}
+
+void MainWindow::setViewFilter(const QString& text) {
+    m_search = normalizeSearch(text);
+    RecordTable& table = m_dm.transactionsTable();
+    if (m_search.isEmpty()) {
+        table.setFilter(nullptr);
+    } else {
+        const int name = table.fieldIndex(u"name");
+        const int notes = table.fieldIndex(u"notes");
+        const int inflow = table.fieldIndex(u"inflow");
+        const int outflow = table.fieldIndex(u"outflow");
+        table.setFilter([search = m_search, name, notes, inflow,
+                         outflow](const RecordTable&, const RecordTable::Row& row) {
+            const auto at = [&row](int field) { return row[static_cast<std::size_t>(field)]; };
+            return testFilter(search, at(name).toString(), at(notes).toString(),
+                              at(inflow).toDouble(), at(outflow).toDouble());
+        });
+    }
+    grTransactions()->followTable();
+}
+
+void MainWindow::clearSearchTransactionsTextBox() {
+    m_transactions->clearSearch();
+}
+
+// --- quick add ---
+
+void MainWindow::quickAddTypeClicked(int type) {
+    const int listType = type == ttIncome ? ctIncome : ctExpense;
+    CategoryCombo& combo = *m_sideBar->cbAddCategory;
+    if (combo.listType() == listType)
+        return;
+    combo.loadList(listType);
+    combo.setCurrentIndex(0);
+}
+
+void MainWindow::quickAddCategoryAddNew() {
+    CategoryCombo& combo = *m_sideBar->cbAddCategory;
+    const int listType = combo.listType() == ctIncome ? ctIncome : ctExpense;
+    const int previous = combo.lastFirstItemIndex();
+    int id = -1;
+    runGuarded([&] { id = addCategory(listType); });
+    if (id <= 0) {
+        combo.setCurrentIndex(previous >= 0 && previous < combo.count() - 1 ? previous : 0);
+        return;
+    }
+    if (listType == ctIncome)
+        m_sideBar->rbAddIncome->setChecked(true);
+    else if (!m_sideBar->rbAddRefund->isChecked())
+        m_sideBar->rbAddExpense->setChecked(true);
+    refreshAllCombos(&combo, id);
+}
+
+void MainWindow::quickAdd() {
+    if (!ensureBudgetFile())
+        return;
+    SideBar& side = *m_sideBar;
+    side.edAddAmount->interpretText();
+    const double amount = side.edAddAmount->value();
+    if (!confirmAmount(amount, mainText(29118, "The transaction amount was not set. Continue?")))
+        return;
+    grTransactions()->clearMultiSelection();
+    int index = side.cbAddCategory->currentIndex();
+    if (index >= 0 && side.cbAddCategory->itemData(index, CategoryCombo::IdRole).toInt() < 0)
+        index = -1;
+    Transaction t;
+    m_dm.assignTransaction(t, dateToDayNumber(side.edAddDate->date()), side.addType(), index, amount,
+                          side.edAddNotes->text());
+    addTransaction(t);
+}
+
+bool MainWindow::addTransaction(Transaction& t) {
+    const int id = m_dm.addTransactionToDb(t);
+    if (id <= 0)
+        return false;
+    t.id = id;
+    m_sideBar->edAddAmount->setValue(0);
+    m_sideBar->edAddNotes->clear();
+    changeViewForTransaction(t);
+    return true;
+}
+
+bool MainWindow::confirmAmount(double value, const QString& label) {
+    if (value != 0)
+        return true;
+    return ui::askYesNo(this, label, QMessageBox::Warning, false);
+}
+
+void MainWindow::refreshAllCombos(QWidget* currentControl, int newId) {
+    CategoryCombo& combo = *m_sideBar->cbAddCategory;
+    const int listType = m_sideBar->addType() == ttIncome ? ctIncome : ctExpense;
+    combo.resetCategoryCombo(listType, &combo == currentControl ? newId : 0, 0);
+    markDirty(dvCategories, true);
+}
+
+void MainWindow::checkEmptyCategories() {
+    if (!m_dm.checkConnection() || m_dm.categories().count() > 0)
+        return;
+    if (m_dm.categoriesInitialSetup()) {
+        refreshAllCombos(nullptr, 0);
+        markDirty(dvCategories, true);
+    }
+}
+
+bool MainWindow::switchLanguage(const QString& code) {
+    const bool switched = i18n::getTranslator().switchLanguage(
+        code, [this](const QString& c) { writeSettingString(m_dm.storage(), keys::kLanguage, c); });
+    if (!switched)
+        return false;
+    m_dm.loadCategories();
+    m_dm.loadRecurrenceTypes();
+    refreshAllCombos(nullptr, 0);
+    m_transactions->model->headerDataChanged(Qt::Horizontal, 0,
+                                            m_transactions->model->columnCount() - 1);
+    markDirty(dvAll, true);
+    return true;
+}
+
+} // namespace quillory

@@ -1,0 +1,337 @@
+#include "app/clock.h"
+#include "app/settings_store.h"
+#include "session/budget_session.h"
+#include "support/temp_home.h"
+#include "update/self_updater.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace quillory;
+using namespace quillory::test;
+
+namespace {
+
+QString settingsFile(const TempHome& home) {
+    return home.configFolder() + "/Vexmoor/quillory.ini";
+}
+
+// One complete run of the data module, as the program makes it.
+struct SessionRun {
+    ScriptedPrompter prompter;
+    SettingsStore storage;
+    BudgetSession dm{prompter, &storage};
+    BudgetSession::StartResult start(const QString& instance = "quillory-test") {
+        return dm.dataModuleCreate(
+            {{}, true, instance + QString::number(QCoreApplication::applicationPid())});
+    }
+};
+
+TEST(Startup, FirstStartCreatesTheDefaultBudgetFileAndASecondFindsIt) {
+    TempHome home;
+    const QString budget = home.documentsFolder() + "/Quillory/quillory.qlyf";
+    {
+        SessionRun run;
+        ASSERT_EQ(run.start(), BudgetSession::StartResult::Ready);
+        EXPECT_TRUE(QFileInfo(home.documentsFolder() + "/Quillory").isDir());
+        EXPECT_TRUE(QFileInfo::exists(budget));
+        EXPECT_TRUE(run.dm.checkConnection());
+        EXPECT_EQ(run.dm.currentBudgetFile()->alias, "My Finances");
+        EXPECT_EQ(run.dm.registry().defaultBudgetFileName(), budget);
+        EXPECT_EQ(run.dm.launchCounter, 1);
+        EXPECT_EQ(run.dm.recurrenceTypes().recurrenceTypes().size(), 15);
+        run.dm.dataModuleDestroy();
+    }
+    const QByteArray settings = readBytes(settingsFile(home));
+    EXPECT_TRUE(settings.contains("launches=1")) << settings.toStdString();
+    EXPECT_TRUE(settings.contains(("DB=" + budget).toUtf8()));
+    EXPECT_TRUE(settings.contains("Alias=My Finances"));
+    {
+        SessionRun run;
+        ASSERT_EQ(run.start(), BudgetSession::StartResult::Ready);
+        EXPECT_EQ(run.dm.dbFileName(), budget);
+        EXPECT_EQ(run.dm.registry().budgetFileList().count(), 1);
+        EXPECT_EQ(run.dm.launchCounter, 2);
+        run.dm.dataModuleDestroy();
+    }
+    EXPECT_TRUE(readBytes(settingsFile(home)).contains("launches=2"));
+    EXPECT_EQ(QDir(home.documentsFolder() + "/Quillory").entryList(QDir::Files),
+              QStringList{"quillory.qlyf"}); // reading only: no backup copy
+}
+
+TEST(Startup, ASecondInstanceHandsOverAndLeavesNoTrace) {
+    TempHome home;
+    SessionRun first;
+    ASSERT_EQ(first.start(), BudgetSession::StartResult::Ready);
+    QStringList received;
+    QObject::connect(first.dm.singleInstance(), &SingleInstance::activationRequested,
+                     [&](const QStringList& args) { received = args; });
+    const QByteArray settings = readBytes(settingsFile(home));
+
+    ScriptedPrompter prompter;
+    SettingsStore storage;
+    BudgetSession second(prompter, &storage);
+    const BudgetSession::StartResult result = second.dataModuleCreate(
+        {{"some", "args"},
+         true,
+         "quillory-test" + QString::number(QCoreApplication::applicationPid())});
+    EXPECT_EQ(result, BudgetSession::StartResult::AnotherInstance);
+    QElapsedTimer timer;
+    timer.start();
+    while (received.isEmpty() && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(received, (QStringList{"some", "args"}));
+    EXPECT_EQ(readBytes(settingsFile(home)), settings);
+    first.dm.dataModuleDestroy();
+}
+
+class Backups : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Clock::set(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+        ASSERT_EQ(m_run.start(), BudgetSession::StartResult::Ready);
+        ASSERT_TRUE(m_run.dm.checkConnection());
+    }
+    void TearDown() override {
+        m_run.dm.dataModuleDestroy();
+        Clock::set(std::nullopt);
+    }
+    QStringList history() {
+        QStringList history;
+        m_run.storage.readStringList("Backup\\HistoryList\\My Finances", history);
+        return history;
+    }
+    void change() {
+        Category c;
+        c.name = "Food";
+        c.categoryType = 1;
+        m_run.dm.addCategory(c, true);
+    }
+
+    TempHome m_home;
+    SessionRun m_run;
+};
+
+TEST_F(Backups, NamesWithinOneSecondAndTheBoundedHistory) {
+    BudgetSession& dm = m_run.dm;
+    EXPECT_FALSE(dm.doBackup(false)); // nothing changed
+    EXPECT_TRUE(history().isEmpty());
+
+    const QString folder = m_home.documentsFolder() + "/Quillory/Backup/";
+    change();
+    EXPECT_TRUE(dm.doBackup(false));
+    EXPECT_FALSE(dm.dirty);
+    EXPECT_TRUE(dm.doBackup(true));
+    EXPECT_TRUE(dm.doBackup(true));
+    EXPECT_EQ(history(), (QStringList{folder + "quillory_backup_20240305_140709.qlyf",
+                                      folder + "quillory_backup_20240305_140709_1.qlyf",
+                                      folder + "quillory_backup_20240305_140709_2.qlyf"}));
+    // The copy is the budget file itself: it opens and holds the change.
+    BudgetConnection copy;
+    ASSERT_TRUE(copy.open(history().first(), "").ok());
+    EXPECT_EQ(copy.database().queryInt("SELECT count(*) FROM categories"), 1);
+    copy.close();
+
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(dm.doBackup(true));
+    const QStringList five = history();
+    ASSERT_EQ(five.size(), 4); // three older copies besides the newest
+    Clock::set(QDateTime(QDate(2024, 3, 5), QTime(14, 8, 0)));
+    m_run.storage.writeInteger("Backup\\Histories", 1);
+    dm.readBackupSettings(true);
+    EXPECT_TRUE(dm.doBackup(true));
+    EXPECT_EQ(history(),
+              (QStringList{five.last(), folder + "quillory_backup_20240305_140800.qlyf"}));
+    for (const QString& gone : five.mid(0, 3))
+        EXPECT_FALSE(QFileInfo::exists(gone));
+    EXPECT_TRUE(QFileInfo::exists(five.last()));
+}
+
+TEST_F(Backups, AnEmptyStoredLocationAsksAgainButCopiesIntoTheDefaultFolder) {
+    BudgetSession& dm = m_run.dm;
+    m_run.storage.writeString("Backup\\Location", "");
+    dm.readBackupSettings(true);
+    EXPECT_FALSE(dm.backupSettingsSet);
+    change();
+    ASSERT_TRUE(dm.doBackup(false));
+    EXPECT_TRUE(dm.lastBackupFileName.startsWith(m_home.documentsFolder() + "/Quillory/Backup/"))
+        << dm.lastBackupFileName.toStdString();
+}
+
+TEST_F(Backups, AFailedCopyChangesNothing) {
+    BudgetSession& dm = m_run.dm;
+    change();
+    EXPECT_TRUE(dm.doBackup(true));
+    const QStringList before = history();
+    const QByteArray budget = readBytes(dm.dbFileName());
+    writeBytes(m_home.path("not-a-folder"), "x");
+    dm.backupSettings.location = m_home.path("not-a-folder") + "/";
+    change();
+    EXPECT_FALSE(dm.doBackup(false));
+    EXPECT_TRUE(dm.dirty); // the change still wants its copy
+    EXPECT_EQ(history(), before);
+    EXPECT_TRUE(QFileInfo::exists(before.first()));
+    dm.initData();
+    EXPECT_EQ(dm.categories().count(), 2);
+}
+
+TEST_F(Backups, RestoreTrashesThePreviousFileAndSaveCopyWritesElsewhere) {
+    BudgetSession& dm = m_run.dm;
+    change();
+    ASSERT_TRUE(dm.doBackup(true));
+    const QString backup = dm.lastBackupFileName;
+    change(); // a second category after the backup
+    const QString budget = dm.dbFileName();
+
+    ASSERT_TRUE(dm.restoreDatabase(backup, budget));
+    dm.initData();
+    EXPECT_EQ(dm.categories().count(), 1);
+    const QStringList trashed = QDir(m_home.path(".local/share/Trash/files")).entryList(QDir::Files);
+    ASSERT_EQ(trashed.size(), 1);
+    EXPECT_TRUE(trashed.first().startsWith("quillory.~qlyf"));
+    EXPECT_FALSE(QFileInfo::exists(budget + "~"));
+
+    EXPECT_FALSE(dm.restoreDatabase(m_home.path("missing.qlyf"), budget));
+    EXPECT_TRUE(QFileInfo::exists(budget));
+
+    const QString copy = m_home.path("elsewhere.qlyf");
+    writeBytes(copy, "an older file there");
+    EXPECT_TRUE(dm.saveDatabaseCopyTo(copy));
+    EXPECT_EQ(readBytes(copy), readBytes(budget));
+    EXPECT_FALSE(dm.saveDatabaseCopyTo(budget));
+    EXPECT_TRUE(QFileInfo::exists(budget));
+}
+
+TEST_F(Backups, RestoreLastTransactionFallsBackToTheLatestDay) {
+    BudgetSession& dm = m_run.dm;
+    for (const QDate& date : {QDate(2023, 11, 2), QDate(2024, 1, 20), QDate(2023, 12, 24)}) {
+        Transaction t;
+        t.date = dateToDayNumber(date);
+        t.transactionType = ttExpense;
+        dm.addTransactionToDb(t);
+    }
+    DayNumber shown = 0;
+    auto showMonth = [&](DayNumber day) {
+        shown = day;
+        std::vector<RecordTable::Row> rows;
+        for (const auto& row : dm.transactions(day - 19, day + 11))
+            rows.push_back(BudgetSession::transactionToRow(row));
+        dm.transactionsTable().load(rows);
+    };
+    m_run.storage.writeInteger("My Finances_LastTransaction", 999);
+    dm.restoreLastTransactionId(showMonth);
+    EXPECT_EQ(shown, dateToDayNumber(QDate(2024, 1, 20)));
+    EXPECT_EQ(dm.transactionsTable().value(u"tdate").toDouble(), shown);
+
+    dm.saveCurrentTransactionId();
+    EXPECT_EQ(m_run.storage.readInteger("My Finances_LastTransaction", 0), 2);
+}
+
+TEST(Startup, ShutdownBacksUpOnlyAfterAChangeAndSwitchingFilesForgetsThePassword) {
+    TempHome home;
+    const QString backups = home.documentsFolder() + "/Quillory/Backup";
+    {
+        SessionRun run;
+        ASSERT_EQ(run.start(), BudgetSession::StartResult::Ready);
+        EXPECT_TRUE(run.dm.categoryList(0)->empty());
+        Category food;
+        food.name = "Food";
+        food.categoryType = ctExpense;
+        run.dm.addCategory(food, true);
+        run.dm.dataModuleDestroy();
+    }
+    EXPECT_EQ(QDir(backups).entryList(QDir::Files).size(), 1);
+
+    SessionRun run;
+    ASSERT_EQ(run.start(), BudgetSession::StartResult::Ready);
+    BudgetFileRegistry& registry = run.dm.registry();
+    const QString second = home.documentsFolder() + "/Quillory/second.qlyf";
+    ASSERT_TRUE(run.dm.createDataBaseFile(second));
+    BudgetFileEntry* other = registry.addBudgetFile(second, "Second");
+    BudgetFileEntry* first = registry.currentBudgetFile();
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(run.dm.changeDatabaseTo(other));
+    run.dm.initData();
+    ASSERT_TRUE(run.dm.setDbPassword("pw"));
+    run.dm.initData(); // the full reload uses the new password
+    EXPECT_TRUE(run.dm.checkConnection());
+    EXPECT_EQ(run.prompter.passwordPrompts, 0);
+
+    run.dm.changeDatabaseTo(first);
+    run.dm.initData();
+    EXPECT_TRUE(run.dm.checkConnection());
+    EXPECT_EQ(run.dm.password, "");
+    run.dm.changeDatabaseTo(other);
+    run.prompter.passwordAnswers = {"pw"};
+    const int promptsBefore = run.prompter.passwordPrompts;
+    run.dm.initData();
+    EXPECT_TRUE(run.dm.checkConnection());
+    EXPECT_EQ(run.prompter.passwordPrompts, promptsBefore + 1); // asked again after the switch
+    EXPECT_EQ(run.storage.readString("DB", ""), home.documentsFolder() + "/Quillory/quillory.qlyf");
+    run.dm.dataModuleDestroy();
+    // A successful password change clears Dirty: no copy with the new password at shutdown.
+    EXPECT_EQ(QDir(backups).entryList(QDir::Files).size(), 1);
+}
+
+struct SetupPrompter final : ScriptedPrompter {
+    bool initialCategorySetup(const std::function<bool(const QString&)>& exists,
+                              const std::function<int(Category&)>& add) override {
+        for (const char* name : {"Food", "food", "Rent"}) {
+            if (exists(name))
+                continue;
+            Category c;
+            c.name = name;
+            c.categoryType = ctExpense;
+            add(c);
+        }
+        return true;
+    }
+};
+
+TEST(Startup, InitialCategorySetupStoresTheChosenCategories) {
+    TempHome home;
+    SetupPrompter prompter;
+    SettingsStore storage;
+    BudgetSession dm(prompter, &storage);
+    EXPECT_FALSE(dm.categoriesInitialSetup()); // no budget file open
+    ASSERT_EQ(dm.dataModuleCreate({{}, false, {}}), BudgetSession::StartResult::Ready);
+    EXPECT_TRUE(dm.categoriesInitialSetup());
+    EXPECT_EQ(dm.categories().count(), 3); // the dialog's own check sees only the stored ones
+    dm.dataModuleDestroy();
+}
+
+struct RecordingUpdater final : IUpdater {
+    bool copyMe(const QString& path) override {
+        calls.append("copy " + path);
+        return true;
+    }
+    bool startMe(const QString& path) override {
+        calls.append("start " + path);
+        return true;
+    }
+    QStringList calls;
+};
+
+TEST(Startup, OnlyTheExactSetupCommandLineRunsTheUpdate) {
+    const std::pair<QStringList, bool> cases[] = {
+        {{"setup", "/opt/q"}, true},
+        {{"Setup", "/opt/q"}, false},
+        {{"setup"}, false},
+        {{"setup", "/a", "/b"}, false},
+        {{}, false},
+        {{"SETUP", "/opt/q"}, false},
+    };
+    for (const auto& [args, runs] : cases) {
+        RecordingUpdater updater;
+        EXPECT_EQ(handleSetupCommandLine(args, updater), runs) << args.join(' ').toStdString();
+        EXPECT_EQ(updater.calls.size(), runs ? 2 : 0);
+    }
+    NoUpdater none;
+    EXPECT_FALSE(handleSetupCommandLine({"setup", "/opt/q"}, none));
+}
+
+} // namespace
