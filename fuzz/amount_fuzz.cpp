@@ -24,7 +24,7 @@ void check(const QString& text, QChar separator) {
 
 } // namespace
 
-extern "C" int llvmFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto* chars = reinterpret_cast<const char*>(data);
     const auto length = static_cast<qsizetype>(size);
     const QString texts[] = {QString::fromUtf8(chars, length), QString::fromLatin1(chars, length)};

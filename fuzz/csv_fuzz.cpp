@@ -12,7 +12,7 @@
 
 using namespace quillory;
 
-extern "C" int llvmFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     DateRecognizer::initCurrentYear(2024);
     setUserDecimalSeparator(u'.');
     setUserListSeparator(u',');
@@ -47,7 +47,7 @@ void readWith(const CsvDataSet& dataSet, const CsvConfig& config) {
 
 } // namespace
 
-extern "C" int llvmFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
         return 0;
     const QChar separator = QChar(static_cast<char16_t>(data[0]));

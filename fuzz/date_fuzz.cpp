@@ -20,7 +20,7 @@ void check(const QString& text, const QString& order, int year) {
 
 } // namespace
 
-extern "C" int llvmFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool initialised = [] {
         DateRecognizer::initCurrentYear(2024);
         return true;

@@ -57,17 +57,17 @@ struct World {
     }
 };
 
-World& world() {
+World& theWorld() {
     static World world;
     return world;
 }
 
 } // namespace
 
-extern "C" int llvmFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
         return 0;
-    World& world = world();
+    World& world = theWorld();
     static const char* const kNames[] = {"s.ofx", "s.qif", "s.csv"};
     const QString file = world.dir.filePath(QString::fromLatin1(kNames[data[0] % 3]));
     {

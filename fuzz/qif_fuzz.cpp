@@ -8,7 +8,7 @@
 
 using namespace quillory;
 
-extern "C" int llvmFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool initialised = [] {
         DateRecognizer::initCurrentYear(2024);
         return true;
