@@ -2,6 +2,7 @@
 #include "db/sqlite_database.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace quillory;
@@ -189,3 +190,24 @@ TEST(cli, CheckFindsDamage) {
 }
 
 } // namespace
+
+TEST(Cli, TheCommandListLinesUpAndKeepsWholeSentences) {
+    const QString out = cli({"--help"}).out;
+    const QStringList lines = out.split(u'\n');
+    const qsizetype first = lines.indexOf("Commands:") + 1;
+    ASSERT_GT(first, 0);
+    qsizetype column = -1;
+    for (qsizetype i = first; i < lines.size() && !lines[i].isEmpty(); ++i) {
+        const QString& line = lines[i];
+        EXPECT_LE(line.size(), 79) << line.toStdString();
+        // A command's name, then its summary in one column; continuation lines start there too.
+        static const QRegularExpression nonSpace("\\S");
+        const bool nameLine = line.size() > 2 && line[2] != u' ';
+        const qsizetype text = line.indexOf(nonSpace, nameLine ? line.indexOf(u' ', 2) : 0);
+        if (column < 0)
+            column = text;
+        EXPECT_EQ(text, column) << line.toStdString();
+    }
+    EXPECT_TRUE(out.contains(QRegularExpression("\\n  categories +Lists")));
+    EXPECT_TRUE(out.simplified().contains("(--id ATID...), as approving them all would."));
+}
