@@ -241,7 +241,7 @@ Translator::~Translator() {
 bool Translator::translate(ITranslatable* o) {
     if (!o)
         return true;
-    const QStringList lines = translateStrings(o->getTranslateSectionName());
+    const QStringList lines = translateStrings(o->languageSection());
     for (const QString& line : lines) {
         const TranslationLine parsed = parseTranslationLine(line);
         o->translate(parsed.id, parsed.text);

@@ -20,14 +20,15 @@ inline constexpr char kNoTranslationCode[] = "default";
 // Lines before the first section header belong to this section.
 inline constexpr char kDefaultSectionName[] = "---default---";
 
-// Every window and the data module: receives the texts of its section, by id.
+// Every window and the budget session: receives the texts of its section, by id.
 class ITranslatable {
 public:
     virtual ~ITranslatable() = default;
     // Assigns value to whatever iKey denotes; unknown ids are ignored.
     virtual void translate(quint16 key, const QString& value) = 0;
-    // The object's class name, which is the name of its section ("TfmCategory", "BudgetSession").
-    virtual QString getTranslateSectionName() const = 0;
+    // The name of its section in language files; users' files hold it, so it never follows a
+    // class rename.
+    virtual QString languageSection() const = 0;
     // Called once after all lines of one translation were applied.
     virtual void postTranslate() = 0;
 };

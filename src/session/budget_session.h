@@ -83,7 +83,9 @@ public:
 
     // --- translation ---
     void translate(quint16 key, const QString& value) override;
-    QString getTranslateSectionName() const override { return QStringLiteral("Tdm"); }
+    // The section of language files that translates it: users' files hold this name.
+    static constexpr char kLanguageSection[] = "Tdm";
+    QString languageSection() const override { return QString::fromLatin1(kLanguageSection); }
     void postTranslate() override {}
     const RecurrenceTypes& recurrenceTypes() const { return m_recurrenceTypes; }
     void loadRecurrenceTypes() { m_recurrenceTypes.loadRecurrenceTypes(); }

@@ -24,7 +24,7 @@ public:
         if (onTranslate)
             onTranslate();
     }
-    QString getTranslateSectionName() const override { return m_section; }
+    QString languageSection() const override { return m_section; }
     void postTranslate() override { ++postTranslates; }
 
     QList<QPair<int, QString>> calls; // every call, in order

@@ -22,7 +22,9 @@ public:
     static bool password(QString& password, QWidget* parent = nullptr);
 
     void translate(quint16 key, const QString& value) override { m_texts.apply(key, value); }
-    QString getTranslateSectionName() const override { return QStringLiteral("TfmDBPassword"); }
+    // The section of language files that translates it: users' files hold this name.
+    static constexpr char kLanguageSection[] = "TfmDBPassword";
+    QString languageSection() const override { return QString::fromLatin1(kLanguageSection); }
     void postTranslate() override {}
 
 private:
@@ -43,7 +45,9 @@ public:
     static bool password(QString& password, QWidget* parent = nullptr);
 
     void translate(quint16 key, const QString& value) override { m_texts.apply(key, value); }
-    QString getTranslateSectionName() const override { return QStringLiteral("TfmSetDBPassword"); }
+    // The section of language files that translates it: users' files hold this name.
+    static constexpr char kLanguageSection[] = "TfmSetDBPassword";
+    QString languageSection() const override { return QString::fromLatin1(kLanguageSection); }
     void postTranslate() override {}
 
 private:

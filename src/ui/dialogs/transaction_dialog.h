@@ -35,7 +35,9 @@ public:
                                 QWidget* parent = nullptr);
 
     void translate(quint16 key, const QString& value) override { m_texts.apply(key, value); }
-    QString getTranslateSectionName() const override { return QStringLiteral("TfmTransaction"); }
+    // The section of language files that translates it: users' files hold this name.
+    static constexpr char kLanguageSection[] = "TfmTransaction";
+    QString languageSection() const override { return QString::fromLatin1(kLanguageSection); }
     void postTranslate() override {}
 
     // Checks the radio button of list type tag and switches the category list, even when it is

@@ -42,7 +42,9 @@ public:
     ~MainWindow() override;
 
     void translate(quint16 key, const QString& value) override;
-    QString getTranslateSectionName() const override { return QStringLiteral("TfmMain"); }
+    // The section of language files that translates it: users' files hold this name.
+    static constexpr char kLanguageSection[] = "TfmMain";
+    QString languageSection() const override { return QString::fromLatin1(kLanguageSection); }
     void postTranslate() override {}
 
     // --- categories (ICategoryHost) ---
