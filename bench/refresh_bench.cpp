@@ -38,9 +38,9 @@ public:
         const QString fileName = m_home.filePath(QStringLiteral("bench.qlyf"));
         fillBudgetFile(fileName);
         m_dm = std::make_unique<BudgetSession>(m_prompter, &m_storage);
-        m_dm->setCurrentBudgetFile(BudgetFileEntry{fileName, QStringLiteral("bench")});
-        m_dm->initData();
-        if (!m_dm->checkConnection())
+        m_dm->file().setCurrent(BudgetFileEntry{fileName, QStringLiteral("bench")});
+        m_dm->load();
+        if (!m_dm->file().isOpen())
             throw std::runtime_error("budget file not open");
     }
     BudgetSession& dm() { return *m_dm; }
@@ -59,12 +59,12 @@ BenchProgram& program() {
 
 // What MainWindow::changeMonth runs: every flag raised, one forced pass.
 void refreshPass(BudgetSession& dm, DayNumber day) {
-    dm.updateMonth(day);
-    dm.refreshActualTotals();
-    dm.refreshTransactions(dm.totals.fromDate, dm.totals.toDate - 1);
-    dm.refreshRecurring();
-    dm.getDueRecurringCount();
-    dm.refreshExpectedTotals();
+    dm.totals().selectMonth(day);
+    dm.totals().refreshActual();
+    dm.transactions().refresh(dm.totals().period().fromDate, dm.totals().period().toDate - 1);
+    dm.recurring().refresh();
+    dm.recurring().dueCount();
+    dm.totals().refreshExpected();
 }
 
 // Switching back and forth between two months: the first, one in the middle, the last.
@@ -76,27 +76,27 @@ void bm_RefreshPassMonth(benchmark::State& state) {
     for (auto _ : state) {
         // Alternate with the month before, so that no pass finds its own result cached.
         refreshPass(dm, dateToDayNumber(i++ % 2 ? month : month.addMonths(-1)));
-        benchmark::DoNotOptimize(dm.transactionsTable().recordCount());
+        benchmark::DoNotOptimize(dm.transactions().table().recordCount());
     }
     refreshPass(dm, dateToDayNumber(month));
-    state.counters["rows"] = dm.transactionsTable().recordCount();
+    state.counters["rows"] = dm.transactions().table().recordCount();
 }
 BENCHMARK(bm_RefreshPassMonth)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The parts of the pass on their own, for the last month.
 void bm_RefreshTransactionsOnly(benchmark::State& state) {
     BudgetSession& dm = program().dm();
-    dm.updateMonth(dateToDayNumber(QDate(2024, 12, 15)));
+    dm.totals().selectMonth(dateToDayNumber(QDate(2024, 12, 15)));
     for (auto _ : state)
-        dm.refreshTransactions(dm.totals.fromDate, dm.totals.toDate - 1);
+        dm.transactions().refresh(dm.totals().period().fromDate, dm.totals().period().toDate - 1);
 }
 BENCHMARK(bm_RefreshTransactionsOnly)->Unit(benchmark::kMillisecond);
 
 void bm_ActualTotalsOnly(benchmark::State& state) {
     BudgetSession& dm = program().dm();
-    dm.updateMonth(dateToDayNumber(QDate(2024, 12, 15)));
+    dm.totals().selectMonth(dateToDayNumber(QDate(2024, 12, 15)));
     for (auto _ : state)
-        dm.refreshActualTotals();
+        dm.totals().refreshActual();
 }
 BENCHMARK(bm_ActualTotalsOnly)->Unit(benchmark::kMillisecond);
 

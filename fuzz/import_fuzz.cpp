@@ -41,18 +41,18 @@ struct World {
         if (!createBudgetFile(file).ok)
             std::abort();
         dm = std::make_unique<BudgetSession>(prompter);
-        dm->setCurrentBudgetFile(BudgetFileEntry{file, QStringLiteral("fuzz")});
-        if (!dm->loadDatabase().ok())
+        dm->file().setCurrent(BudgetFileEntry{file, QStringLiteral("fuzz")});
+        if (!dm->file().open().ok())
             std::abort();
         // Durability is beside the point here; speed is not.
-        dm->database().execute(QStringLiteral("PRAGMA synchronous = OFF"));
-        dm->database().execute(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+        dm->file().database().execute(QStringLiteral("PRAGMA synchronous = OFF"));
+        dm->file().database().execute(QStringLiteral("PRAGMA journal_mode = MEMORY"));
         Category food;
         food.name = QStringLiteral("Food");
         food.categoryType = ctExpense;
         food.backColor = clWindow;
-        dm->addCategory(food, true);
-        dm->database().execute(
+        dm->categories().add(food, true);
+        dm->file().database().execute(
             QStringLiteral("INSERT INTO catimle (patterntype, pattern, catid) VALUES (0, 'A', 1)"));
     }
 };
@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 ImportSession::state(line) != ImportLineState::Imported)
                 std::abort();
         }
-        world.dm->database().execute(QStringLiteral("DELETE FROM transactions"));
+        world.dm->file().database().execute(QStringLiteral("DELETE FROM transactions"));
     }
     std::remove(QFile::encodeName(file).constData());
     return 0;

@@ -38,4 +38,9 @@ bool writeSettingString(SettingsStore& storage, const SettingKey& key, const QSt
     return storage.writeString(keyName(key, part), value);
 }
 
+bool writeSettingInteger(SettingsStore& storage, const SettingKey& key, int value,
+                         const QString& part) {
+    return storage.writeInteger(keyName(key, part), value);
+}
+
 } // namespace quillory

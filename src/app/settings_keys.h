@@ -94,5 +94,7 @@ QString readSettingString(const SettingsStore& storage, const SettingKey& key,
 // Strings, UTF-8 strings and paths with the write their type asks for.
 bool writeSettingString(SettingsStore& storage, const SettingKey& key, const QString& value,
                         const QString& part = {});
+bool writeSettingInteger(SettingsStore& storage, const SettingKey& key, int value,
+                         const QString& part = {});
 
 } // namespace quillory

@@ -47,8 +47,8 @@ RecurringList::RecurringList()
           {QStringLiteral("tnext"), FieldKind::DateTime, true, 30041, "Next Date", 10},
           {QStringLiteral("tend"), FieldKind::DateTime, true, 30040, "End Date", 10},
           {QStringLiteral("notes"), FieldKind::Text, true, 30005, "Notes", 20, 200},
-          {QStringLiteral("inflow"), FieldKind::Money, true, 30006, "In", 10, 0, kAmountFormat},
-          {QStringLiteral("outflow"), FieldKind::Money, true, 30007, "Out", 10, 0, kAmountFormat},
+          {QStringLiteral("inflow"), FieldKind::Amount, true, 30006, "In", 10, 0, kAmountFormat},
+          {QStringLiteral("outflow"), FieldKind::Amount, true, 30007, "Out", 10, 0, kAmountFormat},
           {QStringLiteral("catid"), FieldKind::Integer},
           {QStringLiteral("hold"), FieldKind::Word, true, 30046, "Hold", 4},
       }) {}

@@ -53,7 +53,7 @@ std::optional<int> parseRecurring(const QString& text, const RecurrenceTypes& ty
 // The stored categories of that name, those of categoryType first.
 std::vector<const Category*> findCategories(const BudgetSession& dm, const QString& name, int categoryType) {
     std::vector<const Category*> found;
-    for (const Category* c : *dm.categoryList(clsAll))
+    for (const Category* c : *dm.categories().list(clsAll))
         if (CategoryCache::sameName(c->name, name))
             found.push_back(c);
     std::stable_partition(found.begin(), found.end(), [categoryType](const Category* c) {
@@ -91,14 +91,14 @@ int RecurringCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& par
         return usageError(
             context,
             QStringLiteral("unexpected argument '%1'.").arg(parser.positionalArguments().first()));
-    const RecurrenceTypes& types = dm.recurrenceTypes();
+    const RecurrenceTypes& types = dm.recurring().recurrenceTypes();
     if (!parser.isSet(kAdd)) {
         for (const QString& option :
              {kType, kSchedule, kStart, kEnd, kAmount, kCategory, kNotes, kHold})
             if (parser.isSet(option))
                 return usageError(context, QStringLiteral("--%1 goes with --add.").arg(option));
-        dm.refreshRecurring();
-        const RecordTable& table = dm.recurringTable();
+        dm.recurring().refresh();
+        const RecordTable& table = dm.recurring().table();
         for (int row = 0; row < table.recordCount(); ++row) {
             const auto value = [&](const char16_t* name) {
                 return table.valueAt(row, table.fieldIndex(name));
@@ -161,10 +161,10 @@ int RecurringCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& par
     assignAmount(s, type, *amount);
     s.notes = parser.value(kNotes);
     s.hold = parser.isSet(kHold);
-    const int atid = dm.addRecurringToDb(s);
-    if (atid <= 0)
-        return failure(context, QStringLiteral("The recurring transaction was not stored."));
-    context.out << atid << "\n";
+    const Result added = dm.recurring().add(s);
+    if (!added.ok)
+        return failure(context, added.message);
+    context.out << s.id << "\n";
     return done(context);
 }
 
@@ -175,12 +175,12 @@ int DueCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser, C
         return usageError(
             context,
             QStringLiteral("unexpected argument '%1'.").arg(parser.positionalArguments().first()));
-    const RecurrenceTypes& types = dm.recurrenceTypes();
-    dm.tryProcessRecurring(
+    const RecurrenceTypes& types = dm.recurring().recurrenceTypes();
+    dm.recurring().tryProcess(
         [&](Transaction& t) {
             writeRecord(context.out,
                         {QString::number(t.autoId), types.recurringNameById(t.autoRecurringId),
-                         formatDate(t.date), dm.categoryNameById(clsAll, t.category),
+                         formatDate(t.date), dm.categories().nameById(clsAll, t.category),
                          formatAmount(t.amountIn), formatAmount(t.amountOut), t.notes});
         },
         0);
@@ -218,7 +218,7 @@ int ApproveCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parse
     }
     for (const int id : ids) {
         RecurringTransaction s;
-        if (!dm.recurringData(id, s))
+        if (!dm.recurring().find(id, s))
             return failure(context,
                            QStringLiteral("There is no recurring transaction %1.").arg(id));
     }
@@ -228,9 +228,9 @@ int ApproveCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parse
     // Every occurrence of this approval goes into the file in one transaction.
     std::vector<Transaction> approved;
     for (const int id : ids)
-        dm.tryProcessRecurring([&approved](Transaction& t) { approved.push_back(std::move(t)); },
+        dm.recurring().tryProcess([&approved](Transaction& t) { approved.push_back(std::move(t)); },
                               id);
-    dm.addRecurringdTransactions(approved);
+    dm.recurring().storeOccurrences(approved);
     context.out << approved.size() << "\n";
     return done(context);
 }
@@ -251,10 +251,10 @@ int TotalsCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser
                              : std::nullopt;
     if (!first)
         return usageError(context, QStringLiteral("--month YYYY-MM is required."));
-    dm.updateMonth(*first);
-    dm.refreshActualTotals();
-    dm.refreshExpectedTotals();
-    const PeriodTotals& t = dm.totals;
+    dm.totals().selectMonth(*first);
+    dm.totals().refreshActual();
+    dm.totals().refreshExpected();
+    const PeriodTotals& t = dm.totals().period();
     const std::pair<const char*, double> lines[] = {
         {"income", t.totalIn},
         {"expenses", t.totalOut},

@@ -3,6 +3,9 @@
 #include "cli/cli_prompter.h"
 #include "db/sqlite_database.h"
 
+#include "session/application.h"
+#include "session/budget_session.h"
+
 #include <QFileInfo>
 
 namespace quillory::cli {
@@ -36,8 +39,9 @@ int BudgetFileCommand::execute(const QCommandLineParser& parser, CliContext& con
     const bool fromStdin = parser.isSet(kPasswordStdin);
     CliPrompter prompter(context, !fromStdin);
     BudgetSession dm(prompter);
-    dm.openSettingsFile();
-    BudgetFileRegistry& registry = dm.registry();
+    Application application(dm);
+    application.openSettingsFile();
+    BudgetFileRegistry& registry = application.registry();
     registry.loadBudgetFiles();
 
     QString fileName;
@@ -51,24 +55,24 @@ int BudgetFileCommand::execute(const QCommandLineParser& parser, CliContext& con
     }
     // A registered file keeps its alias, which names its backups and remembered settings.
     const BudgetFileEntry* registered = registry.budgetFileByFileName(fileName);
-    dm.setCurrentBudgetFile(BudgetFileEntry{
+    dm.file().setCurrent(BudgetFileEntry{
         fileName, registered ? registered->alias : QFileInfo(fileName).completeBaseName()});
 
     if (fromStdin) {
         // Read by position, before opening: a plain file never asks for its line.
-        dm.password = readLine(context.in);
+        dm.file().setPassword(readLine(context.in));
         if (needsNewPassword())
             m_newPassword = readLine(context.in);
     }
     try {
-        const OpenResult opened = dm.loadDatabase();
+        const OpenResult opened = dm.file().open();
         if (!opened.ok()) {
             if (opened.status == OpenStatus::Missing ||
                 opened.status == OpenStatus::WrongPassword)
                 prompter.showMessage(opened.message, MessageKind::Error);
             return opened.status == OpenStatus::WrongPassword ? ecWrongPassword : ecFailure;
         }
-        dm.loadCategories();
+        dm.categories().load();
         return runOnFile(dm, parser, context);
     } catch (const DatabaseError& e) {
         prompter.showMessage(e.message(), MessageKind::Error);

@@ -1,7 +1,6 @@
 #include "cli/cli_prompter.h"
 #include "cli/commands.h"
 #include "cli/tsv.h"
-#include "db/schema_checker.h"
 #include "db/file_operations.h"
 #include "i18n/texts.h"
 
@@ -20,7 +19,7 @@ int CreateCommand::execute(const QCommandLineParser& parser, CliContext& context
     if (args.size() != 1)
         return usageError(context, QStringLiteral("create takes exactly one PATH."));
     const QString fileName = QFileInfo(args.first()).absoluteFilePath();
-    const FileResult created = createBudgetFile(fileName);
+    const Result created = createBudgetFile(fileName);
     if (!created.ok) {
         context.err << i18n::formatText(tdmText(30061, "The budget file \"%s\" could not be "
                                                        "created: %s"),
@@ -31,9 +30,9 @@ int CreateCommand::execute(const QCommandLineParser& parser, CliContext& context
     }
     CliPrompter prompter(context, false);
     BudgetSession dm(prompter);
-    dm.setCurrentBudgetFile(BudgetFileEntry{fileName, QFileInfo(fileName).completeBaseName()});
+    dm.file().setCurrent(BudgetFileEntry{fileName, QFileInfo(fileName).completeBaseName()});
     try {
-        if (!dm.loadDatabase().ok())
+        if (!dm.file().open().ok())
             return ecFailure;
     } catch (const DatabaseError& e) {
         prompter.showMessage(e.message(), MessageKind::Error);
@@ -47,19 +46,14 @@ int CreateCommand::execute(const QCommandLineParser& parser, CliContext& context
 // --- check ---
 
 int CheckCommand::runOnFile(BudgetSession& dm, const QCommandLineParser&, CliContext& context) {
-    for (const QString& statement : dm.lastCheckStatements())
+    for (const QString& statement : dm.file().lastCheckStatements())
         writeRecord(context.out, {"ddl", statement});
     bool sound = true;
-    // A dry run of the check finds what the upgrade could not do.
-    SchemaChecker verify(dm.database(), true);
-    verify.performCheck(dm.schema());
-    for (const QString& statement : verify.executedStatements()) {
+    for (const QString& statement : dm.file().missingStatements()) {
         writeRecord(context.out, {"missing", statement});
         sound = false;
     }
-    SqliteStatement integrity = dm.database().prepare(QStringLiteral("PRAGMA integrity_check"));
-    while (integrity.step()) {
-        const QString finding = integrity.text(0);
+    for (const QString& finding : dm.file().integrityFindings()) {
         writeRecord(context.out, {"integrity", finding});
         sound = sound && finding == u"ok";
     }
@@ -86,7 +80,7 @@ int PasswdCommand::runOnFile(BudgetSession& dm, const QCommandLineParser&, CliCo
         }
         m_newPassword = *first;
     }
-    if (!dm.setDbPassword(*m_newPassword))
+    if (!dm.file().changePassword(*m_newPassword))
         return ecFailure;
     context.err << (m_newPassword->isEmpty()
                         ? tdmText(30063, "The password has been removed from the budget file.")
@@ -99,7 +93,7 @@ int PasswdCommand::runOnFile(BudgetSession& dm, const QCommandLineParser&, CliCo
 // --- compact ---
 
 int CompactCommand::runOnFile(BudgetSession& dm, const QCommandLineParser&, CliContext& context) {
-    if (!dm.compactDatabase())
+    if (!dm.file().compact())
         return ecFailure;
     context.err << mainText(29114, "The database is compacted.") << "\n";
     context.err.flush();

@@ -135,7 +135,7 @@ int ImportCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser
     const StatementKind kind = statementKindOf(fileName);
 
     ImportSession session(dm.importTarget());
-    session.options.dateOrderIndex = readSettingInteger(dm.storage(), keys::kQifDateFormat) != 0;
+    session.options.dateOrderIndex = readSettingInteger(dm.settings(), keys::kQifDateFormat) != 0;
     if (parser.isSet(kDateOrder)) {
         const QString order = parser.value(kDateOrder);
         if (order != u"mdy" && order != u"dmy")

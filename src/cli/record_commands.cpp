@@ -10,7 +10,7 @@ namespace quillory::cli {
 namespace {
 // The category of that name among those a transaction of type may take.
 const Category* findCategory(const BudgetSession& dm, int type, const QString& name) {
-    const auto* list = dm.categoryList(type);
+    const auto* list = dm.categories().list(type);
     if (!list)
         return nullptr;
     for (const Category* c : *list) {
@@ -58,10 +58,14 @@ int AddCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser, C
     t.category = category->id;
     assignAmount(t, *type, *amount);
     t.notes = parser.value("notes");
-    const int tid = dm.addTransactionToDb(t);
-    context.out << tid << '\n';
+    const Result added = dm.transactions().add(t);
+    if (!added.ok) {
+        message(context, added.message);
+        return ecFailure;
+    }
+    context.out << t.id << '\n';
     context.out.flush();
-    return tid > 0 ? ecSuccess : ecFailure;
+    return ecSuccess;
 }
 
 // --- list ---
@@ -76,7 +80,7 @@ int ListCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser, 
         return usageError(context, "--month YYYY-MM is required.");
     const DayNumber first = dateToDayNumber(*month);
     const DayNumber last = dateToDayNumber(month->addMonths(1)) - 1;
-    for (const TransactionRow& row : dm.transactions(first, last)) {
+    for (const TransactionRow& row : dm.transactions().list(first, last)) {
         const Transaction& t = row.transaction;
         writeRecord(context.out, {QString::number(t.id), formatDate(t.date),
                                   transactionTypeWord(t.transactionType), row.categoryName,
@@ -102,7 +106,7 @@ int CategoriesCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& pa
             return usageError(context, "--add needs a name.");
         if (typeWord != u"expense" && typeWord != u"income")
             return usageError(context, "--type expense|income is required with --add.");
-        if (dm.checkCategoryNameExists(name)) {
+        if (dm.categories().nameExists(name)) {
             message(context, QStringLiteral("A category named \"%1\" exists already.").arg(name));
             return ecFailure;
         }
@@ -111,11 +115,16 @@ int CategoriesCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& pa
         c.categoryType = typeWord == u"income" ? ctIncome : ctExpense;
         c.backColor = clWindow;
         c.groupName = parser.value("group").trimmed();
-        context.out << dm.addCategory(c, true) << '\n';
+        const Result added = dm.categories().add(c, true);
+        if (!added.ok) {
+            message(context, added.message);
+            return ecFailure;
+        }
+        context.out << c.id << '\n';
         context.out.flush();
         return ecSuccess;
     }
-    for (const Category* c : *dm.categoryList(0))
+    for (const Category* c : *dm.categories().list(0))
         writeRecord(context.out,
                     {QString::number(c->id), c->categoryType == ctIncome ? "income" : "expense",
                      c->groupName, c->name});
@@ -126,13 +135,13 @@ int CategoriesCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& pa
 // --- backup and restore ---
 
 int BackupCommand::runOnFile(BudgetSession& dm, const QCommandLineParser&, CliContext& context) {
-    dm.readBackupSettings(false);
-    if (!dm.doBackup(true)) {
+    dm.backup().readSettings(false);
+    if (!dm.backup().make(true)) {
         message(context, QStringLiteral("The backup copy could not be written to %1.")
-                             .arg(QDir::toNativeSeparators(dm.backupSettings.location)));
+                             .arg(QDir::toNativeSeparators(dm.backup().settings().location)));
         return ecFailure;
     }
-    context.out << dm.lastBackupFileName << '\n';
+    context.out << dm.backup().lastCopy() << '\n';
     context.out.flush();
     message(context, i18n::text("TfmMain", 29111, "The backup for your database is complete."));
     return ecSuccess;
@@ -146,7 +155,7 @@ int RestoreCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parse
     if (!parser.isSet("from"))
         return usageError(context, "--from BACKUP is required.");
     const QString from = QFileInfo(parser.value("from")).absoluteFilePath();
-    if (!QFileInfo(from).isFile() || !dm.restoreDatabase(from, dm.dbFileName())) {
+    if (!QFileInfo(from).isFile() || !dm.backup().restore(from, dm.file().fileName())) {
         message(context, i18n::text("TfmMain", 29115, "The database was not restored."));
         return ecFailure;
     }
@@ -154,7 +163,7 @@ int RestoreCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parse
                                 "The database was restored from selected source. Previous "
                                 "database is moved to the Recycle Bin."));
     // The restored file opens with the same password, or tells why it does not.
-    return dm.loadDatabase().ok() ? ecSuccess : ecFailure;
+    return dm.file().open().ok() ? ecSuccess : ecFailure;
 }
 
 } // namespace quillory::cli

@@ -2,6 +2,9 @@
 #include "cli/commands.h"
 #include "cli/tsv.h"
 
+#include "session/application.h"
+#include "session/budget_session.h"
+
 #include <QFileInfo>
 
 namespace quillory::cli {
@@ -17,8 +20,9 @@ void FilesCommand::addOptions(QCommandLineParser& parser) {
 int FilesCommand::execute(const QCommandLineParser& parser, CliContext& context) {
     CliPrompter prompter(context, false);
     BudgetSession dm(prompter);
-    dm.openSettingsFile();
-    BudgetFileRegistry& registry = dm.registry();
+    Application application(dm);
+    application.openSettingsFile();
+    BudgetFileRegistry& registry = application.registry();
     registry.loadBudgetFiles();
     auto fail = [&](const QString& message) {
         prompter.showMessage(message, MessageKind::Error);

@@ -21,7 +21,7 @@ QString getBackupCopyName(const BackupSettings& settings, const QString& dbFileN
     return name;
 }
 
-FileResult copyBudgetFile(const QString& source, const QString& target, const QString& password) {
+Result copyBudgetFile(const QString& source, const QString& target, const QString& password) {
     if (QFileInfo::exists(target))
         return {false, QStringLiteral("%1 already exists.").arg(QDir::toNativeSeparators(target))};
     SqliteDatabase db;
@@ -63,7 +63,7 @@ bool moveFileToTrash(const QString& fileName) {
     return QFileInfo(pathInTrash).isAbsolute() && !QFileInfo::exists(fileName);
 }
 
-FileResult restoreBudgetFile(const QString& backup, const QString& dbFileName,
+Result restoreBudgetFile(const QString& backup, const QString& dbFileName,
                              const QDateTime& now) {
     const QString bak = getTemporaryName(dbFileName);
     const QString tmp = bak + QLatin1Char('_');
@@ -73,13 +73,13 @@ FileResult restoreBudgetFile(const QString& backup, const QString& dbFileName,
     if (!source.copy(tmp))
         return {false, source.errorString()};
     if (QFileInfo::exists(dbFileName)) {
-        const FileResult moved = replaceFile(dbFileName, bak);
+        const Result moved = replaceFile(dbFileName, bak);
         if (!moved.ok) {
             QFile::remove(tmp);
             return moved;
         }
     }
-    const FileResult placed = replaceFile(tmp, dbFileName);
+    const Result placed = replaceFile(tmp, dbFileName);
     if (!placed.ok) {
         if (QFileInfo::exists(bak))
             replaceFile(bak, dbFileName);

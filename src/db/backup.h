@@ -23,14 +23,14 @@ QString getBackupCopyName(const BackupSettings& settings, const QString& dbFileN
 
 // Copies a closed budget file byte for byte to target, which must not exist. Another process
 // cannot write meanwhile: the copy is taken under the engine's read lock.
-FileResult copyBudgetFile(const QString& source, const QString& target, const QString& password);
+Result copyBudgetFile(const QString& source, const QString& target, const QString& password);
 
 // Trims history to at most histories entries, oldest first, deleting their files.
 void trimBackupHistory(QStringList& history, int histories);
 
 // Replaces dbFileName by a copy of backup; the previous file goes to the trash, or where there is
 // none, beside it under a name stamped with now.
-FileResult restoreBudgetFile(const QString& backup, const QString& dbFileName,
+Result restoreBudgetFile(const QString& backup, const QString& dbFileName,
                              const QDateTime& now);
 
 // Moves a file to the user's trash; false when it could not.

@@ -17,8 +17,8 @@ namespace {
 // Budget files say what they are to tools that read the header ("QLYF").
 constexpr int kApplicationId = 0x514C5946;
 
-FileResult failure(const QString& message) {
-    return {false, message};
+Result failure(const QString& message) {
+    return Result::failure(message);
 }
 
 QString systemError() {
@@ -36,7 +36,7 @@ QString getTemporaryName(const QString& fileName) {
     return folder + name.left(dot) + QStringLiteral(".~") + name.mid(dot + 1);
 }
 
-FileResult createBudgetFile(const QString& fileName) {
+Result createBudgetFile(const QString& fileName) {
     const QByteArray path = QFile::encodeName(fileName);
     // O_EXCL: an existing file is never touched, even one that appears meanwhile.
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -56,7 +56,7 @@ FileResult createBudgetFile(const QString& fileName) {
     return {true, {}};
 }
 
-FileResult compactBudgetFileInto(const QString& fromFile, const QString& toFile,
+Result compactBudgetFileInto(const QString& fromFile, const QString& toFile,
                                   const QString& password) {
     if (QFileInfo::exists(toFile))
         return failure(
@@ -99,21 +99,21 @@ FileResult compactBudgetFileInto(const QString& fromFile, const QString& toFile,
     return {true, {}};
 }
 
-FileResult replaceFile(const QString& source, const QString& target) {
+Result replaceFile(const QString& source, const QString& target) {
     if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) !=
         0)
         return failure(systemError());
     return {true, {}};
 }
 
-FileResult compactBudgetFile(const QString& fileName, const QString& password,
+Result compactBudgetFile(const QString& fileName, const QString& password,
                               const CompactInto& compactInto) {
     const QString tmp = getTemporaryName(fileName);
     const QString old = tmp + QLatin1Char('_');
     QFile::remove(old);
     QFile::remove(tmp);
 
-    FileResult result = compactInto(fileName, tmp, password);
+    Result result = compactInto(fileName, tmp, password);
     if (!result.ok)
         return result;
     if (QFileInfo(tmp).size() <= 0) {

@@ -2,35 +2,33 @@
 // Budget file operations on closed files: creating, compacting, and the temporary names whose
 // moves keep the original in place until a complete replacement exists.
 
+#include "model/result.h"
+
 #include <QString>
 #include <functional>
 
 namespace quillory {
 
-struct FileResult {
-    bool ok = false;
-    QString message; // the engine's or the file system's text when not Ok
-};
 
 // quillory.qlyf gives quillory.~qlyf; a name without extension gets ".~" appended.
 QString getTemporaryName(const QString& fileName);
 
 // Creates a new empty, unprotected budget file; never replaces an existing file.
-FileResult createBudgetFile(const QString& fileName);
+Result createBudgetFile(const QString& fileName);
 
 // Compacts fromFile into the new file toFile, which keeps the password.
-FileResult compactBudgetFileInto(const QString& fromFile, const QString& toFile,
+Result compactBudgetFileInto(const QString& fromFile, const QString& toFile,
                                   const QString& password);
 
-using CompactInto = std::function<FileResult(const QString& fromFile, const QString& toFile,
+using CompactInto = std::function<Result(const QString& fromFile, const QString& toFile,
                                                const QString& password)>;
 
 // Compacts a closed budget file in place. The file is moved away only once a non-empty
 // compacted copy exists, and moved back when the copy cannot take its place.
-FileResult compactBudgetFile(const QString& fileName, const QString& password,
+Result compactBudgetFile(const QString& fileName, const QString& password,
                               const CompactInto& compactInto = compactBudgetFileInto);
 
 // Replaces target with source by renaming, atomically; target need not exist.
-FileResult replaceFile(const QString& source, const QString& target);
+Result replaceFile(const QString& source, const QString& target);
 
 } // namespace quillory

@@ -10,23 +10,17 @@
 
 namespace quillory {
 
-enum class FieldKind { Integer, DateTime, Text, Money, Word };
+enum class FieldKind { Integer, DateTime, Text, Amount, Word };
 
 struct FieldDef {
-    FieldDef(QString name, FieldKind kind, bool visible = false, int labelId = 0,
-              const char* label = "", int displayWidth = 0, int size = 0,
-              QString displayFormat = {})
-        : name(std::move(name)), kind(kind), visible(visible), labelId(labelId), label(label),
-          displayWidth(displayWidth), size(size), displayFormat(std::move(displayFormat)) {}
-
     QString name;
-    FieldKind kind;
-    bool visible;          // hidden fields carry keys and codes
-    int labelId;           // text id of the column title (section TDM)
-    const char* label;     // its English text
-    int displayWidth;      // characters
-    int size;              // characters of a text field
-    QString displayFormat; // for money fields
+    FieldKind kind = FieldKind::Integer;
+    bool visible = false;    // hidden fields carry keys and codes
+    int labelId = 0;         // text id of the column title (section TDM)
+    const char* label = "";  // its English text
+    int displayWidth = 0;    // characters
+    int size = 0;            // characters of a text field
+    QString displayFormat{}; // for money fields
 };
 
 class RecordTable : public QObject {

@@ -339,4 +339,12 @@ QString SchemaChecker::indexExpression(const QString& fields) {
     return definition;
 }
 
+QStringList integrityFindings(SqliteDatabase& db) {
+    QStringList findings;
+    SqliteStatement integrity = db.prepare(QStringLiteral("PRAGMA integrity_check"));
+    while (integrity.step())
+        findings.append(integrity.text(0));
+    return findings;
+}
+
 } // namespace quillory

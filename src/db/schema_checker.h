@@ -66,4 +66,7 @@ private:
     QStringList m_executed;
 };
 
+// The engine's integrity check: "ok" alone when the file is sound.
+QStringList integrityFindings(SqliteDatabase& db);
+
 } // namespace quillory

@@ -2,13 +2,13 @@
 
 namespace quillory {
 
-void TableStructure::addField(const QString& name, ColumnType fieldType, int size,
+void TableStructure::addField(const QString& fieldName, ColumnType fieldType, int size,
                                int decimals) {
-    fields.append(FieldDescription{name.toLower(), fieldType, size, decimals});
+    fields.append(FieldDescription{fieldName.toLower(), fieldType, size, decimals});
 }
 
-void TableStructure::addIndex(const QString& name, const QString& definition) {
-    indexes.append(IndexDescription{name.toLower(), definition.toLower()});
+void TableStructure::addIndex(const QString& indexName, const QString& definition) {
+    indexes.append(IndexDescription{indexName.toLower(), definition.toLower()});
 }
 
 } // namespace quillory

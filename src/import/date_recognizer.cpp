@@ -214,9 +214,10 @@ void applyLocale(DateState& state, const QLocale& locale) {
             state.separators.append(s);
     }
 
-    for (int m = 1; m <= 12; ++m) {
-        state.userShortMonths[m - 1] = locale.monthName(m, QLocale::ShortFormat).toUpper();
-        state.userLongMonths[m - 1] = locale.monthName(m, QLocale::LongFormat).toUpper();
+    for (std::size_t m = 0; m < 12; ++m) {
+        const int month = static_cast<int>(m) + 1;
+        state.userShortMonths[m] = locale.monthName(month, QLocale::ShortFormat).toUpper();
+        state.userLongMonths[m] = locale.monthName(month, QLocale::LongFormat).toUpper();
     }
 
     // A year-first user gets month-first: the third order is rarely what a statement means.
@@ -538,10 +539,10 @@ int DateRecognizer::locateMonth(QStringView s) {
     if (t.size() < 3)
         return 0;
     const DateState& state = dateState();
-    for (int m = 0; m < 12; ++m) {
+    for (std::size_t m = 0; m < 12; ++m) {
         if (kMonthNames[m].first(3).startsWith(t) || kMonthNames[m].startsWith(t) ||
             state.userShortMonths[m].startsWith(t) || state.userLongMonths[m].startsWith(t))
-            return m + 1;
+            return static_cast<int>(m) + 1;
     }
     return 0;
 }

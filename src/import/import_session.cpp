@@ -266,13 +266,13 @@ ImportStoreResult ImportSession::addImportedTransactions() {
         fixType(t);
         batch.push_back(std::move(t));
     }
-    try {
-        result.stored = m_target.addTransactions(batch);
-    } catch (const DatabaseError& e) {
+    const Result stored = m_target.addTransactions(batch);
+    if (!stored.ok) {
         result.status = ImportStoreResult::Status::Failed;
-        result.error = e.message();
+        result.error = stored.message;
         return result;
     }
+    result.stored = static_cast<int>(batch.size());
     for (std::size_t k = 0; k < ticked.size(); ++k)
         m_lines[ticked[k]].transaction.id = batch[k].id;
     result.lastId = batch.back().id;

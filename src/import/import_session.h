@@ -3,6 +3,7 @@
 // with their ticks, the lines already imported, the credit-card payment rule, categories by
 // name and by learnt pattern, and storing the ticked lines.
 
+#include "model/result.h"
 #include "model/transaction.h"
 #include "import/category_rules.h"
 #include "import/statement_reader.h"
@@ -48,9 +49,8 @@ public:
     // The open file; nullptr when none is open.
     virtual SqliteDatabase* database() = 0;
     virtual const CategoryCache& categories() const = 0;
-    // Stores the batch in one transaction, filling in the new ids; the number stored. Throws
-    // DatabaseError.
-    virtual int addTransactions(std::vector<Transaction>& batch) = 0;
+    // Stores the batch in one transaction, filling in the new ids.
+    virtual Result addTransactions(std::vector<Transaction>& batch) = 0;
     // The file changed (a learnt pattern): a backup is due.
     virtual void markChanged() = 0;
 };

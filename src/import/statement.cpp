@@ -200,7 +200,7 @@ void StatementLine::enhanceMemo() {
 
 // --- StatementAccount
 
-StatementAccount::StatementAccount(const QString& fileName) : fileName(fileName) {
+StatementAccount::StatementAccount(const QString& sourceFile) : fileName(sourceFile) {
     auto& registry = accountRegistry();
     registry.insert(this);
     m_listID = u'A' + QString::number(registry.size()) + u'-' + QString::number(tickCount());

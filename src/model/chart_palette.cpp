@@ -27,7 +27,7 @@ constexpr std::array<ColorCode, kPaletteSize> kPalette = {
 ColorCode getColor(int index) {
     if (index >= 0 && index < kPaletteSize)
         return kPalette[static_cast<std::size_t>(index)];
-    return QRandomGenerator::global()->bounded(0x7FFFFFFF);
+    return static_cast<ColorCode>(QRandomGenerator::global()->bounded(0x7FFFFFFF));
 }
 
 } // namespace quillory

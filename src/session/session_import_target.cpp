@@ -5,19 +5,19 @@
 namespace quillory {
 
 SqliteDatabase* SessionImportTarget::database() {
-    return m_session.checkConnection() ? &m_session.database() : nullptr;
+    return m_session.file().isOpen() ? &m_session.file().database() : nullptr;
 }
 
 const CategoryCache& SessionImportTarget::categories() const {
-    return m_session.categories();
+    return m_session.categories().cache();
 }
 
-int SessionImportTarget::addTransactions(std::vector<Transaction>& batch) {
-    return m_session.addTransactionsToDb(batch);
+Result SessionImportTarget::addTransactions(std::vector<Transaction>& batch) {
+    return m_session.transactions().addAll(batch);
 }
 
 void SessionImportTarget::markChanged() {
-    m_session.dirty = true;
+    m_session.file().setDirty(true);
 }
 
 } // namespace quillory

@@ -13,7 +13,7 @@ public:
 
     SqliteDatabase* database() override;
     const CategoryCache& categories() const override;
-    int addTransactions(std::vector<Transaction>& batch) override;
+    Result addTransactions(std::vector<Transaction>& batch) override;
     void markChanged() override;
 
 private:

@@ -1,5 +1,6 @@
 // The program entry of the desktop program.
 
+#include "session/application.h"
 #include "session/budget_session.h"
 #include "ui/gui_prompter.h"
 #include "ui/main_window/main_window.h"
@@ -19,21 +20,22 @@ int main(int argc, char* argv[]) {
         return 0;
 
     quillory::GuiPrompter prompter;
-    quillory::BudgetSession dm(prompter);
-    switch (dm.dataModuleCreate({arguments, true, {}})) {
-    case quillory::BudgetSession::StartResult::AnotherInstance:
+    quillory::BudgetSession session(prompter);
+    quillory::Application application(session);
+    switch (application.start({arguments, true, {}})) {
+    case quillory::Application::StartResult::AnotherInstance:
         return 0;
-    case quillory::BudgetSession::StartResult::Terminate:
-        dm.dataModuleDestroy();
+    case quillory::Application::StartResult::Terminate:
+        application.shutdown();
         return 0;
-    case quillory::BudgetSession::StartResult::Ready:
+    case quillory::Application::StartResult::Ready:
         break;
     }
     int result = 0;
     {
-        quillory::MainWindow window(dm);
-        if (dm.singleInstance())
-            QObject::connect(dm.singleInstance(), &quillory::SingleInstance::activationRequested,
+        quillory::MainWindow window(application);
+        if (application.singleInstance())
+            QObject::connect(application.singleInstance(), &quillory::SingleInstance::activationRequested,
                              &window, [&window] {
                                  window.showNormal();
                                  window.raise();
@@ -42,6 +44,6 @@ int main(int argc, char* argv[]) {
         window.show();
         result = QApplication::exec();
     }
-    dm.dataModuleDestroy();
+    application.shutdown();
     return result;
 }

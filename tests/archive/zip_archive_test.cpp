@@ -367,7 +367,7 @@ TEST(ZipArchive, RefusesFoldersAndUnknownMethods) {
     ZipBuilder builder;
     builder.entries.push_back({.name = "docs/", .externalAttributes = 0x10});
     builder.entries.push_back({.name = "folder-like/", .data = "attribute decides"});
-    for (quint16 method : {1, 6, 9, 12, 14, 99})
+    for (const quint16 method : std::initializer_list<quint16>{1, 6, 9, 12, 14, 99})
         builder.entries.push_back(
             {.name = QByteArray::number(method), .data = "x", .method = method});
     OpenedZip opened(builder.build().bytes);

@@ -25,11 +25,11 @@ protected:
     void SetUp() override {
         setNow(QDate(2024, 5, 20), QTime(10, 30));
         ASSERT_TRUE(createBudgetFile(m_dir.path("b.qlyf")).ok);
-        m_dm.setCurrentBudgetFile(BudgetFileEntry{m_dir.path("b.qlyf"), "b"});
-        ASSERT_TRUE(m_dm.loadDatabase().ok());
+        m_dm.file().setCurrent(BudgetFileEntry{m_dir.path("b.qlyf"), "b"});
+        ASSERT_TRUE(m_dm.file().open().ok());
         m_rent = addCategory("Rent", ctExpense);
         m_salary = addCategory("Salary", ctIncome);
-        m_dm.dirty = false;
+        m_dm.file().setDirty(false);
     }
     void TearDown() override { Clock::set(std::nullopt); }
 
@@ -42,7 +42,8 @@ protected:
         c.name = name;
         c.categoryType = type;
         c.backColor = clWindow;
-        return m_dm.addCategory(c, true);
+        EXPECT_TRUE(m_dm.categories().add(c, true).ok);
+        return c.id;
     }
 
     // An expense (or income, with a positive inflow) recurring transaction.
@@ -58,7 +59,8 @@ protected:
         s.transactionType = in > 0 ? ttIncome : ttExpense;
         s.category = catid >= 0 ? catid : (in > 0 ? m_salary : m_rent);
         s.notes = QStringLiteral("every %1").arg(stype);
-        return m_dm.addRecurringToDb(s);
+        EXPECT_TRUE(m_dm.recurring().add(s).ok);
+        return s.id;
     }
 
     int addTransaction(DayNumber date, double in, double out, int catid, int type = 0) {
@@ -68,7 +70,8 @@ protected:
         t.amountOut = out;
         t.category = catid;
         t.transactionType = type != 0 ? type : (in > 0 ? ttIncome : ttExpense);
-        return m_dm.addTransactionToDb(t);
+        EXPECT_TRUE(m_dm.transactions().add(t).ok);
+        return t.id;
     }
 
     // The stored next date of atid, as the file holds it.
@@ -77,7 +80,7 @@ protected:
     }
 
     QStringList column(const QString& sql, int id = 0) {
-        SqliteStatement st = m_dm.database().prepare(sql);
+        SqliteStatement st = m_dm.file().database().prepare(sql);
         if (id)
             st.bind(1, id);
         QStringList values;

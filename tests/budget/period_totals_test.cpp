@@ -32,17 +32,17 @@ TEST_F(Totals, AMonthWithIncomeExpenseRefundAndUncategorisedTransactions) {
     addTransaction(day(2024, 6, 10), 0, 1.11, 999);        // a category that is gone
     addTransaction(day(2024, 6, 30), 0, 50, m_salary);      // out on an income category
     addTransaction(day(2024, 7, 1), 0, 1200, m_rent);       // after: nowhere
-    m_dm.loadCategories();
+    m_dm.categories().load();
 
     // The month, and any single day of it, show the whole month.
     for (const bool oneDay : {false, true}) {
         SCOPED_TRACE(oneDay ? "one day" : "month");
         if (oneDay)
-            m_dm.updateDays(day(2024, 6, 17) + 0.5, 0);
+            m_dm.totals().selectDays(day(2024, 6, 17) + 0.5, 0);
         else
-            m_dm.updateMonth(day(2024, 6, 17));
-        m_dm.refreshActualTotals();
-        const PeriodTotals& t = m_dm.totals;
+            m_dm.totals().selectMonth(day(2024, 6, 17));
+        m_dm.totals().refreshActual();
+        const PeriodTotals& t = m_dm.totals().period();
         EXPECT_EQ(t.fromDate, oneDay ? day(2024, 6, 17) : day(2024, 6, 1));
         EXPECT_EQ(t.toDate, oneDay ? day(2024, 6, 18) : day(2024, 7, 1));
         EXPECT_EQ(t.totalIn, 3015.40);
@@ -61,17 +61,17 @@ TEST_F(Totals, AMonthWithIncomeExpenseRefundAndUncategorisedTransactions) {
             EXPECT_EQ(t.dailyTotals.totalRefund(day), refund) << day;
         }
     }
-    EXPECT_EQ(m_dm.initialRunningTotal(day(2024, 6, 1)), 2000);
-    EXPECT_EQ(m_dm.initialRunningTotal(day(2024, 5, 31)), 0);
+    EXPECT_EQ(m_dm.totals().initialRunningTotal(day(2024, 6, 1)), 2000);
+    EXPECT_EQ(m_dm.totals().initialRunningTotal(day(2024, 5, 31)), 0);
 
-    m_dm.updateMonth(day(2024, 8, 1));
-    m_dm.refreshActualTotals();
-    EXPECT_EQ(m_dm.totals.totalIn, 0);
-    EXPECT_EQ(m_dm.totals.totalOut, 0);
-    EXPECT_EQ(m_dm.totals.netIncome, 0);
-    EXPECT_EQ(m_dm.totals.dailyTotals.count(), 0);
-    EXPECT_EQ(m_dm.totals.runningTotal, 2458.89);
-    EXPECT_EQ(rgb(getBalanceColor(m_dm.totals.totalIn, m_dm.totals.totalOut)), (Rgb{255, 255, 104}));
+    m_dm.totals().selectMonth(day(2024, 8, 1));
+    m_dm.totals().refreshActual();
+    EXPECT_EQ(m_dm.totals().period().totalIn, 0);
+    EXPECT_EQ(m_dm.totals().period().totalOut, 0);
+    EXPECT_EQ(m_dm.totals().period().netIncome, 0);
+    EXPECT_EQ(m_dm.totals().period().dailyTotals.count(), 0);
+    EXPECT_EQ(m_dm.totals().period().runningTotal, 2458.89);
+    EXPECT_EQ(rgb(getBalanceColor(m_dm.totals().period().totalIn, m_dm.totals().period().totalOut)), (Rgb{255, 255, 104}));
 }
 
 TEST_F(Totals, ThePeriodSpanningMonthsCoversThemWhole) {
@@ -79,12 +79,12 @@ TEST_F(Totals, ThePeriodSpanningMonthsCoversThemWhole) {
     addTransaction(day(2024, 7, 1), 20, 0, m_salary);
     addTransaction(day(2024, 7, 31), 40, 0, m_salary);
     addTransaction(day(2024, 8, 1), 80, 0, m_salary);
-    m_dm.updateDays(day(2024, 6, 28), day(2024, 7, 3));
-    EXPECT_EQ(m_dm.totals.monthRange().from, day(2024, 6, 1));
-    EXPECT_EQ(m_dm.totals.monthRange().to, day(2024, 8, 1));
-    m_dm.refreshActualTotals();
-    EXPECT_EQ(m_dm.totals.totalIn, 70);
-    EXPECT_EQ(m_dm.totals.dailyTotals.totalIncome(1), 30) << "day 1 of both months";
+    m_dm.totals().selectDays(day(2024, 6, 28), day(2024, 7, 3));
+    EXPECT_EQ(m_dm.totals().period().monthRange().from, day(2024, 6, 1));
+    EXPECT_EQ(m_dm.totals().period().monthRange().to, day(2024, 8, 1));
+    m_dm.totals().refreshActual();
+    EXPECT_EQ(m_dm.totals().period().totalIn, 70);
+    EXPECT_EQ(m_dm.totals().period().dailyTotals.totalIncome(1), 30) << "day 1 of both months";
 }
 
 TEST_F(Totals, ExpectedAmountsOfRecurringTransactions) {
@@ -122,10 +122,10 @@ TEST_F(Totals, ExpectedAmountsOfRecurringTransactions) {
         const int atid =
             addRecurring(c.stype, c.next, c.end, c.hold, c.in > 0 ? 0 : 100, c.in > 0 ? 100 : 0);
         double in = -1, out = -1;
-        EXPECT_TRUE(m_dm.expectedTotals(c.month, in, out));
+        m_dm.totals().expected(c.month, in, out);
         EXPECT_EQ(in, c.in);
         EXPECT_EQ(out, c.out);
-        m_dm.deleteRecurring(atid);
+        m_dm.recurring().remove(atid);
     }
 }
 
@@ -138,10 +138,10 @@ TEST_F(Totals, TheSideBarFiguresOfAMonthWorkedOutByHand) {
     addRecurring(stWeekly, day(2024, 6, 1), day(2024, 6, 15), false, 10); // 1, 8, 15 June
     addRecurring(stMonthly, day(2024, 7, 1), 0, false, 999);              // next month
     addRecurring(stRandom, day(2024, 6, 20), 0, false, 999);              // never expected
-    m_dm.updateMonth(day(2024, 6, 12));
-    m_dm.refreshActualTotals();
-    m_dm.refreshExpectedTotals();
-    const PeriodTotals& t = m_dm.totals;
+    m_dm.totals().selectMonth(day(2024, 6, 12));
+    m_dm.totals().refreshActual();
+    m_dm.totals().refreshExpected();
+    const PeriodTotals& t = m_dm.totals().period();
     EXPECT_EQ(t.totalIn, 2500);
     EXPECT_EQ(t.totalOut, 900.10);
     EXPECT_EQ(t.netIncome, 1599.90);
@@ -174,34 +174,34 @@ TEST(BalanceColor, TheRule) {
 
 TEST_F(Totals, AMillionTransactionsOfTenCentsAreExactToTheCent) {
     {
-        SqliteTransaction transaction(m_dm.database());
-        SqliteStatement insert = m_dm.database().prepare(
+        SqliteTransaction transaction(m_dm.file().database());
+        SqliteStatement insert = m_dm.file().database().prepare(
             "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999999) "
             "INSERT INTO transactions (tdate, inflow, outflow, catid, typeid) "
             "SELECT printf('2024-06-%02d', i / 33334 + 1), 1000, 0, ?1, 2 FROM n");
         insert.bind(1, m_salary).execute();
         transaction.commit();
     }
-    m_dm.updateMonth(day(2024, 6, 1));
-    m_dm.refreshActualTotals();
-    EXPECT_EQ(m_dm.totals.totalIn, 100000.00);
-    EXPECT_EQ(m_dm.totals.runningTotal, 100000.00);
-    EXPECT_EQ(QString::number(m_dm.totals.netIncome, 'f', 2), "100000.00");
-    EXPECT_EQ(m_dm.totals.dailyTotals.totalIncome(1), 3333.40);  // 33,334 a day
-    EXPECT_EQ(m_dm.totals.dailyTotals.totalIncome(30), 3331.40); // the rest
+    m_dm.totals().selectMonth(day(2024, 6, 1));
+    m_dm.totals().refreshActual();
+    EXPECT_EQ(m_dm.totals().period().totalIn, 100000.00);
+    EXPECT_EQ(m_dm.totals().period().runningTotal, 100000.00);
+    EXPECT_EQ(QString::number(m_dm.totals().period().netIncome, 'f', 2), "100000.00");
+    EXPECT_EQ(m_dm.totals().period().dailyTotals.totalIncome(1), 3333.40);  // 33,334 a day
+    EXPECT_EQ(m_dm.totals().period().dailyTotals.totalIncome(30), 3331.40); // the rest
 }
 
 TEST_F(Totals, NothingWithoutAnOpenFile) {
-    m_dm.updateMonth(day(2024, 6, 1));
-    m_dm.dbConnectionClose();
-    m_dm.updateMonth(day(2024, 9, 1));
-    m_dm.updateDays(day(2024, 9, 1), 0);
-    EXPECT_EQ(m_dm.totals.fromDate, day(2024, 6, 1));
+    m_dm.totals().selectMonth(day(2024, 6, 1));
+    m_dm.file().close();
+    m_dm.totals().selectMonth(day(2024, 9, 1));
+    m_dm.totals().selectDays(day(2024, 9, 1), 0);
+    EXPECT_EQ(m_dm.totals().period().fromDate, day(2024, 6, 1));
     double in = 7, out = 8;
-    EXPECT_TRUE(m_dm.expectedTotals(day(2024, 6, 1), in, out));
+    m_dm.totals().expected(day(2024, 6, 1), in, out);
     EXPECT_EQ(in, 7);
     EXPECT_EQ(out, 8);
-    EXPECT_EQ(m_dm.initialRunningTotal(day(2024, 6, 1)), 0);
+    EXPECT_EQ(m_dm.totals().initialRunningTotal(day(2024, 6, 1)), 0);
 }
 
 } // namespace

@@ -9,11 +9,11 @@ namespace {
 // Answers the approval list as scripted and remembers what it was offered.
 class ScriptedApprover final : public IApprover {
 public:
-    std::optional<std::vector<Transaction>> approve(std::vector<Transaction> offered) override {
+    std::optional<std::vector<Transaction>> approve(std::vector<Transaction> occurrences) override {
         ++calls;
-        this->offered = offered;
+        offered = occurrences;
         if (answer)
-            return answer(std::move(offered));
+            return answer(std::move(occurrences));
         return offered;
     }
 
@@ -63,11 +63,11 @@ TEST_F(Processing, ApprovalOffersEveryDueOccurrenceAndMovesTheNextDateOnlyForwar
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        m_dm.database().execute("DELETE FROM transactions");
+        m_dm.file().database().execute("DELETE FROM transactions");
         const int atid = addRecurring(stMonthly, day(2024, 3, 15), 0, false, 12.34);
         ScriptedApprover approver;
         approver.answer = check(c.checked);
-        const int tid = m_dm.showForApprove(approver, atid);
+        const int tid = m_dm.recurring().approve(approver, atid);
 
         EXPECT_EQ(approver.offeredDates(), (QStringList{"2024-03-15", "2024-04-15", "2024-05-15"}));
         const Transaction& first = approver.offered.at(0);
@@ -87,45 +87,48 @@ TEST_F(Processing, ApprovalOffersEveryDueOccurrenceAndMovesTheNextDateOnlyForwar
         }
 
         ScriptedApprover nextPass;
-        m_dm.showForApprove(nextPass, atid);
+        m_dm.recurring().approve(nextPass, atid);
         EXPECT_EQ(nextPass.offeredDates(), c.offeredNextPass);
         EXPECT_EQ(nextPass.calls, c.offeredNextPass.isEmpty() ? 0 : 1);
-        m_dm.deleteRecurring(atid);
+        m_dm.recurring().remove(atid);
     }
 }
 
 TEST_F(Processing, CancelStoresNothingAndAnEditedDateAdvancesFromItself) {
     const int atid = addRecurring(stMonthly, day(2024, 3, 15));
-    m_dm.dirty = false;
+    m_dm.file().setDirty(false);
     ScriptedApprover cancel;
     cancel.answer = [](std::vector<Transaction>) { return std::nullopt; };
-    EXPECT_EQ(m_dm.showForApprove(cancel, atid), 0);
+    EXPECT_EQ(m_dm.recurring().approve(cancel, atid), 0);
     EXPECT_EQ(cancel.calls, 1);
     EXPECT_EQ(nextDate(atid), "2024-03-15");
     EXPECT_TRUE(column("SELECT tid FROM transactions").isEmpty());
-    EXPECT_FALSE(m_dm.dirty);
+    EXPECT_FALSE(m_dm.file().isDirty());
 
     ScriptedApprover edit;
     edit.answer = [](std::vector<Transaction> offered) {
         offered.at(0).date = day(2024, 4, 2);
         return std::optional(std::vector<Transaction>{offered.at(0)});
     };
-    EXPECT_GT(m_dm.showForApprove(edit, atid), 0);
+    EXPECT_GT(m_dm.recurring().approve(edit, atid), 0);
     EXPECT_EQ(column("SELECT tdate FROM transactions"), QStringList{"2024-04-02"});
     EXPECT_EQ(nextDate(atid), "2024-05-02");
-    EXPECT_TRUE(m_dm.dirty);
+    EXPECT_TRUE(m_dm.file().isDirty());
 }
 
 TEST_F(Processing, OneApprovalIsStoredWholeOrNotAtAll) {
     const int atid = addRecurring(stMonthly, day(2024, 3, 15));
-    m_dm.database().execute("CREATE TRIGGER refuse BEFORE INSERT ON transactions "
+    m_dm.file().database().execute("CREATE TRIGGER refuse BEFORE INSERT ON transactions "
                            "WHEN NEW.notes = 'refused' BEGIN SELECT RAISE(ABORT, 'refused'); END");
     ScriptedApprover approver;
     approver.answer = [](std::vector<Transaction> offered) {
         offered.at(2).notes = "refused";
         return std::optional(offered);
     };
-    EXPECT_THROW(m_dm.showForApprove(approver, atid), DatabaseError);
+    // The engine's refusal comes back as a message, not as an exception.
+    EXPECT_EQ(m_dm.recurring().approve(approver, atid), 0);
+    ASSERT_EQ(m_prompter.messages.size(), 1);
+    EXPECT_TRUE(m_prompter.messages[0].contains("refused")) << m_prompter.messages[0].toStdString();
     EXPECT_TRUE(column("SELECT tid FROM transactions").isEmpty());
     EXPECT_EQ(nextDate(atid), "2024-03-15");
 }
@@ -170,17 +173,17 @@ TEST_F(Processing, WhatIsDue) {
         const int atid = addRecurring(c.stype, c.next, c.end, c.hold);
         QStringList offered;
         const int count =
-            m_dm.tryProcessRecurring([&](Transaction& t) { offered.append(text(t.date)); }, atid);
+            m_dm.recurring().tryProcess([&](Transaction& t) { offered.append(text(t.date)); }, atid);
         EXPECT_EQ(offered, c.offered);
         EXPECT_EQ(count, c.offered.size());
         ScriptedApprover approver;
-        m_dm.showForApprove(approver, atid);
+        m_dm.recurring().approve(approver, atid);
         if (c.offered.isEmpty()) {
             EXPECT_EQ(nextDate(atid), dateToFileText(c.next)) << "never advanced";
         }
-        m_dm.deleteRecurring(atid);
+        m_dm.recurring().remove(atid);
     }
-    EXPECT_EQ(m_dm.tryProcessRecurring([](Transaction&) {}, 999), 0);
+    EXPECT_EQ(m_dm.recurring().tryProcess([](Transaction&) {}, 999), 0);
 }
 
 TEST_F(Processing, AllRecurringTransactionsAtOnceAndTheLimitOfAThousand) {
@@ -188,7 +191,7 @@ TEST_F(Processing, AllRecurringTransactionsAtOnceAndTheLimitOfAThousand) {
     const int weekly = addRecurring(stWeekly, day(2024, 5, 6), 0, false, 0, 50);
     addRecurring(stMonthly, day(2024, 5, 1), 0, true);
     ScriptedApprover approver;
-    EXPECT_GT(m_dm.showForApprove(approver, 0), 0);
+    EXPECT_GT(m_dm.recurring().approve(approver, 0), 0);
     EXPECT_EQ(approver.offered.size(), 1003u);
     EXPECT_EQ(nextDate(daily), text(day(2024, 5, 20) - 499));
     EXPECT_EQ(nextDate(weekly), "2024-05-27");
@@ -196,7 +199,7 @@ TEST_F(Processing, AllRecurringTransactionsAtOnceAndTheLimitOfAThousand) {
               QStringList{"1003|1500000"});
 
     ScriptedApprover rest;
-    m_dm.showForApprove(rest, daily);
+    m_dm.recurring().approve(rest, daily);
     EXPECT_EQ(rest.offered.size(), 500u);
     EXPECT_EQ(nextDate(daily), "2024-05-21");
 }
@@ -204,54 +207,54 @@ TEST_F(Processing, AllRecurringTransactionsAtOnceAndTheLimitOfAThousand) {
 TEST_F(Processing, HeldOnesAreProcessedOneOccurrencePerCommand) {
     const int held = addRecurring(stMonthly, day(2024, 3, 1), 0, true);
     const int other = addRecurring(stMonthly, day(2024, 3, 1), 0, true);
-    m_dm.refreshRecurring();
-    EXPECT_EQ(m_dm.getDueRecurringCount(), 2);
+    m_dm.recurring().refresh();
+    EXPECT_EQ(m_dm.recurring().dueCount(), 2);
 
     ScriptedApprover approver;
-    const int tid = m_dm.processRecurring(held, approver);
+    const int tid = m_dm.recurring().process(held, approver);
     EXPECT_GT(tid, 0);
     EXPECT_EQ(approver.calls, 0);
     EXPECT_EQ(column("SELECT tid, tdate, atid, outflow FROM transactions"),
               QStringList{QString("%1|2024-03-01|%2|1000000").arg(tid).arg(held)});
     EXPECT_EQ(nextDate(held), "2024-04-01");
     EXPECT_EQ(nextDate(other), "2024-03-01");
-    m_dm.refreshRecurring();
-    EXPECT_EQ(m_dm.getDueRecurringCount(), 2) << "still due in April and May";
+    m_dm.recurring().refresh();
+    EXPECT_EQ(m_dm.recurring().dueCount(), 2) << "still due in April and May";
 
     m_prompter.yesNoAnswers = {false};
-    EXPECT_EQ(m_dm.processRecurringAsToday(held, approver), 0);
+    EXPECT_EQ(m_dm.recurring().processAsToday(held, approver), 0);
     EXPECT_EQ(m_prompter.questions, QStringList{"Set next schedule as today and process?"});
     EXPECT_EQ(nextDate(held), "2024-04-01");
 
     m_prompter.yesNoAnswers = {true};
-    EXPECT_GT(m_dm.processRecurringAsToday(held, approver), tid);
+    EXPECT_GT(m_dm.recurring().processAsToday(held, approver), tid);
     EXPECT_EQ(column("SELECT tdate FROM transactions ORDER BY tid"),
               (QStringList{"2024-03-01", "2024-05-20"}));
     EXPECT_EQ(nextDate(held), "2024-06-20");
-    m_dm.refreshRecurring();
-    EXPECT_EQ(m_dm.getDueRecurringCount(), 1);
+    m_dm.recurring().refresh();
+    EXPECT_EQ(m_dm.recurring().dueCount(), 1);
 }
 
 TEST_F(Processing, HeldOnesThatAreNotDueChangeNothing) {
     const int nextWeek = addRecurring(stMonthly, day(2024, 5, 27), 0, true);
     const int ended = addRecurring(stMonthly, day(2024, 5, 1), day(2024, 4, 30), true);
     const int noRule = addRecurring(15, day(2024, 5, 1), 0, true);
-    m_dm.dirty = false;
+    m_dm.file().setDirty(false);
     ScriptedApprover approver;
     for (const int atid : {nextWeek, ended, noRule, 999})
-        EXPECT_EQ(m_dm.processRecurring(atid, approver), 0);
+        EXPECT_EQ(m_dm.recurring().process(atid, approver), 0);
     EXPECT_TRUE(column("SELECT tid FROM transactions").isEmpty());
     EXPECT_EQ(column("SELECT tnext FROM schedule ORDER BY atid"),
               (QStringList{"2024-05-27", "2024-05-01", "2024-05-01"}));
-    EXPECT_FALSE(m_dm.dirty);
+    EXPECT_FALSE(m_dm.file().isDirty());
     EXPECT_TRUE(m_prompter.messages.isEmpty());
 }
 
 TEST_F(Processing, RandomOnesAddOneTransactionDatedTodayEachTime) {
     const int random = addRecurring(stRandom, day(2024, 1, 1), 0, false, 0, 7.5);
     ScriptedApprover approver;
-    EXPECT_GT(m_dm.processRecurring(random, approver), 0);
-    EXPECT_GT(m_dm.processRecurring(random, approver), 0);
+    EXPECT_GT(m_dm.recurring().process(random, approver), 0);
+    EXPECT_GT(m_dm.recurring().process(random, approver), 0);
     EXPECT_EQ(column("SELECT tdate, inflow, typeid FROM transactions"),
               (QStringList{"2024-05-20|75000|2", "2024-05-20|75000|2"}));
     EXPECT_EQ(nextDate(random), "2024-05-20");
@@ -262,13 +265,13 @@ TEST_F(Processing, ProcessRunsTheApprovalOfThatOneRecurringTransaction) {
     const int monthly = addRecurring(stMonthly, day(2024, 3, 15));
     const int weekly = addRecurring(stWeekly, day(2024, 5, 13));
     ScriptedApprover approver;
-    EXPECT_GT(m_dm.processRecurring(monthly, approver), 0);
+    EXPECT_GT(m_dm.recurring().process(monthly, approver), 0);
     EXPECT_EQ(approver.offeredDates(), (QStringList{"2024-03-15", "2024-04-15", "2024-05-15"}));
     EXPECT_EQ(nextDate(monthly), "2024-06-15");
     EXPECT_EQ(nextDate(weekly), "2024-05-13");
 
     m_prompter.yesNoAnswers = {true};
-    EXPECT_GT(m_dm.processRecurringAsToday(weekly, approver), 0);
+    EXPECT_GT(m_dm.recurring().processAsToday(weekly, approver), 0);
     EXPECT_EQ(approver.offeredDates(), QStringList{"2024-05-20"});
     EXPECT_EQ(nextDate(weekly), "2024-05-27");
 }
@@ -276,9 +279,9 @@ TEST_F(Processing, ProcessRunsTheApprovalOfThatOneRecurringTransaction) {
 TEST_F(Processing, SaveAndProcess) {
     ScriptedApprover approver;
     RecurringTransaction held;
-    m_dm.assignRecurring(held, day(2024, 5, 1), 0, ttIncome, getRecurringIndexById(stMonthly),
-                       m_dm.categoryIndex(ttIncome, m_salary), 2500, "pay", true);
-    const int tid = m_dm.saveAndProcessRecurring(held, approver);
+    m_dm.recurring().assign(held, day(2024, 5, 1), 0, ttIncome, getRecurringIndexById(stMonthly),
+                       m_dm.categories().indexOf(ttIncome, m_salary), 2500, "pay", true);
+    const int tid = m_dm.recurring().saveAndProcess(held, approver);
     ASSERT_GT(held.id, 0);
     EXPECT_EQ(column("SELECT tid, tdate, atid, inflow, catid, notes FROM transactions"),
               QStringList{
@@ -287,10 +290,10 @@ TEST_F(Processing, SaveAndProcess) {
               QStringList{"2024-06-01|4|1|2"});
 
     RecurringTransaction plain;
-    m_dm.assignRecurring(plain, day(2024, 3, 15), day(2024, 12, 31), ttExpense,
-                       getRecurringIndexById(stMonthly), m_dm.categoryIndex(ttExpense, m_rent), 800,
+    m_dm.recurring().assign(plain, day(2024, 3, 15), day(2024, 12, 31), ttExpense,
+                       getRecurringIndexById(stMonthly), m_dm.categories().indexOf(ttExpense, m_rent), 800,
                        "rent", false);
-    EXPECT_GT(m_dm.saveAndProcessRecurring(plain, approver), tid);
+    EXPECT_GT(m_dm.recurring().saveAndProcess(plain, approver), tid);
     EXPECT_EQ(approver.offeredDates(), (QStringList{"2024-03-15", "2024-04-15", "2024-05-15"}));
     EXPECT_EQ(approver.offered.at(0).autoId, plain.id);
     EXPECT_EQ(nextDate(plain.id), "2024-06-15");
@@ -298,7 +301,7 @@ TEST_F(Processing, SaveAndProcess) {
     Transaction from;
     from.date = day(2024, 5, 20);
     from.amountOut = 3;
-    m_dm.fillRecurringFromTransaction(from, plain);
+    fillRecurringFromTransaction(from, plain);
     EXPECT_EQ(plain.recurrenceType, stRandom);
     EXPECT_EQ(plain.endDate, 0);
     EXPECT_FALSE(plain.hold);
@@ -311,14 +314,14 @@ TEST_F(Processing, TheRecurringListAndItsDueCount) {
     addRecurring(stMonthly, day(2024, 5, 1), day(2024, 5, 1), true);  // ends on its date
     const int random = addRecurring(stRandom, day(2024, 5, 1), day(2024, 9, 1), true);
     addRecurring(stMonthly, day(2024, 5, 1)); // not held
-    m_dm.database().execute("UPDATE schedule SET tnext = NULL WHERE atid = " +
+    m_dm.file().database().execute("UPDATE schedule SET tnext = NULL WHERE atid = " +
                            QString::number(random));
-    m_dm.refreshRecurring();
-    RecordTable& table = m_dm.recurringTable();
+    m_dm.recurring().refresh();
+    RecordTable& table = m_dm.recurring().table();
     ASSERT_EQ(table.recordCount(), 6);
-    EXPECT_EQ(m_dm.getDueRecurringCount(), 2);
+    EXPECT_EQ(m_dm.recurring().dueCount(), 2);
     setNow(QDate(2024, 5, 20), QTime(0, 0));
-    EXPECT_EQ(m_dm.getDueRecurringCount(), 1) << "a next date of today is due once the day began";
+    EXPECT_EQ(m_dm.recurring().dueCount(), 1) << "a next date of today is due once the day began";
 
     EXPECT_EQ(table.value(u"atid").toInt(), dueHeld);
     EXPECT_EQ(table.value(u"name").toString(), "Rent");
@@ -327,23 +330,23 @@ TEST_F(Processing, TheRecurringListAndItsDueCount) {
     EXPECT_EQ(table.value(u"tnext").toDouble(), day(2024, 5, 20)) << "missing: today";
     EXPECT_TRUE(table.value(u"tend").isNull()) << "no end date for a random one";
 
-    m_dm.refreshRecurring();
+    m_dm.recurring().refresh();
     EXPECT_EQ(table.value(u"atid").toInt(), random) << "the current row stays";
-    m_dm.loadRecurringToTable(dueHeld);
+    m_dm.recurring().refresh(dueHeld);
     EXPECT_EQ(table.value(u"atid").toInt(), dueHeld);
 }
 
 TEST_F(Processing, NothingWithoutAnOpenFile) {
     const int atid = addRecurring(stMonthly, day(2024, 3, 15));
-    m_dm.dbConnectionClose();
+    m_dm.file().close();
     ScriptedApprover approver;
     Transaction t;
     t.autoId = atid;
-    EXPECT_EQ(m_dm.tryProcessRecurring([](Transaction&) {}, 0), 0);
-    EXPECT_EQ(m_dm.getDueRecurringCount(), 0);
-    EXPECT_EQ(m_dm.addRecurringdTransaction(t), 0);
-    EXPECT_EQ(m_dm.showForApprove(approver, 0), 0);
-    EXPECT_EQ(m_dm.processRecurring(atid, approver), 0);
+    EXPECT_EQ(m_dm.recurring().tryProcess([](Transaction&) {}, 0), 0);
+    EXPECT_EQ(m_dm.recurring().dueCount(), 0);
+    EXPECT_EQ(m_dm.recurring().storeOccurrence(t), 0);
+    EXPECT_EQ(m_dm.recurring().approve(approver, 0), 0);
+    EXPECT_EQ(m_dm.recurring().process(atid, approver), 0);
     EXPECT_EQ(approver.calls, 0);
 }
 

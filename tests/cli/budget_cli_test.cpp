@@ -89,7 +89,7 @@ TEST_F(BudgetCli, BadInputIsRefusedAndStoresNothing) {
                               "2024-05-01", "--amount", "10",         "--category", "Rent"};
     const auto with = [&](const QString& option, const QString& value) {
         QStringList args = add + good;
-        const int at = args.indexOf(option);
+        const qsizetype at = args.indexOf(option);
         if (value.isNull())
             args.remove(at, 2);
         else

@@ -23,19 +23,19 @@ QString makeBudgetFile(const TempDir& dir, const QString& name, const QString& p
     EXPECT_TRUE(createBudgetFile(fileName).ok);
     SilentPrompter silent;
     BudgetSession dm(silent);
-    dm.setCurrentBudgetFile(BudgetFileEntry{fileName, name});
-    EXPECT_TRUE(dm.loadDatabase().ok());
-    auto st = dm.database().prepare("INSERT INTO transactions (tdate, outflow, notes) "
+    dm.file().setCurrent(BudgetFileEntry{fileName, name});
+    EXPECT_TRUE(dm.file().open().ok());
+    auto st = dm.file().database().prepare("INSERT INTO transactions (tdate, outflow, notes) "
                                     "VALUES ('2026-12-01', 125000, ?1)");
     st.bind(1, kNote).execute();
     if (!password.isEmpty()) {
-        EXPECT_TRUE(dm.setDbPassword(password));
+        EXPECT_TRUE(dm.file().changePassword(password));
     }
     return fileName;
 }
 
 QString noteOf(BudgetSession& dm) {
-    auto st = dm.database().prepare("SELECT notes FROM transactions");
+    auto st = dm.file().database().prepare("SELECT notes FROM transactions");
     return st.step() ? st.text(0) : QString();
 }
 
@@ -98,14 +98,14 @@ TEST(loadDatabase, PromptsOncePerWrongPasswordAndKeepsTheRightOne) {
     ScriptedPrompter prompter;
     prompter.passwordAnswers = {"wrong", "also wrong", "correct horse"};
     BudgetSession dm(prompter);
-    dm.setCurrentBudgetFile(BudgetFileEntry{file, "b"});
-    EXPECT_TRUE(dm.loadDatabase().ok());
+    dm.file().setCurrent(BudgetFileEntry{file, "b"});
+    EXPECT_TRUE(dm.file().open().ok());
     EXPECT_EQ(prompter.passwordPrompts, 3);
-    EXPECT_EQ(dm.password, "correct horse");
+    EXPECT_EQ(dm.file().password(), "correct horse");
     EXPECT_EQ(noteOf(dm), kNote);
     EXPECT_TRUE(prompter.messages.isEmpty());
 
-    EXPECT_TRUE(dm.loadDatabase().ok()); // reopening reuses the password
+    EXPECT_TRUE(dm.file().open().ok()); // reopening reuses the password
     EXPECT_EQ(prompter.passwordPrompts, 3);
 }
 
@@ -116,9 +116,9 @@ TEST(loadDatabase, CancelLeavesTheProgramWithoutConnection) {
     ScriptedPrompter prompter;
     prompter.passwordAnswers = {"nope"};
     BudgetSession dm(prompter);
-    dm.setCurrentBudgetFile(BudgetFileEntry{file, "b"});
-    EXPECT_EQ(dm.loadDatabase().status, OpenStatus::WrongPassword);
-    EXPECT_FALSE(dm.checkConnection());
+    dm.file().setCurrent(BudgetFileEntry{file, "b"});
+    EXPECT_EQ(dm.file().open().status, OpenStatus::WrongPassword);
+    EXPECT_FALSE(dm.file().isOpen());
     EXPECT_EQ(prompter.passwordPrompts, 2);
     EXPECT_TRUE(prompter.messages.isEmpty());
     EXPECT_EQ(readBytes(file), before);
@@ -129,15 +129,15 @@ TEST(loadDatabase, OtherFailuresGetAMessageAndNeverThePrompt) {
     writeBytes(dir.path("notes.txt"), QByteArray("not a budget\n").repeated(100));
     ScriptedPrompter prompter;
     BudgetSession dm(prompter);
-    dm.setCurrentBudgetFile(BudgetFileEntry{dir.path("notes.txt"), "n"});
-    EXPECT_EQ(dm.loadDatabase().status, OpenStatus::NotBudgetFile);
+    dm.file().setCurrent(BudgetFileEntry{dir.path("notes.txt"), "n"});
+    EXPECT_EQ(dm.file().open().status, OpenStatus::NotBudgetFile);
     EXPECT_EQ(prompter.passwordPrompts, 0);
     ASSERT_EQ(prompter.messages.size(), 1);
     EXPECT_TRUE(prompter.messages[0].contains("is not a budget file"));
 
     // A missing file is silent here: the budget file manager tells the user.
-    dm.setCurrentBudgetFile(BudgetFileEntry{dir.path("gone.qlyf"), "g"});
-    EXPECT_EQ(dm.loadDatabase().status, OpenStatus::Missing);
+    dm.file().setCurrent(BudgetFileEntry{dir.path("gone.qlyf"), "g"});
+    EXPECT_EQ(dm.file().open().status, OpenStatus::Missing);
     EXPECT_EQ(prompter.messages.size(), 1);
 }
 
@@ -146,13 +146,13 @@ TEST(setDbPassword, SetsChangesAndRemovesWithoutPlaintextOnDisk) {
     const QString file = makeBudgetFile(dir, "b.qlyf");
     ScriptedPrompter prompter;
     BudgetSession dm(prompter);
-    dm.setCurrentBudgetFile(BudgetFileEntry{file, "b"});
-    ASSERT_TRUE(dm.loadDatabase().ok());
+    dm.file().setCurrent(BudgetFileEntry{file, "b"});
+    ASSERT_TRUE(dm.file().open().ok());
     EXPECT_TRUE(readBytes(file).contains(kNote.toUtf8()));
 
-    EXPECT_TRUE(dm.setDbPassword("first"));
-    EXPECT_FALSE(dm.dirty);
-    EXPECT_FALSE(dm.checkConnection());
+    EXPECT_TRUE(dm.file().changePassword("first"));
+    EXPECT_FALSE(dm.file().isDirty());
+    EXPECT_FALSE(dm.file().isOpen());
     const QByteArray locked = readBytes(file);
     EXPECT_FALSE(locked.startsWith("SQLite format 3"));
     EXPECT_FALSE(locked.contains("Birthday"));
@@ -160,19 +160,19 @@ TEST(setDbPassword, SetsChangesAndRemovesWithoutPlaintextOnDisk) {
     for (const QString& leftover : {file + "-journal", file + "-wal"})
         EXPECT_FALSE(QFile::exists(leftover));
 
-    ASSERT_TRUE(dm.loadDatabase().ok());
+    ASSERT_TRUE(dm.file().open().ok());
     EXPECT_EQ(noteOf(dm), kNote);
-    EXPECT_TRUE(dm.setDbPassword("second"));
+    EXPECT_TRUE(dm.file().changePassword("second"));
     BudgetConnection probe;
     EXPECT_EQ(probe.open(file, "first").status, OpenStatus::WrongPassword);
     EXPECT_TRUE(probe.open(file, "second").ok());
     probe.close();
 
-    ASSERT_TRUE(dm.loadDatabase().ok());
-    EXPECT_TRUE(dm.setDbPassword(""));
-    EXPECT_EQ(dm.password, "");
+    ASSERT_TRUE(dm.file().open().ok());
+    EXPECT_TRUE(dm.file().changePassword(""));
+    EXPECT_EQ(dm.file().password(), "");
     EXPECT_TRUE(readBytes(file).startsWith("SQLite format 3"));
-    ASSERT_TRUE(dm.loadDatabase().ok());
+    ASSERT_TRUE(dm.file().open().ok());
     EXPECT_EQ(noteOf(dm), kNote);
     EXPECT_EQ(prompter.passwordPrompts, 0);
 }
@@ -182,27 +182,27 @@ TEST(setDbPassword, FailureKeepsTheOldPasswordAndDirty) {
     const QString file = makeBudgetFile(dir, "b.qlyf", "pw");
     ScriptedPrompter prompter;
     BudgetSession dm(prompter);
-    dm.password = "pw";
-    dm.setCurrentBudgetFile(BudgetFileEntry{file, "b"});
-    ASSERT_TRUE(dm.loadDatabase().ok());
+    dm.file().setPassword("pw");
+    dm.file().setCurrent(BudgetFileEntry{file, "b"});
+    ASSERT_TRUE(dm.file().open().ok());
     {
         // Someone changes the password underneath.
         SqliteDatabase other;
         ASSERT_TRUE(openBudgetFile(other, file, "pw", OpenMode::Shared).ok());
         other.rekey("elsewhere");
     }
-    EXPECT_FALSE(dm.setDbPassword("new"));
-    EXPECT_TRUE(dm.dirty);
-    EXPECT_EQ(dm.password, "pw");
+    EXPECT_FALSE(dm.file().changePassword("new"));
+    EXPECT_TRUE(dm.file().isDirty());
+    EXPECT_EQ(dm.file().password(), "pw");
     EXPECT_EQ(prompter.messages.size(), 1);
 }
 
 TEST(setDbPassword, NothingHappensWithoutConnection) {
     ScriptedPrompter prompter;
     BudgetSession dm(prompter);
-    EXPECT_FALSE(dm.setDbPassword("x"));
-    EXPECT_FALSE(dm.dirty);
-    EXPECT_FALSE(dm.compactDatabase());
+    EXPECT_FALSE(dm.file().changePassword("x"));
+    EXPECT_FALSE(dm.file().isDirty());
+    EXPECT_FALSE(dm.file().compact());
 }
 
 TEST(createDataBaseFile, FailureAsksWhetherToReportIt) {
@@ -211,20 +211,22 @@ TEST(createDataBaseFile, FailureAsksWhetherToReportIt) {
     const QString impossible = dir.path("plainfile/b.qlyf"); // a file is no folder, even for root
     ScriptedPrompter prompter;
     BudgetSession dm(prompter);
-    EXPECT_FALSE(dm.createDataBaseFile(impossible));
+    EXPECT_FALSE(dm.file().create(impossible));
     ASSERT_EQ(prompter.questions.size(), 1);
     EXPECT_TRUE(prompter.questions[0].startsWith(
         "The application has tried to create a database file and received this message: "));
     EXPECT_TRUE(prompter.questions[0].endsWith(" Would you like to report it?"));
     prompter.yesNoAnswers = {true};
-    EXPECT_THROW(dm.createDataBaseFile(impossible), DatabaseError);
+    const Result reported = dm.file().create(impossible);
+    EXPECT_FALSE(reported.ok);
+    EXPECT_FALSE(reported.message.isEmpty());
 
     // An existing file is never replaced.
     const QString existing = makeBudgetFile(dir, "b.qlyf");
     const QByteArray before = readBytes(existing);
-    EXPECT_FALSE(dm.createDataBaseFile(existing));
+    EXPECT_FALSE(dm.file().create(existing));
     EXPECT_EQ(readBytes(existing), before);
-    EXPECT_TRUE(dm.createDataBaseFile(dir.path("new.qlyf")));
+    EXPECT_TRUE(dm.file().create(dir.path("new.qlyf")));
     EXPECT_TRUE(readBytes(dir.path("new.qlyf")).startsWith("SQLite format 3"));
 }
 

@@ -103,7 +103,7 @@ TEST_P(FormatTest, ObjectReceivesTheLinesOfItsSection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguageFile, FormatTest, ::testing::ValuesIn(kFormatCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(LanguageFile, RawLinesKeepEmptyLinesAndRoundTripTheEnglishFile) {
     const QByteArray english =

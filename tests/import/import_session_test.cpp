@@ -26,11 +26,11 @@ protected:
     void SetUp() override {
         Clock::set(QDateTime(QDate(2024, 5, 20), QTime(10, 30)));
         ASSERT_TRUE(createBudgetFile(m_dir.path("b.qlyf")).ok);
-        m_dm.setCurrentBudgetFile(BudgetFileEntry{m_dir.path("b.qlyf"), "b"});
-        ASSERT_TRUE(m_dm.loadDatabase().ok());
+        m_dm.file().setCurrent(BudgetFileEntry{m_dir.path("b.qlyf"), "b"});
+        ASSERT_TRUE(m_dm.file().open().ok());
         m_food = addCategory("Food", ctExpense);
         m_salary = addCategory("Salary", ctIncome);
-        m_dm.dirty = false;
+        m_dm.file().setDirty(false);
     }
     void TearDown() override { Clock::set(std::nullopt); }
 
@@ -39,7 +39,8 @@ protected:
         c.name = name;
         c.categoryType = type;
         c.backColor = clWindow;
-        return m_dm.addCategory(c, true);
+        EXPECT_TRUE(m_dm.categories().add(c, true).ok);
+        return c.id;
     }
 
     // One statement line in account, handed to the session as a reader would.
@@ -72,7 +73,7 @@ protected:
     }
 
     QStringList rows(const QString& sql) {
-        SqliteStatement st = m_dm.database().prepare(sql);
+        SqliteStatement st = m_dm.file().database().prepare(sql);
         QStringList rows;
         while (st.step()) {
             QStringList fields;
@@ -180,7 +181,7 @@ TEST_F(ImportSessionTest, QIFLinesWithCategoryByNameAreStoredTyped) {
         EXPECT_EQ(stored.stored, 3);
         EXPECT_EQ(stored.lastId, session.lines()[2].transaction.id);
     }
-    EXPECT_TRUE(m_dm.dirty);
+    EXPECT_TRUE(m_dm.file().isDirty());
     EXPECT_EQ(rows("SELECT tdate, typeid, inflow, outflow, catid, notes FROM transactions "
                    "WHERE tid <= 3 ORDER BY tid"),
               QStringList({QString("2024-03-15|1|0|125000|%1|Grocer: Weekly shop").arg(m_food),
@@ -246,7 +247,7 @@ TEST_F(ImportSessionTest, CardPaymentsAreUntickedButNotImported) {
 TEST_F(ImportSessionTest, ChosenCategoriesAreLearntAndApplied) {
     StatementAccount account("bank.ofx");
     // An older pattern matches MAIN ST lines before anything learnt now.
-    m_dm.database().execute("INSERT INTO catimle (patterntype, pattern, catid, vorder) "
+    m_dm.file().database().execute("INSERT INTO catimle (patterntype, pattern, catid, vorder) "
                            "VALUES (0, ' main st ', " +
                            QString::number(m_salary) + ", 1)");
     ImportSession session(m_dm.importTarget());
@@ -261,7 +262,7 @@ TEST_F(ImportSessionTest, ChosenCategoriesAreLearntAndApplied) {
     session.setCategoryItem(0, m_food);
     EXPECT_EQ(rows("SELECT patterntype, pattern, catid FROM catimle WHERE vorder IS NULL"),
               QStringList{QString("0|STORE 42|%1").arg(m_food)});
-    EXPECT_TRUE(m_dm.dirty);
+    EXPECT_TRUE(m_dm.file().isDirty());
     const auto& lines = session.lines();
     EXPECT_EQ(lines[0].transaction.category, m_food);
     EXPECT_EQ(lines[1].transaction.category, m_salary); // kept: it had a category already
@@ -290,7 +291,7 @@ TEST_F(ImportSessionTest, ChosenCategoriesAreLearntAndApplied) {
 }
 
 TEST_F(ImportSessionTest, WithoutLearnNothingIsLearntOrApplied) {
-    m_dm.database().execute("INSERT INTO catimle (patterntype, pattern, catid) VALUES (0, "
+    m_dm.file().database().execute("INSERT INTO catimle (patterntype, pattern, catid) VALUES (0, "
                            "'KIOSK', " +
                            QString::number(m_food) + ")");
     StatementAccount account("bank.ofx");
@@ -314,7 +315,7 @@ TEST_F(ImportSessionTest, WithoutLearnNothingIsLearntOrApplied) {
 }
 
 TEST_F(ImportSessionTest, PatternsKeepTheirStoredOrder) {
-    auto& db = m_dm.database();
+    auto& db = m_dm.file().database();
     db.execute(QString("INSERT INTO catimle (patterntype, pattern, catid, vorder) VALUES "
                        "(0, 'SHOP', %1, 2), (1, 'SHOP 7', %2, 1), (0, 'BAKERY', %1, NULL), "
                        "(0, '', %2, 0)")
@@ -345,7 +346,7 @@ TEST_F(ImportSessionTest, AFailedStoreStoresNothing) {
     deliver(session, account, -2, "BOOM", "R2");
     deliver(session, account, -3, "third", "R3");
     finish(session);
-    m_dm.database().execute("CREATE TEMP TRIGGER refuse BEFORE INSERT ON transactions "
+    m_dm.file().database().execute("CREATE TEMP TRIGGER refuse BEFORE INSERT ON transactions "
                            "WHEN NEW.notes = 'BOOM' BEGIN SELECT RAISE(ABORT, 'refused'); END");
     const ImportStoreResult failed = session.addImportedTransactions();
     EXPECT_FALSE(failed.ok());
@@ -353,14 +354,14 @@ TEST_F(ImportSessionTest, AFailedStoreStoresNothing) {
     EXPECT_EQ(rows("SELECT count(*) FROM transactions"), QStringList{"0"});
     EXPECT_EQ(session.lines()[0].transaction.id, 0);
 
-    m_dm.database().execute("DROP TRIGGER refuse");
+    m_dm.file().database().execute("DROP TRIGGER refuse");
     const ImportStoreResult stored = session.addImportedTransactions();
     ASSERT_TRUE(stored.ok());
     EXPECT_EQ(stored.stored, 3);
     EXPECT_EQ(rows("SELECT reference FROM transactions ORDER BY tid"),
               QStringList({"R1", "R2", "R3"}));
 
-    m_dm.dbConnectionClose();
+    m_dm.file().close();
     EXPECT_EQ(session.addImportedTransactions().status, ImportStoreResult::Status::NotConnected);
 }
 

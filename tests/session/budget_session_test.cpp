@@ -1,5 +1,6 @@
 #include "app/clock.h"
 #include "app/settings_store.h"
+#include "session/application.h"
 #include "session/budget_session.h"
 #include "support/temp_home.h"
 #include "update/self_updater.h"
@@ -25,8 +26,9 @@ struct SessionRun {
     ScriptedPrompter prompter;
     SettingsStore storage;
     BudgetSession dm{prompter, &storage};
-    BudgetSession::StartResult start(const QString& instance = "quillory-test") {
-        return dm.dataModuleCreate(
+    Application app{dm};
+    Application::StartResult start(const QString& instance = "quillory-test") {
+        return app.start(
             {{}, true, instance + QString::number(QCoreApplication::applicationPid())});
     }
 };
@@ -36,15 +38,15 @@ TEST(Startup, FirstStartCreatesTheDefaultBudgetFileAndASecondFindsIt) {
     const QString budget = home.documentsFolder() + "/Quillory/quillory.qlyf";
     {
         SessionRun run;
-        ASSERT_EQ(run.start(), BudgetSession::StartResult::Ready);
+        ASSERT_EQ(run.start(), Application::StartResult::Ready);
         EXPECT_TRUE(QFileInfo(home.documentsFolder() + "/Quillory").isDir());
         EXPECT_TRUE(QFileInfo::exists(budget));
-        EXPECT_TRUE(run.dm.checkConnection());
-        EXPECT_EQ(run.dm.currentBudgetFile()->alias, "My Finances");
-        EXPECT_EQ(run.dm.registry().defaultBudgetFileName(), budget);
-        EXPECT_EQ(run.dm.launchCounter, 1);
-        EXPECT_EQ(run.dm.recurrenceTypes().recurrenceTypes().size(), 15);
-        run.dm.dataModuleDestroy();
+        EXPECT_TRUE(run.dm.file().isOpen());
+        EXPECT_EQ(run.dm.file().current()->alias, "My Finances");
+        EXPECT_EQ(run.app.registry().defaultBudgetFileName(), budget);
+        EXPECT_EQ(run.app.launchCount(), 1);
+        EXPECT_EQ(run.dm.recurring().recurrenceTypes().recurrenceTypes().size(), 15);
+        run.app.shutdown();
     }
     const QByteArray settings = readBytes(settingsFile(home));
     EXPECT_TRUE(settings.contains("launches=1")) << settings.toStdString();
@@ -52,11 +54,11 @@ TEST(Startup, FirstStartCreatesTheDefaultBudgetFileAndASecondFindsIt) {
     EXPECT_TRUE(settings.contains("Alias=My Finances"));
     {
         SessionRun run;
-        ASSERT_EQ(run.start(), BudgetSession::StartResult::Ready);
-        EXPECT_EQ(run.dm.dbFileName(), budget);
-        EXPECT_EQ(run.dm.registry().budgetFileList().count(), 1);
-        EXPECT_EQ(run.dm.launchCounter, 2);
-        run.dm.dataModuleDestroy();
+        ASSERT_EQ(run.start(), Application::StartResult::Ready);
+        EXPECT_EQ(run.dm.file().fileName(), budget);
+        EXPECT_EQ(run.app.registry().budgetFileList().count(), 1);
+        EXPECT_EQ(run.app.launchCount(), 2);
+        run.app.shutdown();
     }
     EXPECT_TRUE(readBytes(settingsFile(home)).contains("launches=2"));
     EXPECT_EQ(QDir(home.documentsFolder() + "/Quillory").entryList(QDir::Files),
@@ -66,38 +68,39 @@ TEST(Startup, FirstStartCreatesTheDefaultBudgetFileAndASecondFindsIt) {
 TEST(Startup, ASecondInstanceHandsOverAndLeavesNoTrace) {
     TempHome home;
     SessionRun first;
-    ASSERT_EQ(first.start(), BudgetSession::StartResult::Ready);
+    ASSERT_EQ(first.start(), Application::StartResult::Ready);
     QStringList received;
-    QObject::connect(first.dm.singleInstance(), &SingleInstance::activationRequested,
+    QObject::connect(first.app.singleInstance(), &SingleInstance::activationRequested,
                      [&](const QStringList& args) { received = args; });
     const QByteArray settings = readBytes(settingsFile(home));
 
     ScriptedPrompter prompter;
     SettingsStore storage;
     BudgetSession second(prompter, &storage);
-    const BudgetSession::StartResult result = second.dataModuleCreate(
+    Application secondApp(second);
+    const Application::StartResult result = secondApp.start(
         {{"some", "args"},
          true,
          "quillory-test" + QString::number(QCoreApplication::applicationPid())});
-    EXPECT_EQ(result, BudgetSession::StartResult::AnotherInstance);
+    EXPECT_EQ(result, Application::StartResult::AnotherInstance);
     QElapsedTimer timer;
     timer.start();
     while (received.isEmpty() && timer.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(received, (QStringList{"some", "args"}));
     EXPECT_EQ(readBytes(settingsFile(home)), settings);
-    first.dm.dataModuleDestroy();
+    first.app.shutdown();
 }
 
 class Backups : public ::testing::Test {
 protected:
     void SetUp() override {
         Clock::set(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
-        ASSERT_EQ(m_run.start(), BudgetSession::StartResult::Ready);
-        ASSERT_TRUE(m_run.dm.checkConnection());
+        ASSERT_EQ(m_run.start(), Application::StartResult::Ready);
+        ASSERT_TRUE(m_run.dm.file().isOpen());
     }
     void TearDown() override {
-        m_run.dm.dataModuleDestroy();
+        m_run.app.shutdown();
         Clock::set(std::nullopt);
     }
     QStringList history() {
@@ -109,7 +112,7 @@ protected:
         Category c;
         c.name = "Food";
         c.categoryType = 1;
-        m_run.dm.addCategory(c, true);
+        m_run.dm.categories().add(c, true);
     }
 
     TempHome m_home;
@@ -118,15 +121,15 @@ protected:
 
 TEST_F(Backups, NamesWithinOneSecondAndTheBoundedHistory) {
     BudgetSession& dm = m_run.dm;
-    EXPECT_FALSE(dm.doBackup(false)); // nothing changed
+    EXPECT_FALSE(dm.backup().make(false)); // nothing changed
     EXPECT_TRUE(history().isEmpty());
 
     const QString folder = m_home.documentsFolder() + "/Quillory/Backup/";
     change();
-    EXPECT_TRUE(dm.doBackup(false));
-    EXPECT_FALSE(dm.dirty);
-    EXPECT_TRUE(dm.doBackup(true));
-    EXPECT_TRUE(dm.doBackup(true));
+    EXPECT_TRUE(dm.backup().make(false));
+    EXPECT_FALSE(dm.file().isDirty());
+    EXPECT_TRUE(dm.backup().make(true));
+    EXPECT_TRUE(dm.backup().make(true));
     EXPECT_EQ(history(), (QStringList{folder + "quillory_backup_20240305_140709.qlyf",
                                       folder + "quillory_backup_20240305_140709_1.qlyf",
                                       folder + "quillory_backup_20240305_140709_2.qlyf"}));
@@ -137,13 +140,13 @@ TEST_F(Backups, NamesWithinOneSecondAndTheBoundedHistory) {
     copy.close();
 
     for (int i = 0; i < 2; ++i)
-        EXPECT_TRUE(dm.doBackup(true));
+        EXPECT_TRUE(dm.backup().make(true));
     const QStringList five = history();
     ASSERT_EQ(five.size(), 4); // three older copies besides the newest
     Clock::set(QDateTime(QDate(2024, 3, 5), QTime(14, 8, 0)));
     m_run.storage.writeInteger("Backup\\Histories", 1);
-    dm.readBackupSettings(true);
-    EXPECT_TRUE(dm.doBackup(true));
+    dm.backup().readSettings(true);
+    EXPECT_TRUE(dm.backup().make(true));
     EXPECT_EQ(history(),
               (QStringList{five.last(), folder + "quillory_backup_20240305_140800.qlyf"}));
     for (const QString& gone : five.mid(0, 3))
@@ -154,55 +157,57 @@ TEST_F(Backups, NamesWithinOneSecondAndTheBoundedHistory) {
 TEST_F(Backups, AnEmptyStoredLocationAsksAgainButCopiesIntoTheDefaultFolder) {
     BudgetSession& dm = m_run.dm;
     m_run.storage.writeString("Backup\\Location", "");
-    dm.readBackupSettings(true);
-    EXPECT_FALSE(dm.backupSettingsSet);
+    dm.backup().readSettings(true);
+    EXPECT_FALSE(dm.backup().isConfigured());
     change();
-    ASSERT_TRUE(dm.doBackup(false));
-    EXPECT_TRUE(dm.lastBackupFileName.startsWith(m_home.documentsFolder() + "/Quillory/Backup/"))
-        << dm.lastBackupFileName.toStdString();
+    ASSERT_TRUE(dm.backup().make(false));
+    EXPECT_TRUE(dm.backup().lastCopy().startsWith(m_home.documentsFolder() + "/Quillory/Backup/"))
+        << dm.backup().lastCopy().toStdString();
 }
 
 TEST_F(Backups, AFailedCopyChangesNothing) {
     BudgetSession& dm = m_run.dm;
     change();
-    EXPECT_TRUE(dm.doBackup(true));
+    EXPECT_TRUE(dm.backup().make(true));
     const QStringList before = history();
-    const QByteArray budget = readBytes(dm.dbFileName());
+    const QByteArray budget = readBytes(dm.file().fileName());
     writeBytes(m_home.path("not-a-folder"), "x");
-    dm.backupSettings.location = m_home.path("not-a-folder") + "/";
+    BackupSettings settings = dm.backup().settings();
+    settings.location = m_home.path("not-a-folder") + "/";
+    dm.backup().setSettings(settings);
     change();
-    EXPECT_FALSE(dm.doBackup(false));
-    EXPECT_TRUE(dm.dirty); // the change still wants its copy
+    EXPECT_FALSE(dm.backup().make(false));
+    EXPECT_TRUE(dm.file().isDirty()); // the change still wants its copy
     EXPECT_EQ(history(), before);
     EXPECT_TRUE(QFileInfo::exists(before.first()));
-    dm.initData();
-    EXPECT_EQ(dm.categories().count(), 2);
+    dm.load();
+    EXPECT_EQ(dm.categories().cache().count(), 2);
 }
 
 TEST_F(Backups, RestoreTrashesThePreviousFileAndSaveCopyWritesElsewhere) {
     BudgetSession& dm = m_run.dm;
     change();
-    ASSERT_TRUE(dm.doBackup(true));
-    const QString backup = dm.lastBackupFileName;
+    ASSERT_TRUE(dm.backup().make(true));
+    const QString backup = dm.backup().lastCopy();
     change(); // a second category after the backup
-    const QString budget = dm.dbFileName();
+    const QString budget = dm.file().fileName();
 
-    ASSERT_TRUE(dm.restoreDatabase(backup, budget));
-    dm.initData();
-    EXPECT_EQ(dm.categories().count(), 1);
+    ASSERT_TRUE(dm.backup().restore(backup, budget));
+    dm.load();
+    EXPECT_EQ(dm.categories().cache().count(), 1);
     const QStringList trashed = QDir(m_home.path(".local/share/Trash/files")).entryList(QDir::Files);
     ASSERT_EQ(trashed.size(), 1);
     EXPECT_TRUE(trashed.first().startsWith("quillory.~qlyf"));
     EXPECT_FALSE(QFileInfo::exists(budget + "~"));
 
-    EXPECT_FALSE(dm.restoreDatabase(m_home.path("missing.qlyf"), budget));
+    EXPECT_FALSE(dm.backup().restore(m_home.path("missing.qlyf"), budget));
     EXPECT_TRUE(QFileInfo::exists(budget));
 
     const QString copy = m_home.path("elsewhere.qlyf");
     writeBytes(copy, "an older file there");
-    EXPECT_TRUE(dm.saveDatabaseCopyTo(copy));
+    EXPECT_TRUE(dm.backup().saveCopyTo(copy));
     EXPECT_EQ(readBytes(copy), readBytes(budget));
-    EXPECT_FALSE(dm.saveDatabaseCopyTo(budget));
+    EXPECT_FALSE(dm.backup().saveCopyTo(budget));
     EXPECT_TRUE(QFileInfo::exists(budget));
 }
 
@@ -212,22 +217,22 @@ TEST_F(Backups, RestoreLastTransactionFallsBackToTheLatestDay) {
         Transaction t;
         t.date = dateToDayNumber(date);
         t.transactionType = ttExpense;
-        dm.addTransactionToDb(t);
+        dm.transactions().add(t);
     }
     DayNumber shown = 0;
     auto showMonth = [&](DayNumber day) {
         shown = day;
         std::vector<RecordTable::Row> rows;
-        for (const auto& row : dm.transactions(day - 19, day + 11))
-            rows.push_back(BudgetSession::transactionToRow(row));
-        dm.transactionsTable().load(rows);
+        for (const auto& row : dm.transactions().list(day - 19, day + 11))
+            rows.push_back(SessionTransactions::toRow(row));
+        dm.transactions().table().load(rows);
     };
     m_run.storage.writeInteger("My Finances_LastTransaction", 999);
-    dm.restoreLastTransactionId(showMonth);
+    dm.transactions().restoreLastId(showMonth);
     EXPECT_EQ(shown, dateToDayNumber(QDate(2024, 1, 20)));
-    EXPECT_EQ(dm.transactionsTable().value(u"tdate").toDouble(), shown);
+    EXPECT_EQ(dm.transactions().table().value(u"tdate").toDouble(), shown);
 
-    dm.saveCurrentTransactionId();
+    dm.transactions().saveCurrentId();
     EXPECT_EQ(m_run.storage.readInteger("My Finances_LastTransaction", 0), 2);
 }
 
@@ -236,43 +241,43 @@ TEST(Startup, ShutdownBacksUpOnlyAfterAChangeAndSwitchingFilesForgetsThePassword
     const QString backups = home.documentsFolder() + "/Quillory/Backup";
     {
         SessionRun run;
-        ASSERT_EQ(run.start(), BudgetSession::StartResult::Ready);
-        EXPECT_TRUE(run.dm.categoryList(0)->empty());
+        ASSERT_EQ(run.start(), Application::StartResult::Ready);
+        EXPECT_TRUE(run.dm.categories().list(0)->empty());
         Category food;
         food.name = "Food";
         food.categoryType = ctExpense;
-        run.dm.addCategory(food, true);
-        run.dm.dataModuleDestroy();
+        run.dm.categories().add(food, true);
+        run.app.shutdown();
     }
     EXPECT_EQ(QDir(backups).entryList(QDir::Files).size(), 1);
 
     SessionRun run;
-    ASSERT_EQ(run.start(), BudgetSession::StartResult::Ready);
-    BudgetFileRegistry& registry = run.dm.registry();
+    ASSERT_EQ(run.start(), Application::StartResult::Ready);
+    BudgetFileRegistry& registry = run.app.registry();
     const QString second = home.documentsFolder() + "/Quillory/second.qlyf";
-    ASSERT_TRUE(run.dm.createDataBaseFile(second));
+    ASSERT_TRUE(run.dm.file().create(second));
     BudgetFileEntry* other = registry.addBudgetFile(second, "Second");
     BudgetFileEntry* first = registry.currentBudgetFile();
     ASSERT_TRUE(first);
-    EXPECT_FALSE(run.dm.changeDatabaseTo(other));
-    run.dm.initData();
-    ASSERT_TRUE(run.dm.setDbPassword("pw"));
-    run.dm.initData(); // the full reload uses the new password
-    EXPECT_TRUE(run.dm.checkConnection());
+    EXPECT_FALSE(run.app.openBudgetFile(other));
+    run.dm.load();
+    ASSERT_TRUE(run.dm.file().changePassword("pw"));
+    run.dm.load(); // the full reload uses the new password
+    EXPECT_TRUE(run.dm.file().isOpen());
     EXPECT_EQ(run.prompter.passwordPrompts, 0);
 
-    run.dm.changeDatabaseTo(first);
-    run.dm.initData();
-    EXPECT_TRUE(run.dm.checkConnection());
-    EXPECT_EQ(run.dm.password, "");
-    run.dm.changeDatabaseTo(other);
+    run.app.openBudgetFile(first);
+    run.dm.load();
+    EXPECT_TRUE(run.dm.file().isOpen());
+    EXPECT_EQ(run.dm.file().password(), "");
+    run.app.openBudgetFile(other);
     run.prompter.passwordAnswers = {"pw"};
     const int promptsBefore = run.prompter.passwordPrompts;
-    run.dm.initData();
-    EXPECT_TRUE(run.dm.checkConnection());
+    run.dm.load();
+    EXPECT_TRUE(run.dm.file().isOpen());
     EXPECT_EQ(run.prompter.passwordPrompts, promptsBefore + 1); // asked again after the switch
     EXPECT_EQ(run.storage.readString("DB", ""), home.documentsFolder() + "/Quillory/quillory.qlyf");
-    run.dm.dataModuleDestroy();
+    run.app.shutdown();
     // A successful password change clears Dirty: no copy with the new password at shutdown.
     EXPECT_EQ(QDir(backups).entryList(QDir::Files).size(), 1);
 }
@@ -297,11 +302,12 @@ TEST(Startup, InitialCategorySetupStoresTheChosenCategories) {
     SetupPrompter prompter;
     SettingsStore storage;
     BudgetSession dm(prompter, &storage);
-    EXPECT_FALSE(dm.categoriesInitialSetup()); // no budget file open
-    ASSERT_EQ(dm.dataModuleCreate({{}, false, {}}), BudgetSession::StartResult::Ready);
-    EXPECT_TRUE(dm.categoriesInitialSetup());
-    EXPECT_EQ(dm.categories().count(), 3); // the dialog's own check sees only the stored ones
-    dm.dataModuleDestroy();
+    Application app(dm);
+    EXPECT_FALSE(dm.categories().initialSetup()); // no budget file open
+    ASSERT_EQ(app.start({{}, false, {}}), Application::StartResult::Ready);
+    EXPECT_TRUE(dm.categories().initialSetup());
+    EXPECT_EQ(dm.categories().cache().count(), 3); // the dialog's own check sees only the stored ones
+    app.shutdown();
 }
 
 struct RecordingUpdater final : IUpdater {

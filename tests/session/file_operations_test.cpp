@@ -20,14 +20,14 @@ QString makeFragmentedFile(const TempDir& dir, const QString& password) {
     EXPECT_TRUE(createBudgetFile(file).ok);
     SilentPrompter silent;
     BudgetSession dm(silent);
-    dm.setCurrentBudgetFile(BudgetFileEntry{file, "b"});
+    dm.file().setCurrent(BudgetFileEntry{file, "b"});
     if (!password.isEmpty()) {
         // Protecting rewrites the whole file; the free space has to come afterwards.
-        EXPECT_TRUE(dm.loadDatabase().ok());
-        EXPECT_TRUE(dm.setDbPassword(password));
+        EXPECT_TRUE(dm.file().open().ok());
+        EXPECT_TRUE(dm.file().changePassword(password));
     }
-    EXPECT_TRUE(dm.loadDatabase().ok());
-    SqliteDatabase& db = dm.database();
+    EXPECT_TRUE(dm.file().open().ok());
+    SqliteDatabase& db = dm.file().database();
     {
         SqliteTransaction tx(db);
         auto st = db.prepare("INSERT INTO transactions (tdate, outflow, notes) VALUES "
@@ -43,7 +43,7 @@ QString makeFragmentedFile(const TempDir& dir, const QString& password) {
 }
 
 QStringList notesOf(BudgetSession& dm) {
-    auto st = dm.database().prepare("SELECT notes FROM transactions ORDER BY tid");
+    auto st = dm.file().database().prepare("SELECT notes FROM transactions ORDER BY tid");
     QStringList notes;
     while (st.step())
         notes.append(st.text(0));
@@ -72,13 +72,13 @@ TEST(compactDatabase, KeepsPasswordAndDataAndShrinksTheFile) {
 
     ScriptedPrompter prompter;
     BudgetSession dm(prompter);
-    dm.password = "pw";
-    dm.setCurrentBudgetFile(BudgetFileEntry{file, "b"});
-    ASSERT_TRUE(dm.loadDatabase().ok());
+    dm.file().setPassword("pw");
+    dm.file().setCurrent(BudgetFileEntry{file, "b"});
+    ASSERT_TRUE(dm.file().open().ok());
     const QStringList notes = notesOf(dm);
     ASSERT_EQ(notes.size(), 10);
 
-    EXPECT_TRUE(dm.compactDatabase());
+    EXPECT_TRUE(dm.file().compact());
     EXPECT_TRUE(prompter.messages.isEmpty());
     EXPECT_LT(QFileInfo(file).size(), before / 4);
     EXPECT_FALSE(QFile::exists(getTemporaryName(file)));
@@ -87,7 +87,7 @@ TEST(compactDatabase, KeepsPasswordAndDataAndShrinksTheFile) {
 
     BudgetConnection probe;
     EXPECT_EQ(probe.open(file, "").status, OpenStatus::WrongPassword);
-    ASSERT_TRUE(dm.loadDatabase().ok());
+    ASSERT_TRUE(dm.file().open().ok());
     EXPECT_EQ(notesOf(dm), notes);
 }
 
@@ -100,13 +100,13 @@ TEST(compactDatabase, AnInterruptedCompactLeavesTheOriginalInPlace) {
     const CompactInto interruptions[] = {
         [](const QString&, const QString& to, const QString&) {
             writeBytes(to, {}); // the copy was created but never written
-            return FileResult{true, {}};
+            return Result{true, {}};
         },
         [](const QString&, const QString&, const QString&) {
-            return FileResult{true, {}}; // the copy never appeared
+            return Result{true, {}}; // the copy never appeared
         },
         [](const QString&, const QString&, const QString&) {
-            return FileResult{false, "disk full"};
+            return Result{false, "disk full"};
         },
     };
     for (const CompactInto& interrupted : interruptions) {
@@ -122,18 +122,18 @@ TEST(backupCompactDatabase, RefusesToOverwriteAndReportsFailures) {
     const QString file = makeFragmentedFile(dir, "pw");
     ScriptedPrompter prompter;
     BudgetSession dm(prompter);
-    dm.password = "pw";
+    dm.file().setPassword("pw");
     writeBytes(dir.path("taken.qlyf"), "mine");
-    EXPECT_FALSE(dm.backupCompactDatabase(file, dir.path("taken.qlyf")));
+    EXPECT_FALSE(dm.file().compactInto(file, dir.path("taken.qlyf")));
     EXPECT_EQ(readBytes(dir.path("taken.qlyf")), "mine");
     EXPECT_EQ(prompter.messages.size(), 1);
 
-    dm.password = "wrong";
-    EXPECT_FALSE(dm.backupCompactDatabase(file, dir.path("copy.qlyf")));
+    dm.file().setPassword("wrong");
+    EXPECT_FALSE(dm.file().compactInto(file, dir.path("copy.qlyf")));
     EXPECT_FALSE(QFile::exists(dir.path("copy.qlyf")));
 
-    dm.password = "pw";
-    EXPECT_TRUE(dm.backupCompactDatabase(file, dir.path("copy.qlyf")));
+    dm.file().setPassword("pw");
+    EXPECT_TRUE(dm.file().compactInto(file, dir.path("copy.qlyf")));
     BudgetConnection probe;
     EXPECT_TRUE(probe.open(dir.path("copy.qlyf"), "pw").ok());
 }

@@ -85,7 +85,7 @@ TEST_F(GuiTest, AddNewCategoryFromTheEditor) {
     });
     Q_EMIT combo->activated(combo->count() - 1);
     EXPECT_EQ(combo->currentText(), "Books");
-    EXPECT_TRUE(app.dm().checkCategoryNameExists("Books"));
+    EXPECT_TRUE(app.dm().categories().nameExists("Books"));
     // The quick-add box knows it too.
     EXPECT_GE(app.window().sideBar()->cbAddCategory->findText("Books"), 0);
 }
@@ -181,7 +181,7 @@ TEST_F(GuiTest, ProtectedBudgetFileOpensThroughThePasswordPrompt) {
         app.window().findChild<QAction*>("mnSetPassword")->trigger();
         EXPECT_EQ(ui::hooks::shownMessages().last(),
                   "New password has been set for current database.");
-        EXPECT_TRUE(app.dm().checkConnection());
+        EXPECT_TRUE(app.dm().file().isOpen());
     }
     // The next start asks for it, and asks again after a wrong one.
     ui::hooks::pushDialog([](QDialog& d) {
@@ -195,7 +195,7 @@ TEST_F(GuiTest, ProtectedBudgetFileOpensThroughThePasswordPrompt) {
         return d.result();
     });
     RunningApp again;
-    EXPECT_TRUE(again.dm().checkConnection());
+    EXPECT_TRUE(again.dm().file().isOpen());
 }
 
 TEST_F(GuiTest, SwitchingLanguageRetranslatesTheOpenWindows) {

@@ -203,7 +203,7 @@ TEST_F(GuiTest, CtrlFFocusesTheSearchBoxExceptOnOverview) {
 
 TEST_F(GuiTest, CaptionNamesTheBudgetFile) {
     RunningApp app;
-    EXPECT_EQ(app.window().windowTitle(), app.dm().currentBudgetFile()->alias + " - Quillory");
+    EXPECT_EQ(app.window().windowTitle(), app.dm().file().current()->alias + " - Quillory");
 }
 
 } // namespace

@@ -151,7 +151,7 @@ TEST_F(GuiTest, ChangeCategoryMenuListsTheRowsTypeAndSetsIt) {
     EXPECT_EQ(columnTexts(w, 1), QStringList{"Car"});
     Transaction stored;
     ASSERT_TRUE(
-        app.dm().transactionData(app.dm().transactionsTable().value(u"tid").toInt(), stored));
+        app.dm().transactions().find(app.dm().transactions().table().value(u"tid").toInt(), stored));
     EXPECT_EQ(stored.category, car);
 }
 

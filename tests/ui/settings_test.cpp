@@ -66,9 +66,9 @@ TEST_F(GuiTest, BudgetFileItemsOfTheFileMenu) {
     EXPECT_TRUE(items().isEmpty());
     EXPECT_FALSE(w.findChild<QAction*>("mnOpenCurrent")->isVisible());
     EXPECT_TRUE(w.findChild<QAction*>("mnCompact")->isEnabled());
-    auto& registry = app.dm().registry();
+    auto& registry = app.app().registry();
     registry.addBudgetFile(m_home.path("b.qlyf"), "Second");
-    EXPECT_EQ(items(), (QStringList{"Open " + app.dm().currentBudgetFile()->alias, "Open Second"}));
+    EXPECT_EQ(items(), (QStringList{"Open " + app.dm().file().current()->alias, "Open Second"}));
     registry.addBudgetFile(m_home.path("c.qlyf"), "Third");
     registry.addBudgetFile(m_home.path("d.qlyf"), "Fourth");
     Q_EMIT file->aboutToShow();
@@ -88,12 +88,12 @@ TEST_F(GuiTest, SaveCopyAndCompactReportAndReopen) {
     EXPECT_EQ(ui::hooks::shownMessages().last(), "The database copy was saved.");
     EXPECT_TRUE(QFileInfo::exists(copy));
     // A copy onto the open file itself is refused.
-    ui::hooks::pushFileName(app.dm().dbFileName());
+    ui::hooks::pushFileName(app.dm().file().fileName());
     w.findChild<QAction*>("mnSaveCopy")->trigger();
     EXPECT_EQ(ui::hooks::shownMessages().last(), "The database copy was not completed.");
     w.findChild<QAction*>("mnCompact")->trigger();
     EXPECT_EQ(ui::hooks::shownMessages().last(), "The database is compacted.");
-    EXPECT_TRUE(app.dm().checkConnection());
+    EXPECT_TRUE(app.dm().file().isOpen());
     EXPECT_EQ(columnTexts(w, 2), QStringList{"kept"});
 }
 

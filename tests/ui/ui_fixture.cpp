@@ -9,15 +9,15 @@
 namespace quillory::test {
 
 RunningApp::RunningApp() {
-    EXPECT_EQ(m_dm.dataModuleCreate({{}, false, {}}), BudgetSession::StartResult::Ready);
-    m_window = std::make_unique<MainWindow>(m_dm);
+    EXPECT_EQ(m_app.start({{}, false, {}}), Application::StartResult::Ready);
+    m_window = std::make_unique<MainWindow>(m_app);
     m_window->show();
     QApplication::processEvents();
 }
 
 RunningApp::~RunningApp() {
     close();
-    m_dm.dataModuleDestroy();
+    m_app.shutdown();
 }
 
 void RunningApp::close() {
@@ -34,10 +34,10 @@ int RunningApp::addCategory(const QString& name, int type, ColorCode back, Color
     category.color = text;
     category.backColor = back;
     category.backColorDefault = clWindow;
-    const int id = m_dm.addCategory(category, true);
+    EXPECT_TRUE(m_dm.categories().add(category, true).ok);
     if (m_window)
         m_window->refreshAllCombos(nullptr, 0);
-    return id;
+    return category.id;
 }
 
 int RunningApp::addTransaction(const QDate& date, int type, int catid, double amount,
@@ -49,7 +49,8 @@ int RunningApp::addTransaction(const QDate& date, int type, int catid, double am
     assignAmount(t, type, amount);
     t.notes = notes;
     t.autoId = atid;
-    return m_dm.addTransactionToDb(t);
+    EXPECT_TRUE(m_dm.transactions().add(t).ok);
+    return t.id;
 }
 
 GuiTest::GuiTest() {

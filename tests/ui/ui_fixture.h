@@ -22,6 +22,7 @@ public:
 
     MainWindow& window() { return *m_window; }
     BudgetSession& dm() { return m_dm; }
+    Application& app() { return m_app; }
     SettingsStore& storage() { return m_storage; }
     // A category straight into the budget file; the window's lists follow.
     int addCategory(const QString& name, int type, ColorCode back = clWindow,
@@ -35,6 +36,7 @@ private:
     GuiPrompter m_prompter;
     SettingsStore m_storage;
     BudgetSession m_dm{m_prompter, &m_storage};
+    Application m_app{m_dm};
     std::unique_ptr<MainWindow> m_window;
 };
 

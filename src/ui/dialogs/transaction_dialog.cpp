@@ -166,12 +166,12 @@ void TransactionDialog::load(Transaction& t) {
     m_edDate->setDate(date.isValid() && date >= m_edDate->minimumDate() && date <= m_edDate->maximumDate()
                         ? date
                         : dayNumberToDate(Clock::today()));
-    m_dm.fixTransactionType(t);
+    m_dm.transactions().fixType(t);
     rbClicked(t.transactionType == ttIncome   ? m_rbInFlow
               : t.transactionType == ttRefund ? m_rbRefund
                                               : m_rbOutFlow);
     const int listType = t.transactionType == ttIncome ? ctIncome : ctExpense;
-    m_cbCategory->setCurrentIndex(m_dm.categoryIndex(listType, t.category));
+    m_cbCategory->setCurrentIndex(m_dm.categories().indexOf(listType, t.category));
     if (m_cbCategory->currentIndex() < 0)
         m_cbCategory->setCurrentIndex(0);
     m_edAmount->setValue(
@@ -186,7 +186,7 @@ void TransactionDialog::store(Transaction& t) const {
     int index = m_cbCategory->currentIndex();
     if (index >= 0 && m_cbCategory->itemData(index, CategoryCombo::IdRole).toInt() < 0)
         index = -1;
-    m_dm.assignTransaction(t, dateToDayNumber(m_edDate->date()), type, index, m_edAmount->value(),
+    m_dm.transactions().assign(t, dateToDayNumber(m_edDate->date()), type, index, m_edAmount->value(),
                           m_edNotes->toPlainText());
 }
 

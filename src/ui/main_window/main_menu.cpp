@@ -166,7 +166,7 @@ void MainWindow::buildMenus() {
 }
 
 void MainWindow::applyFileMenuState() {
-    const bool open = m_dm.checkConnection();
+    const bool open = m_dm.file().isOpen();
     m_mnBackup->setEnabled(open);
     m_mnCompact->setEnabled(open);
     m_mnSaveCopy->setEnabled(open);
@@ -185,7 +185,7 @@ void MainWindow::buildFileMenuFiles() {
         m_mnOpenFileSub->deleteLater();
         m_mnOpenFileSub = nullptr;
     }
-    BudgetFileRegistry& registry = m_dm.registry();
+    BudgetFileRegistry& registry = m_app.registry();
     const int count = registry.budgetFileList().count();
     if (count < 2)
         return;
@@ -233,12 +233,12 @@ void MainWindow::buildLanguageMenu() {
 void MainWindow::buildChangeCategoryMenu() {
     QMenu* menu = m_transactions->mnChangeCategory;
     menu->clear();
-    const RecordTable& table = m_dm.transactionsTable();
+    const RecordTable& table = m_dm.transactions().table();
     int type = 0;
     if (table.recNo() >= 0)
         type = table.value(u"typeid").toInt() == ttIncome ? ctIncome : ctExpense;
     const qreal ratio = windowHandle() ? windowHandle()->devicePixelRatio() : devicePixelRatioF();
-    if (const auto* list = m_dm.categoryList(type)) {
+    if (const auto* list = m_dm.categories().list(type)) {
         for (const Category* category : *list) {
             if (category->id <= 0)
                 continue;

@@ -55,7 +55,8 @@ QWidget* emptyPage(const char* name, QWidget* parent) {
 }
 } // namespace
 
-MainWindow::MainWindow(BudgetSession& dm, QWidget* parent) : QMainWindow(parent), m_dm(dm) {
+MainWindow::MainWindow(Application& app, QWidget* parent)
+    : QMainWindow(parent), m_app(app), m_dm(app.session()) {
     setObjectName(QStringLiteral("fmMain"));
     initIconResources();
     QIcon icon;
@@ -66,11 +67,11 @@ MainWindow::MainWindow(BudgetSession& dm, QWidget* parent) : QMainWindow(parent)
     auto* layout = new QHBoxLayout(central);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(4);
-    m_sideBar = new SideBar(dm, central);
+    m_sideBar = new SideBar(m_dm, central);
     pcMain = new QTabWidget(central);
     pcMain->setObjectName(QStringLiteral("pcMain"));
     pcMain->setDocumentMode(true);
-    m_transactions = new TransactionsTab(dm.transactionsTable(), pcMain);
+    m_transactions = new TransactionsTab(m_dm.transactions().table(), pcMain);
     m_recurringTab = emptyPage("tsRecurring", pcMain);
     m_categoriesTab = emptyPage("tsCategories", pcMain);
     m_overviewTab = emptyPage("tsOverview", pcMain);
@@ -126,7 +127,7 @@ MainWindow::MainWindow(BudgetSession& dm, QWidget* parent) : QMainWindow(parent)
     connect(side.btOnlineHelp, &QPushButton::clicked, this, &MainWindow::openOnlineHelp);
     connect(side.btCloseHelp, &QToolButton::clicked, this, [this] {
         m_sideBar->paHelp->hide();
-        m_dm.storage().writeInteger(keyName(keys::kHideHelpPanel), 1);
+        m_dm.settings().writeInteger(keyName(keys::kHideHelpPanel), 1);
     });
     side.btAddRecurring->setEnabled(false);
 
@@ -144,14 +145,14 @@ MainWindow::MainWindow(BudgetSession& dm, QWidget* parent) : QMainWindow(parent)
     connect(tab.acChangeBackground, &QAction::triggered, this, &MainWindow::changeGridBackground);
     connect(tab.mnChangeCategory, &QMenu::aboutToShow, this, &MainWindow::buildChangeCategoryMenu);
     connect(&tab, &TransactionsTab::searchChanged, this, &MainWindow::setViewFilter);
-    connect(&m_dm.transactionsTable(), &RecordTable::currentChanged, this, [this] {
+    connect(&m_dm.transactions().table(), &RecordTable::currentChanged, this, [this] {
         if (!doubleClickDay)
             showDaySummary();
     });
     connect(pcMain, &QTabWidget::currentChanged, this, &MainWindow::tabChanged);
 
     tab.model->setCellStyle([this](int row, int column, int role) -> QVariant {
-        const RecordTable& table = m_dm.transactionsTable();
+        const RecordTable& table = m_dm.transactions().table();
         const bool nameColumn = column == 1;
         switch (role) {
         case Qt::FontRole:
@@ -170,7 +171,7 @@ MainWindow::MainWindow(BudgetSession& dm, QWidget* parent) : QMainWindow(parent)
             if (!nameColumn)
                 return {};
             const Category* category =
-                m_dm.categoryById(0, table.valueAt(row, table.fieldIndex(u"catid")).toInt());
+                m_dm.categories().byId(0, table.valueAt(row, table.fieldIndex(u"catid")).toInt());
             if (!category || !ui::hasCustomColors(*category))
                 return {};
             return ui::toQColor(role == RecordTableModel::SwatchBackRole ? category->backColor
@@ -196,11 +197,11 @@ MainWindow::MainWindow(BudgetSession& dm, QWidget* parent) : QMainWindow(parent)
     currentMonth = today.year() * 100 + today.month();
     currentSDate = firstDay(today);
     currentEDate = lastDay(today);
-    if (m_dm.checkConnection()) {
-        m_dm.refreshRecurring();
-        m_dm.refreshExpectedTotals();
-        m_sideBar->showExpectedTotals(m_dm.totals);
-        m_dm.updateMonth(dateToDayNumber(today));
+    if (m_dm.file().isOpen()) {
+        m_dm.recurring().refresh();
+        m_dm.totals().refreshExpected();
+        m_sideBar->showExpectedTotals(m_dm.totals().period());
+        m_dm.totals().selectMonth(dateToDayNumber(today));
     }
     doubleClickDay = false;
     doubleClickDate = 0;
@@ -208,7 +209,7 @@ MainWindow::MainWindow(BudgetSession& dm, QWidget* parent) : QMainWindow(parent)
     m_sideBar->cbAddCategory->resetCategoryCombo(ctExpense, 0, 0);
     markDirty(dvAll, true, true);
 
-    SettingsStore& storage = m_dm.storage();
+    SettingsStore& storage = m_dm.settings();
     if (!storage.valueStored(keyName(keys::kInstalled)) && !storage.fileName().isEmpty()) {
         storage.writeString(keyName(keys::kInstalled), QString::number(Clock::today(), 'f', 0));
         if (ui::askYesNo(this, QStringLiteral("Would you like to see the manual?"),
@@ -254,7 +255,7 @@ int MainWindow::currentTab() const {
 // --- window settings ---
 
 void MainWindow::restoreSettings() {
-    SettingsStore& storage = m_dm.storage();
+    SettingsStore& storage = m_dm.settings();
     bool ok = false;
     const uint color =
         readSettingString(storage, keys::kAlternateRowColor, QStringLiteral("grTransactions"))
@@ -295,7 +296,7 @@ void MainWindow::restoreSettings() {
 }
 
 void MainWindow::saveSettings() {
-    SettingsStore& storage = m_dm.storage();
+    SettingsStore& storage = m_dm.settings();
     if (storage.fileName().isEmpty())
         return;
     storage.reload();
@@ -310,7 +311,7 @@ void MainWindow::saveSettings() {
                         QString::number(ui::fromQColor(grTransactions()->alternateRowColor())));
     storage.writeInteger(keyName(keys::kNetbook), m_netbookMode ? 1 : 0);
     storage.flush();
-    m_dm.formStorage().reload();
+    m_app.settingsTree().reload();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -319,8 +320,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::setCaption() {
-    const auto& file = m_dm.currentBudgetFile();
-    setWindowTitle(file && m_dm.checkConnection()
+    const auto& file = m_dm.file().current();
+    setWindowTitle(file && m_dm.file().isOpen()
                        ? i18n::formatText(QStringLiteral("%s - %s"), {file->alias, kProductName})
                        : kProductName);
 }
@@ -342,7 +343,7 @@ void MainWindow::firstIdle() {
     firstTime = false;
     runGuarded([this] {
         checkEmptyCategories();
-        m_dm.restoreLastTransactionId([this](DayNumber day) { dateUpdateCallback(day); });
+        m_dm.transactions().restoreLastId([this](DayNumber day) { dateUpdateCallback(day); });
         grTransactions()->followTable();
         showDaySummary();
     });
@@ -362,10 +363,10 @@ void MainWindow::markDirty(int flags, bool refreshNow, bool force) {
 }
 
 void MainWindow::refreshDirtyViews(bool force) {
-    const bool connected = m_dm.checkConnection();
+    const bool connected = m_dm.file().isOpen();
     if (dirtyActualTotals && connected) {
-        m_dm.refreshActualTotals();
-        m_sideBar->showActualTotals(m_dm.totals);
+        m_dm.totals().refreshActual();
+        m_sideBar->showActualTotals(m_dm.totals().period());
     }
     if (dirtyTransactions && (force || currentTab() == tabTransactions)) {
         refreshTransactions(0);
@@ -373,8 +374,8 @@ void MainWindow::refreshDirtyViews(bool force) {
     }
     if (dirtyRecurring) {
         if (connected) {
-            m_dm.refreshRecurring();
-            const int due = m_dm.getDueRecurringCount();
+            m_dm.recurring().refresh();
+            const int due = m_dm.recurring().dueCount();
             pcMain->setTabText(tabRecurring,
                                due > 0 ? QStringLiteral("%1 (%2)").arg(m_dueCaption).arg(due)
                                        : m_dueCaption);
@@ -382,8 +383,8 @@ void MainWindow::refreshDirtyViews(bool force) {
         dirtyRecurring = false;
     }
     if (dirtyRecurringTotals && connected) {
-        m_dm.refreshExpectedTotals();
-        m_sideBar->showExpectedTotals(m_dm.totals);
+        m_dm.totals().refreshExpected();
+        m_sideBar->showExpectedTotals(m_dm.totals().period());
     }
     // The category summary and the charts come with their tabs; their flags wait for them.
     if (dirtyCategories && (force || currentTab() == tabCategories))
@@ -394,12 +395,12 @@ void MainWindow::refreshDirtyViews(bool force) {
 }
 
 void MainWindow::refreshTransactions(int tid) {
-    RecordTable& table = m_dm.transactionsTable();
+    RecordTable& table = m_dm.transactions().table();
     const int tidField = table.fieldIndex(u"tid");
     if (tid == 0 && table.recNo() >= 0)
         tid = table.value(tidField).toInt();
-    if (m_dm.checkConnection() && m_dm.totals.toDate > m_dm.totals.fromDate)
-        m_dm.refreshTransactions(m_dm.totals.fromDate, m_dm.totals.toDate - 1);
+    if (m_dm.file().isOpen() && m_dm.totals().period().toDate > m_dm.totals().period().fromDate)
+        m_dm.transactions().refresh(m_dm.totals().period().fromDate, m_dm.totals().period().toDate - 1);
     else
         table.clear();
     ++transactionsReloads;
@@ -409,7 +410,7 @@ void MainWindow::refreshTransactions(int tid) {
 }
 
 bool MainWindow::locateDate(DayNumber date) {
-    RecordTable& table = m_dm.transactionsTable();
+    RecordTable& table = m_dm.transactions().table();
     const bool found = table.locate(table.fieldIndex(u"tdate"), std::floor(date));
     if (found)
         grTransactions()->followTable();
@@ -420,7 +421,7 @@ void MainWindow::changeMonth() {
     const QDate date = m_sideBar->mcActivityCalendar->selectedDate();
     currentSDate = firstDay(date);
     currentEDate = lastDay(date);
-    m_dm.updateMonth(dateToDayNumber(date));
+    m_dm.totals().selectMonth(dateToDayNumber(date));
     doubleClickDay = false;
     m_sideBar->mcActivityCalendar->unsetCursor();
     markDirty(dvAll, true);
@@ -439,7 +440,7 @@ void MainWindow::calendarClick() {
         changeMonth();
     } else if (doubleClickDay) {
         doubleClickDate = dateToDayNumber(date);
-        m_dm.updateDays(doubleClickDate, 0);
+        m_dm.totals().selectDays(doubleClickDate, 0);
         markDirty(dvAll, true);
     } else {
         locateDate(dateToDayNumber(date));
@@ -458,13 +459,13 @@ void MainWindow::calendarDblClick() {
     }
     if (doubleClickDay) {
         doubleClickDay = false;
-        m_dm.updateMonth(date);
+        m_dm.totals().selectMonth(date);
         markDirty(dvTransactions, true);
         grTransactions()->clearMultiSelection();
         locateDate(date);
     } else {
         doubleClickDay = true;
-        m_dm.updateDays(date, 0);
+        m_dm.totals().selectDays(date, 0);
         markDirty(dvTransactions, true);
         showDaySummary();
     }
@@ -502,31 +503,31 @@ void MainWindow::tabChanged() {
 
 void MainWindow::showDaySummary() {
     DayNumber day = 0;
-    const RecordTable& table = m_dm.transactionsTable();
+    const RecordTable& table = m_dm.transactions().table();
     if (doubleClickDay)
         day = doubleClickDate;
     else if (table.recNo() >= 0)
         day = table.value(u"tdate").toDouble();
     if (day <= 0)
         day = dateToDayNumber(m_sideBar->mcActivityCalendar->selectedDate());
-    m_transactions->showDaySummary(day, m_dm.totals.dailyTotals);
-    m_transactions->showBottomTotals(m_dm.totals, day);
+    m_transactions->showDaySummary(day, m_dm.totals().period().dailyTotals);
+    m_transactions->showBottomTotals(m_dm.totals().period(), day);
 }
 
 void MainWindow::changeViewForTransaction(const Transaction& t) {
     showMonthOf(t.date);
-    if (!m_search.isEmpty() && !testFilter(m_search, m_dm.categoryNameById(0, t.category), t.notes,
+    if (!m_search.isEmpty() && !testFilter(m_search, m_dm.categories().nameById(0, t.category), t.notes,
                                           t.amountIn, t.amountOut))
         clearSearchTransactionsTextBox();
     markDirty(dvAll & ~dvRecurring, true);
-    RecordTable& table = m_dm.transactionsTable();
+    RecordTable& table = m_dm.transactions().table();
     if (table.locate(table.fieldIndex(u"tid"), t.id))
         grTransactions()->followTable();
 }
 
 void MainWindow::setViewFilter(const QString& text) {
     m_search = normalizeSearch(text);
-    RecordTable& table = m_dm.transactionsTable();
+    RecordTable& table = m_dm.transactions().table();
     if (m_search.isEmpty()) {
         table.setFilter(nullptr);
     } else {
@@ -589,16 +590,18 @@ void MainWindow::quickAdd() {
     if (index >= 0 && side.cbAddCategory->itemData(index, CategoryCombo::IdRole).toInt() < 0)
         index = -1;
     Transaction t;
-    m_dm.assignTransaction(t, dateToDayNumber(side.edAddDate->date()), side.addType(), index, amount,
+    m_dm.transactions().assign(t, dateToDayNumber(side.edAddDate->date()), side.addType(), index, amount,
                           side.edAddNotes->text());
     addTransaction(t);
 }
 
 bool MainWindow::addTransaction(Transaction& t) {
-    const int id = m_dm.addTransactionToDb(t);
-    if (id <= 0)
+    const Result added = m_dm.transactions().add(t);
+    if (!added.ok) {
+        if (m_dm.file().isOpen())
+            ui::showMessage(this, added.message, QMessageBox::Critical);
         return false;
-    t.id = id;
+    }
     m_sideBar->edAddAmount->setValue(0);
     m_sideBar->edAddNotes->clear();
     changeViewForTransaction(t);
@@ -619,9 +622,9 @@ void MainWindow::refreshAllCombos(QWidget* currentControl, int newId) {
 }
 
 void MainWindow::checkEmptyCategories() {
-    if (!m_dm.checkConnection() || m_dm.categories().count() > 0)
+    if (!m_dm.file().isOpen() || m_dm.categories().cache().count() > 0)
         return;
-    if (m_dm.categoriesInitialSetup()) {
+    if (m_dm.categories().initialSetup()) {
         refreshAllCombos(nullptr, 0);
         markDirty(dvCategories, true);
     }
@@ -629,11 +632,11 @@ void MainWindow::checkEmptyCategories() {
 
 bool MainWindow::switchLanguage(const QString& code) {
     const bool switched = i18n::getTranslator().switchLanguage(
-        code, [this](const QString& c) { writeSettingString(m_dm.storage(), keys::kLanguage, c); });
+        code, [this](const QString& c) { writeSettingString(m_dm.settings(), keys::kLanguage, c); });
     if (!switched)
         return false;
-    m_dm.loadCategories();
-    m_dm.loadRecurrenceTypes();
+    m_dm.categories().load();
+    m_dm.recurring().loadRecurrenceTypes();
     refreshAllCombos(nullptr, 0);
     m_transactions->model->headerDataChanged(Qt::Horizontal, 0,
                                             m_transactions->model->columnCount() - 1);

@@ -3,6 +3,8 @@
 // It computes nothing itself: every command goes through the data module.
 
 #include "model/budget_file_entry.h"
+#include "session/application.h"
+#include "session/budget_session.h"
 #include "model/transaction.h"
 #include "i18n/translator.h"
 #include "ui/widgets/category_combo.h"
@@ -38,7 +40,7 @@ public:
     };
     enum Tab { tabTransactions, tabRecurring, tabCategories, tabOverview };
 
-    explicit MainWindow(BudgetSession& dm, QWidget* parent = nullptr);
+    explicit MainWindow(Application& app, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     void translate(quint16 key, const QString& value) override;
@@ -142,6 +144,7 @@ private:
     int currentTab() const;
     void applyFileMenuState();
 
+    Application& m_app;
     BudgetSession& m_dm;
     SideBar* m_sideBar = nullptr;
     TransactionsTab* m_transactions = nullptr;

@@ -34,7 +34,7 @@ const QString kFileFilter = QStringLiteral("Quillory Files (*.qlyf)");
 // --- categories ---
 
 int MainWindow::addCategory(int type) {
-    if (!m_dm.checkConnection())
+    if (!m_dm.file().isOpen())
         return -1;
     // A plain name prompt stands in for the category editor.
     for (;;) {
@@ -50,7 +50,7 @@ int MainWindow::addCategory(int type) {
             ui::showMessage(this, categoryText(15012, "Category name should not be empty."));
             continue;
         }
-        if (m_dm.checkCategoryNameExists(name)) {
+        if (m_dm.categories().nameExists(name)) {
             ui::showMessage(
                 this,
                 i18n::formatText(categoryText(15013, "Category \"%s\" already exists."), {name}));
@@ -62,7 +62,7 @@ int MainWindow::addCategory(int type) {
         category.color = clWindowText;
         category.backColor = clWindow;
         category.backColorDefault = clWindow;
-        return m_dm.addCategory(category, true);
+        return m_dm.categories().add(category, true).ok ? category.id : 0;
     }
 }
 
@@ -70,7 +70,7 @@ void MainWindow::categoriesSetup() {
     runGuarded([this] {
         if (!ensureBudgetFile())
             return;
-        if (m_dm.categoriesInitialSetup()) {
+        if (m_dm.categories().initialSetup()) {
             refreshAllCombos(nullptr, 0);
             markDirty(dvCategories, true);
         }
@@ -79,7 +79,7 @@ void MainWindow::categoriesSetup() {
 
 void MainWindow::changeCurrentTransactionCategory(int catid) {
     runGuarded([this, catid] {
-        m_dm.updateTransactionCategory(catid);
+        m_dm.transactions().setCategoryOfCurrent(catid);
         markDirty(dvAll & ~dvTransactions, true);
     });
 }
@@ -95,22 +95,22 @@ void MainWindow::newTransaction() {
 }
 
 bool MainWindow::editCurrentTransaction() {
-    const RecordTable& table = m_dm.transactionsTable();
+    const RecordTable& table = m_dm.transactions().table();
     if (table.recNo() < 0)
         return false;
     const int tid = table.value(u"tid").toInt();
     Transaction t;
-    if (tid <= 0 || !m_dm.transactionData(tid, t))
+    if (tid <= 0 || !m_dm.transactions().find(tid, t))
         return false;
     if (!TransactionDialog::editTransaction(m_dm, *this, t, this))
         return false;
-    m_dm.updateTransactionInDb(t);
+    m_dm.transactions().update(t);
     changeViewForTransaction(t);
     return true;
 }
 
 bool MainWindow::editTransactionByDoubleClick(int row) {
-    RecordTable& table = m_dm.transactionsTable();
+    RecordTable& table = m_dm.transactions().table();
     if (row < 0 || row >= table.recordCount() ||
         table.valueAt(row, table.fieldIndex(u"tid")).toInt() <= 0)
         return false;
@@ -119,7 +119,7 @@ bool MainWindow::editTransactionByDoubleClick(int row) {
 }
 
 bool MainWindow::deleteSelectedTransactions() {
-    RecordTable& table = m_dm.transactionsTable();
+    RecordTable& table = m_dm.transactions().table();
     const int tidField = table.fieldIndex(u"tid");
     const int dateField = table.fieldIndex(u"tdate");
     QList<int> rows = grTransactions()->selectedRows();
@@ -149,7 +149,7 @@ bool MainWindow::deleteSelectedTransactions() {
         if (tid <= 0)
             continue;
         try {
-            m_dm.deleteTransaction(tid);
+            m_dm.transactions().remove(tid);
             lastDate = table.valueAt(row, dateField).toDouble();
             deleted = true;
         } catch (const std::exception&) {
@@ -177,29 +177,29 @@ void MainWindow::changeGridBackground() {
 // --- budget files ---
 
 bool MainWindow::ensureBudgetFile() {
-    if (!m_dm.checkConnection())
+    if (!m_dm.file().isOpen())
         fileOpenManager();
-    return m_dm.checkConnection();
+    return m_dm.file().isOpen();
 }
 
 void MainWindow::fileOpenManager() {
     GuiPrompter prompter;
-    BudgetFileEntry* current = m_dm.registry().currentBudgetFile();
-    BudgetFileEntry* chosen = prompter.chooseBudgetFile(m_dm.registry(), current);
+    BudgetFileEntry* current = m_app.registry().currentBudgetFile();
+    BudgetFileEntry* chosen = prompter.chooseBudgetFile(m_app.registry(), current);
     if (chosen) {
         openBudgetFile(chosen);
-    } else if (!m_dm.currentBudgetFile()) {
+    } else if (!m_dm.file().current()) {
         close();
     }
 }
 
 void MainWindow::openBudgetFile(BudgetFileEntry* file) {
-    runFileOperation([this, file] { m_dm.changeDatabaseTo(file); });
+    runFileOperation([this, file] { m_app.openBudgetFile(file); });
     runGuarded([this] { checkEmptyCategories(); });
 }
 
 void MainWindow::runFileOperation(const std::function<void()>& operation) {
-    m_dm.saveCurrentTransactionId();
+    m_dm.transactions().saveCurrentId();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     runGuarded(operation);
     QApplication::restoreOverrideCursor();
@@ -208,9 +208,9 @@ void MainWindow::runFileOperation(const std::function<void()>& operation) {
 
 void MainWindow::reopenData() {
     runGuarded([this] {
-        m_dm.initData();
-        if (m_dm.checkConnection())
-            m_dm.updateMonth(dateToDayNumber(m_sideBar->mcActivityCalendar->selectedDate()));
+        m_dm.load();
+        if (m_dm.file().isOpen())
+            m_dm.totals().selectMonth(dateToDayNumber(m_sideBar->mcActivityCalendar->selectedDate()));
         doubleClickDay = false;
         refreshAllCombos(nullptr, 0);
         setCaption();
@@ -220,66 +220,66 @@ void MainWindow::reopenData() {
 }
 
 void MainWindow::fileBackup() {
-    if (!m_dm.checkConnection())
+    if (!m_dm.file().isOpen())
         return;
     bool done = false;
     runFileOperation([this, &done] {
-        m_dm.readBackupSettings(false);
-        done = m_dm.doBackup(true);
+        m_dm.backup().readSettings(false);
+        done = m_dm.backup().make(true);
     });
     if (done)
         ui::showMessage(this, mainText(29111, "The backup for your database is complete."));
 }
 
 void MainWindow::fileCompact() {
-    if (!m_dm.checkConnection())
+    if (!m_dm.file().isOpen())
         return;
     bool done = false;
-    runFileOperation([this, &done] { done = m_dm.compactDatabase(); });
+    runFileOperation([this, &done] { done = m_dm.file().compact().ok; });
     if (done)
         ui::showMessage(this, mainText(29114, "The database is compacted."));
 }
 
 void MainWindow::fileSetPassword() {
-    if (!m_dm.checkConnection())
+    if (!m_dm.file().isOpen())
         return;
     QString password;
     if (!ChangePasswordDialog::password(password, this))
         return;
     bool done = false;
-    runFileOperation([this, &done, &password] { done = m_dm.setDbPassword(password); });
+    runFileOperation([this, &done, &password] { done = m_dm.file().changePassword(password).ok; });
     password.fill(QChar());
     if (done)
         ui::showMessage(this, mainText(29099, "New password has been set for current database."));
 }
 
 void MainWindow::fileRestore() {
-    if (!m_dm.currentBudgetFile())
+    if (!m_dm.file().current())
         return;
-    m_dm.readBackupSettings(false);
+    m_dm.backup().readSettings(false);
     const QString backup = ui::getOpenFileName(
         this, mainText(29058, "Restore from backup...").remove(QStringLiteral("...")),
-        m_dm.backupSettings.location, kFileFilter);
+        m_dm.backup().settings().location, kFileFilter);
     if (backup.isEmpty())
         return;
     bool done = false;
     runFileOperation(
-        [this, &done, &backup] { done = m_dm.restoreDatabase(backup, m_dm.dbFileName()); });
+        [this, &done, &backup] { done = m_dm.backup().restore(backup, m_dm.file().fileName()).ok; });
     ui::showMessage(this, done ? mainText(29116, "The database was restored from selected source. "
                                                  "Previous database is moved to the Recycle Bin.")
                                : mainText(29115, "The database was not restored."));
 }
 
 void MainWindow::fileSaveCopy() {
-    if (!m_dm.currentBudgetFile())
+    if (!m_dm.file().current())
         return;
     const QString target =
         ui::getSaveFileName(this, mainText(29060, "Save Copy to...").remove(QStringLiteral("...")),
-                            m_dm.dbFileName(), kFileFilter);
+                            m_dm.file().fileName(), kFileFilter);
     if (target.isEmpty())
         return;
     bool done = false;
-    runFileOperation([this, &done, &target] { done = m_dm.saveDatabaseCopyTo(target); });
+    runFileOperation([this, &done, &target] { done = m_dm.backup().saveCopyTo(target).ok; });
     if (done)
         ui::showMessage(this, mainText(29113, "The database copy was saved."));
     else

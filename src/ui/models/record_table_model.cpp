@@ -69,7 +69,7 @@ QString RecordTableModel::displayText(int row, int column) const {
     switch (def.kind) {
     case FieldKind::DateTime:
         return value.toDouble() == 0 ? QString() : ui::formatShortDate(value.toDouble());
-    case FieldKind::Money:
+    case FieldKind::Amount:
         return def.displayFormat.endsWith(QLatin1String("; "))
                    ? ui::formatGridAmount(value.toDouble())
                    : ui::formatTotalAmount(value.toDouble());
@@ -95,7 +95,7 @@ QVariant RecordTableModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole: {
         const FieldKind kind =
             m_table.fields()[static_cast<std::size_t>(fieldOfColumn(index.column()))].kind;
-        if (kind == FieldKind::Money)
+        if (kind == FieldKind::Amount)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
     }

@@ -33,7 +33,7 @@ void CategoryCombo::loadList(int type) {
     const QSignalBlocker block(this);
     clear();
     m_listType = type;
-    const auto* list = m_dm.categoryList(type);
+    const auto* list = m_dm.categories().list(type);
     if (!list)
         return;
     for (const Category* category : *list) {

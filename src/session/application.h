@@ -1,0 +1,54 @@
+#pragma once
+// Application: start-up and shutdown around a budget session: the single instance, settings,
+// language, the budget file registry and the file to open.
+
+#include "app/budget_file_registry.h"
+#include "app/settings_tree.h"
+#include "app/single_instance.h"
+#include "i18n/translator.h"
+
+#include <QStringList>
+#include <memory>
+
+namespace quillory {
+
+class BudgetSession;
+
+class Application {
+public:
+    explicit Application(BudgetSession& session);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    struct StartOptions {
+        QStringList arguments;      // this start's command line, handed to a running instance
+        bool singleInstance = true; // the GUI insists on one instance; the CLI does not
+        QString instanceName;       // empty: one per user
+    };
+    enum class StartResult { Ready, AnotherInstance, Terminate };
+    // Settings, language, the registry, then the file to open, opened.
+    StartResult start(const StartOptions& options);
+    // The backup after a change, the launch count and the settings written.
+    void shutdown();
+    // Binds the key store and the structured store to the settings file.
+    void openSettingsFile();
+    // Makes registered file current and closes the old connection; whether one is open.
+    bool openBudgetFile(BudgetFileEntry* file);
+
+    BudgetSession& session() { return m_session; }
+    BudgetFileRegistry& registry() { return *m_registry; }
+    SettingsTree& settingsTree() { return m_settingsTree; }
+    SingleInstance* singleInstance() { return m_singleInstance.get(); }
+    int launchCount() const { return m_launchCount; }
+
+private:
+    BudgetSession& m_session;
+    SettingsTree m_settingsTree;
+    std::unique_ptr<BudgetFileRegistry> m_registry;
+    std::unique_ptr<SingleInstance> m_singleInstance;
+    std::unique_ptr<i18n::TranslatorRegistration> m_translation;
+    int m_launchCount = 0;
+};
+
+} // namespace quillory

@@ -1,0 +1,97 @@
+#include "session/session_backup.h"
+
+#include "app/app_folders.h"
+#include "app/clock.h"
+#include "app/settings_keys.h"
+#include "app/settings_store.h"
+#include "db/file_operations.h"
+#include "i18n/texts.h"
+#include "session/session_transactions.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace quillory {
+
+QString SessionBackup::historyKey() const {
+    return m_state.file ? keyName(keys::kBackupHistoryList, m_state.file->alias) : QString();
+}
+
+void SessionBackup::readSettings(bool force) {
+    if (m_read && !force)
+        return;
+    SettingsStore& store = m_state.settings;
+    const QString locationKey = keyName(keys::kBackupLocation);
+    if (store.valueStored(locationKey)) {
+        m_settings.location = readSettingString(store, keys::kBackupLocation);
+        m_configured = !m_settings.location.isEmpty();
+    }
+    if (m_settings.location.isEmpty() || !store.valueStored(locationKey)) {
+        // An empty location would put copies into whatever folder the program runs in.
+        m_settings.location = dataFolder() + QStringLiteral("Backup") + QDir::separator();
+        ensureFolder(m_settings.location);
+    }
+    if (!m_settings.location.isEmpty() && !m_settings.location.endsWith(QDir::separator()))
+        m_settings.location += QDir::separator();
+    m_settings.suffix = readSettingString(store, keys::kBackupSuffix);
+    m_settings.histories = readSettingInteger(store, keys::kBackupHistories);
+    m_read = true;
+}
+
+void SessionBackup::writeSettings() {
+    SettingsStore& store = m_state.settings;
+    writeSettingString(store, keys::kBackupLocation, m_settings.location);
+    writeSettingString(store, keys::kBackupSuffix, m_settings.suffix);
+    writeSettingInteger(store, keys::kBackupHistories, m_settings.histories);
+    m_configured = true;
+}
+
+bool SessionBackup::make(bool mandatory) {
+    if (!m_state.file)
+        return false;
+    m_transactions.saveCurrentId();
+    if (!mandatory && !m_state.dirty)
+        return false;
+    const bool wasDirty = m_state.dirty;
+    m_state.dirty = false;
+    QStringList history;
+    m_state.settings.readStringList(historyKey(), history);
+    readSettings(false);
+    const QString copy = getBackupCopyName(m_settings, m_state.file->fileName, Clock::now());
+    m_state.connection.close();
+    const Result copied = copyBudgetFile(m_state.file->fileName, copy, m_state.password);
+    if (!copied.ok) {
+        // Nothing was copied: the change still wants its backup, the old copies stay.
+        m_state.dirty = wasDirty;
+        return false;
+    }
+    // Older copies go only once the new one exists.
+    history.append(copy);
+    trimBackupHistory(history, m_settings.histories + 1);
+    m_state.settings.writeStringList(historyKey(), history);
+    m_lastCopy = copy;
+    return true;
+}
+
+Result SessionBackup::restore(const QString& backup, const QString& budgetFileName) {
+    m_state.connection.close();
+    return restoreBudgetFile(backup, budgetFileName, Clock::now());
+}
+
+Result SessionBackup::saveCopyTo(const QString& fileName) {
+    if (!m_state.file)
+        return Result::failure(tdmText(30065, "No budget file is open."));
+    m_state.connection.close();
+    const QString source = m_state.file->fileName;
+    // A copy over the budget file itself would trash the original.
+    if (QFileInfo(fileName).absoluteFilePath() == QFileInfo(source).absoluteFilePath())
+        return Result::failure(i18n::formatText(
+            tdmText(30059, "The file \"%s\" could not be written."), {fileName}));
+    if (QFileInfo::exists(fileName) &&
+        (!moveFileToTrash(fileName) || QFileInfo::exists(fileName)))
+        return Result::failure(i18n::formatText(
+            tdmText(30059, "The file \"%s\" could not be written."), {fileName}));
+    return copyBudgetFile(source, fileName, m_state.password);
+}
+
+} // namespace quillory

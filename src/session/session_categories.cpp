@@ -1,0 +1,74 @@
+#include "session/session_categories.h"
+
+#include "app/clock.h"
+#include "db/records.h"
+
+namespace quillory {
+
+void SessionCategories::load() {
+    m_state.categories.load(m_state.isOpen() ? &m_state.connection.database() : nullptr);
+}
+
+Result SessionCategories::add(Category& category, bool reload) {
+    const Result result = m_state.change(
+        [&](SqliteDatabase& db) {
+            category.id = records::addCategory(db, category);
+            return true;
+        },
+        true);
+    if (result.ok && reload)
+        load();
+    return result;
+}
+
+Result SessionCategories::update(const Category& category) {
+    const Result result = m_state.change(
+        [&](SqliteDatabase& db) { return records::updateCategory(db, category); });
+    load();
+    return result;
+}
+
+Result SessionCategories::remove(int id) {
+    const Result result = m_state.change(
+        [&](SqliteDatabase& db) {
+            records::deleteCategory(db, id);
+            return true;
+        },
+        true);
+    load();
+    return result;
+}
+
+Result SessionCategories::replace(int id, int replacement) {
+    if (id <= 0)
+        return Result::failure(QString());
+    return m_state.change(
+        [&](SqliteDatabase& db) {
+            records::replaceCategory(db, id, replacement, Clock::nowDayNumber());
+            return true;
+        },
+        true);
+}
+
+bool SessionCategories::hasTransactions(int id) {
+    return m_state.isOpen() &&
+           records::checkExistingTransactions(m_state.connection.database(), id);
+}
+
+bool SessionCategories::hasRecurring(int id) {
+    return m_state.isOpen() &&
+           records::checkExistingRecurringTransactions(m_state.connection.database(), id);
+}
+
+bool SessionCategories::initialSetup() {
+    if (!m_state.isOpen())
+        return false;
+    const bool added = m_state.prompter.initialCategorySetup(
+        [this](const QString& name) { return nameExists(name); },
+        [this](Category& category) { return add(category, false).ok ? category.id : 0; });
+    if (added)
+        load();
+    return added;
+}
+
+} // namespace quillory

@@ -1,0 +1,34 @@
+#include "session/session_state.h"
+
+#include "i18n/texts.h"
+
+namespace quillory {
+
+CategoryLookup SessionState::lookup() const {
+    return [this](int id) { return categories.categoryById(0, id); };
+}
+
+SqliteDatabase& SessionState::reopenedDatabase() {
+    if (!isOpen()) {
+        const OpenResult opened = connection.open(fileName(), password);
+        if (!opened.ok())
+            throw DatabaseError(0, opened.message);
+    }
+    return connection.database();
+}
+
+Result SessionState::change(const std::function<bool(SqliteDatabase&)>& write, bool reopen) {
+    try {
+        if (!reopen && !isOpen())
+            return Result::failure(tdmText(30065, "No budget file is open."));
+        if (write(reopen ? reopenedDatabase() : connection.database()))
+            dirty = true;
+    } catch (const DatabaseError& e) {
+        return Result::failure(i18n::formatText(
+            tdmText(30064, "The budget file \"%s\" could not be changed: %s"),
+            {fileName(), e.message()}));
+    }
+    return Result::success();
+}
+
+} // namespace quillory
