@@ -46,7 +46,7 @@ TEST_F(GuiTest, ScreenshotOfTheMainWindowWithAMonthOfData) {
     };
     for (const Row& r : rows)
         app.addTransaction({2024, 6, r.day}, r.type, r.cat, r.amount, r.notes, r.atid);
-    w.markDirty(MainWindow::dvAll, true);
+    w.period().markDirty(PeriodController::dvAll, true);
     w.resize(1100, 720);
     w.grTransactions()->table().last();
     ASSERT_EQ(w.grTransactions()->model().rowCount(), 16);

@@ -1,18 +1,18 @@
 #include "ui/main_window/main_window.h"
 
 #include "app/clock.h"
-#include "app/settings_store.h"
 #include "app/settings_keys.h"
-#include "session/budget_session.h"
+#include "app/settings_store.h"
 #include "db/budget_connection.h"
 #include "db/search_filter.h"
 #include "i18n/texts.h"
-#include "ui/widgets/amount_edit.h"
-#include "ui/widgets/data_grid.h"
+#include "session/budget_session.h"
 #include "ui/dialog_hooks.h"
 #include "ui/main_window/side_bar.h"
 #include "ui/main_window/transactions_tab.h"
 #include "ui/ui_common.h"
+#include "ui/widgets/amount_edit.h"
+#include "ui/widgets/data_grid.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -40,13 +40,6 @@ namespace quillory {
 
 namespace {
 const QString kProductName = QStringLiteral("Quillory");
-
-DayNumber firstDay(const QDate& d) {
-    return dateToDayNumber(QDate(d.year(), d.month(), 1));
-}
-DayNumber lastDay(const QDate& d) {
-    return dateToDayNumber(QDate(d.year(), d.month(), d.daysInMonth()));
-}
 
 QWidget* emptyPage(const char* name, QWidget* parent) {
     auto* page = new QWidget(parent);
@@ -145,7 +138,7 @@ MainWindow::MainWindow(BudgetSession& dm, QWidget* parent) : QMainWindow(parent)
     connect(tab.mnChangeCategory, &QMenu::aboutToShow, this, &MainWindow::buildChangeCategoryMenu);
     connect(&tab, &TransactionsTab::searchChanged, this, &MainWindow::setViewFilter);
     connect(&m_dm.transactionsTable(), &RecordTable::currentChanged, this, [this] {
-        if (!doubleClickDay)
+        if (!m_period.dayNarrowed())
             showDaySummary();
     });
     connect(pcMain, &QTabWidget::currentChanged, this, &MainWindow::tabChanged);
@@ -174,7 +167,7 @@ MainWindow::MainWindow(BudgetSession& dm, QWidget* parent) : QMainWindow(parent)
             if (!category || !ui::hasCustomColors(*category))
                 return {};
             return ui::toQColor(role == RecordTableModel::SwatchBackRole ? category->backColor
-                                                                       : category->color,
+                                                                         : category->color,
                                 m_transactions->grTransactions->palette());
         }
         default:
@@ -193,20 +186,16 @@ MainWindow::MainWindow(BudgetSession& dm, QWidget* parent) : QMainWindow(parent)
         m_sideBar->mcActivityCalendar->setSelectedDate(today);
     }
     m_sideBar->edAddDate->setDate(today);
-    currentMonth = today.year() * 100 + today.month();
-    currentSDate = firstDay(today);
-    currentEDate = lastDay(today);
+    m_period.setMonth(dateToDayNumber(today));
     if (m_dm.checkConnection()) {
         m_dm.refreshRecurring();
         m_dm.refreshExpectedTotals();
         m_sideBar->showExpectedTotals(m_dm.totals);
         m_dm.updateMonth(dateToDayNumber(today));
     }
-    doubleClickDay = false;
-    doubleClickDate = 0;
     m_sideBar->rbAddExpense->setChecked(true);
     m_sideBar->cbAddCategory->resetCategoryCombo(ctExpense, 0, 0);
-    markDirty(dvAll, true, true);
+    m_period.markDirty(PeriodController::dvAll, true, true);
 
     SettingsStore& storage = m_dm.storage();
     if (!storage.valueStored(keyName(keys::kInstalled)) && !storage.fileName().isEmpty()) {
@@ -217,7 +206,7 @@ MainWindow::MainWindow(BudgetSession& dm, QWidget* parent) : QMainWindow(parent)
     }
     restoreSettings();
     setCaption();
-    firstTime = true;
+    m_firstTime = true;
     QTimer::singleShot(0, this, &MainWindow::firstIdle);
 }
 
@@ -235,7 +224,7 @@ void MainWindow::translate(quint16 key, const QString& value) {
     // Column titles are the data module's texts, read when painted.
     if (key == 29002)
         m_transactions->model->headerDataChanged(Qt::Horizontal, 0,
-                                                m_transactions->model->columnCount() - 1);
+                                                 m_transactions->model->columnCount() - 1);
 }
 
 void MainWindow::runGuarded(const std::function<void()>& command) {
@@ -337,9 +326,9 @@ void MainWindow::setNetbookMode(bool on) {
 }
 
 void MainWindow::firstIdle() {
-    if (!firstTime)
+    if (!m_firstTime)
         return;
-    firstTime = false;
+    m_firstTime = false;
     runGuarded([this] {
         checkEmptyCategories();
         m_dm.restoreLastTransactionId([this](DayNumber day) { dateUpdateCallback(day); });
@@ -350,47 +339,69 @@ void MainWindow::firstIdle() {
 
 // --- the period and the refresh cycle ---
 
-void MainWindow::markDirty(int flags, bool refreshNow, bool force) {
-    dirtyTransactions |= (flags & dvTransactions) != 0;
-    dirtyRecurring |= (flags & dvRecurring) != 0;
-    dirtyCategories |= (flags & dvCategories) != 0;
-    dirtyOverview |= (flags & dvOverview) != 0;
-    dirtyActualTotals |= (flags & dvActualTotals) != 0;
-    dirtyRecurringTotals |= (flags & dvScheduleTotals) != 0;
-    if (refreshNow)
-        refreshDirtyViews(force);
+bool MainWindow::budgetFileOpen() const {
+    return m_dm.checkConnection();
 }
 
-void MainWindow::refreshDirtyViews(bool force) {
-    const bool connected = m_dm.checkConnection();
-    if (dirtyActualTotals && connected) {
+bool MainWindow::isShown(PeriodController::DirtyView view) const {
+    switch (view) {
+    case PeriodController::dvTransactions:
+        return currentTab() == tabTransactions;
+    case PeriodController::dvCategories:
+        return currentTab() == tabCategories;
+    case PeriodController::dvOverview:
+        return currentTab() == tabOverview;
+    default:
+        return false;
+    }
+}
+
+void MainWindow::runStep(PeriodController::Step step) {
+    using Step = PeriodController::Step;
+    switch (step) {
+    case Step::ActualTotals:
         m_dm.refreshActualTotals();
         m_sideBar->showActualTotals(m_dm.totals);
-    }
-    if (dirtyTransactions && (force || currentTab() == tabTransactions)) {
+        break;
+    case Step::Transactions:
         refreshTransactions(0);
-        dirtyTransactions = false;
+        break;
+    case Step::Recurring: {
+        m_dm.refreshRecurring();
+        const int due = m_dm.getDueRecurringCount();
+        pcMain->setTabText(tabRecurring, due > 0
+                                             ? QStringLiteral("%1 (%2)").arg(m_dueCaption).arg(due)
+                                             : m_dueCaption);
+        break;
     }
-    if (dirtyRecurring) {
-        if (connected) {
-            m_dm.refreshRecurring();
-            const int due = m_dm.getDueRecurringCount();
-            pcMain->setTabText(tabRecurring,
-                               due > 0 ? QStringLiteral("%1 (%2)").arg(m_dueCaption).arg(due)
-                                       : m_dueCaption);
-        }
-        dirtyRecurring = false;
-    }
-    if (dirtyRecurringTotals && connected) {
+    case Step::ExpectedTotals:
         m_dm.refreshExpectedTotals();
         m_sideBar->showExpectedTotals(m_dm.totals);
+        break;
+    case Step::Categories:
+    case Step::Overview:
+        // The category summary and the charts come with their tabs.
+        break;
+    case Step::DaySummary:
+        showDaySummary();
+        break;
     }
-    // The category summary and the charts come with their tabs; their flags wait for them.
-    if (dirtyCategories && (force || currentTab() == tabCategories))
-        dirtyCategories = false;
-    if (dirtyOverview && (force || currentTab() == tabOverview))
-        dirtyOverview = false;
-    showDaySummary();
+}
+
+void MainWindow::loadMonth(DayNumber day) {
+    m_dm.updateMonth(day);
+}
+
+void MainWindow::loadDay(DayNumber day) {
+    m_dm.updateDays(day, 0);
+}
+
+void MainWindow::clearMultiSelection() {
+    grTransactions()->clearMultiSelection();
+}
+
+void MainWindow::locateDay(DayNumber day) {
+    locateDate(day);
 }
 
 void MainWindow::refreshTransactions(int tid) {
@@ -402,7 +413,6 @@ void MainWindow::refreshTransactions(int tid) {
         m_dm.refreshTransactions(m_dm.totals.fromDate, m_dm.totals.toDate - 1);
     else
         table.clear();
-    ++transactionsReloads;
     if (tid > 0)
         table.locate(tidField, tid);
     grTransactions()->followTable();
@@ -416,69 +426,31 @@ bool MainWindow::locateDate(DayNumber date) {
     return found;
 }
 
-void MainWindow::changeMonth() {
-    const QDate date = m_sideBar->mcActivityCalendar->selectedDate();
-    currentSDate = firstDay(date);
-    currentEDate = lastDay(date);
-    m_dm.updateMonth(dateToDayNumber(date));
-    doubleClickDay = false;
-    m_sideBar->mcActivityCalendar->unsetCursor();
-    markDirty(dvAll, true);
-    grTransactions()->clearMultiSelection();
-    locateDate(dateToDayNumber(date));
-}
-
 void MainWindow::calendarClick() {
-    ActivityCalendar& calendar = *m_sideBar->mcActivityCalendar;
-    calendar.monthChanged = false;
-    const QDate date = calendar.selectedDate();
-    const int key = date.year() * 100 + date.month();
-    if (key != currentMonth) {
-        calendar.monthChanged = true;
-        currentMonth = key;
-        changeMonth();
-    } else if (doubleClickDay) {
-        doubleClickDate = dateToDayNumber(date);
-        m_dm.updateDays(doubleClickDate, 0);
-        markDirty(dvAll, true);
-    } else {
-        locateDate(dateToDayNumber(date));
-    }
+    const QDate date = m_sideBar->mcActivityCalendar->selectedDate();
+    m_period.dayClicked(dateToDayNumber(date));
+    showNarrowedCursor();
     m_sideBar->edAddDate->setDate(date);
 }
 
 void MainWindow::calendarDblClick() {
-    ActivityCalendar& calendar = *m_sideBar->mcActivityCalendar;
-    if (calendar.monthChanged)
-        return;
-    const DayNumber date = dateToDayNumber(calendar.selectedDate());
-    if (date != doubleClickDate) {
-        doubleClickDay = false;
-        doubleClickDate = date;
-    }
-    if (doubleClickDay) {
-        doubleClickDay = false;
-        m_dm.updateMonth(date);
-        markDirty(dvTransactions, true);
-        grTransactions()->clearMultiSelection();
-        locateDate(date);
-    } else {
-        doubleClickDay = true;
-        m_dm.updateDays(date, 0);
-        markDirty(dvTransactions, true);
-        showDaySummary();
-    }
-    if (doubleClickDay)
-        calendar.setCursor(Qt::PointingHandCursor);
+    m_period.dayDoubleClicked(dateToDayNumber(m_sideBar->mcActivityCalendar->selectedDate()));
+    showNarrowedCursor();
+}
+
+void MainWindow::showNarrowedCursor() {
+    // A hand over the calendar while the grid shows one day.
+    if (m_period.dayNarrowed())
+        m_sideBar->mcActivityCalendar->setCursor(Qt::PointingHandCursor);
     else
-        calendar.unsetCursor();
+        m_sideBar->mcActivityCalendar->unsetCursor();
 }
 
 void MainWindow::showMonthOf(DayNumber date) {
     if (currentTab() == tabCategories || date <= 0)
         return;
     const QDate day = dayNumberToDate(date);
-    if (!day.isValid() || day.year() * 100 + day.month() == currentMonth)
+    if (!day.isValid() || m_period.showsMonthOf(date))
         return;
     {
         const QSignalBlocker block(m_sideBar->mcActivityCalendar);
@@ -497,14 +469,14 @@ void MainWindow::dateUpdateCallback(DayNumber date) {
 
 void MainWindow::tabChanged() {
     m_sideBar->showAddPage(currentTab() == tabRecurring ? 1 : 0);
-    runGuarded([this] { refreshDirtyViews(false); });
+    runGuarded([this] { m_period.refresh(false); });
 }
 
 void MainWindow::showDaySummary() {
     DayNumber day = 0;
     const RecordTable& table = m_dm.transactionsTable();
-    if (doubleClickDay)
-        day = doubleClickDate;
+    if (m_period.dayNarrowed())
+        day = m_period.narrowedDay();
     else if (table.recNo() >= 0)
         day = table.value(u"tdate").toDouble();
     if (day <= 0)
@@ -516,9 +488,9 @@ void MainWindow::showDaySummary() {
 void MainWindow::changeViewForTransaction(const Transaction& t) {
     showMonthOf(t.date);
     if (!m_search.isEmpty() && !testFilter(m_search, m_dm.categoryNameById(0, t.category), t.notes,
-                                          t.amountIn, t.amountOut))
+                                           t.amountIn, t.amountOut))
         clearSearchTransactionsTextBox();
-    markDirty(dvAll & ~dvRecurring, true);
+    m_period.markDirty(PeriodController::dvAll & ~PeriodController::dvRecurring, true);
     RecordTable& table = m_dm.transactionsTable();
     if (table.locate(table.fieldIndex(u"tid"), t.id))
         grTransactions()->followTable();
@@ -589,8 +561,8 @@ void MainWindow::quickAdd() {
     if (index >= 0 && side.cbAddCategory->itemData(index, CategoryCombo::IdRole).toInt() < 0)
         index = -1;
     Transaction t;
-    m_dm.assignTransaction(t, dateToDayNumber(side.edAddDate->date()), side.addType(), index, amount,
-                          side.edAddNotes->text());
+    m_dm.assignTransaction(t, dateToDayNumber(side.edAddDate->date()), side.addType(), index,
+                           amount, side.edAddNotes->text());
     addTransaction(t);
 }
 
@@ -615,7 +587,7 @@ void MainWindow::refreshAllCombos(QWidget* currentControl, int newId) {
     CategoryCombo& combo = *m_sideBar->cbAddCategory;
     const int listType = m_sideBar->addType() == ttIncome ? ctIncome : ctExpense;
     combo.resetCategoryCombo(listType, &combo == currentControl ? newId : 0, 0);
-    markDirty(dvCategories, true);
+    m_period.markDirty(PeriodController::dvCategories, true);
 }
 
 void MainWindow::checkEmptyCategories() {
@@ -623,7 +595,7 @@ void MainWindow::checkEmptyCategories() {
         return;
     if (m_dm.categoriesInitialSetup()) {
         refreshAllCombos(nullptr, 0);
-        markDirty(dvCategories, true);
+        m_period.markDirty(PeriodController::dvCategories, true);
     }
 }
 
@@ -636,8 +608,8 @@ bool MainWindow::switchLanguage(const QString& code) {
     m_dm.loadRecurrenceTypes();
     refreshAllCombos(nullptr, 0);
     m_transactions->model->headerDataChanged(Qt::Horizontal, 0,
-                                            m_transactions->model->columnCount() - 1);
-    markDirty(dvAll, true);
+                                             m_transactions->model->columnCount() - 1);
+    m_period.markDirty(PeriodController::dvAll, true);
     return true;
 }
 

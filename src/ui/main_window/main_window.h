@@ -2,11 +2,12 @@
 // MainWindow, the main window: side bar, the four tabs, menus, the period and the refresh cycle.
 // It computes nothing itself: every command goes through the data module.
 
+#include "i18n/translator.h"
 #include "model/budget_file_entry.h"
 #include "model/transaction.h"
-#include "i18n/translator.h"
-#include "ui/widgets/category_combo.h"
+#include "ui/main_window/period_controller.h"
 #include "ui/text_table.h"
+#include "ui/widgets/category_combo.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -23,19 +24,12 @@ class DataGrid;
 class SideBar;
 class TransactionsTab;
 
-class MainWindow final : public QMainWindow, public i18n::ITranslatable, public ICategoryHost {
+class MainWindow final : public QMainWindow,
+                         public i18n::ITranslatable,
+                         public ICategoryHost,
+                         private PeriodController::IViews {
     Q_OBJECT
 public:
-    // Refresh flags: the views a change affects.
-    enum DirtyView {
-        dvTransactions = 1,
-        dvRecurring = 2,
-        dvCategories = 4,
-        dvOverview = 8,
-        dvActualTotals = 16,
-        dvScheduleTotals = 32,
-        dvAll = 63,
-    };
     enum Tab { tabTransactions, tabRecurring, tabCategories, tabOverview };
 
     explicit MainWindow(BudgetSession& dm, QWidget* parent = nullptr);
@@ -55,9 +49,7 @@ public:
     bool switchLanguage(const QString& code);
 
     // --- the period and the refresh cycle ---
-    void markDirty(int flags, bool refreshNow, bool force = false);
-    void refreshDirtyViews(bool force);
-    void changeMonth();
+    PeriodController& period() { return m_period; }
     void showMonthOf(DayNumber date);
     bool locateDate(DayNumber date);
     void changeViewForTransaction(const Transaction& t);
@@ -94,21 +86,6 @@ public:
     DataGrid* grTransactions() const;
     QTabWidget* pcMain = nullptr;
 
-    bool firstTime = true;
-    int currentMonth = 0;
-    DayNumber currentSDate = 0;
-    DayNumber currentEDate = 0;
-    bool doubleClickDay = false;
-    DayNumber doubleClickDate = 0;
-    bool dirtyTransactions = false;
-    bool dirtyRecurring = false;
-    bool dirtyCategories = false;
-    bool dirtyOverview = false;
-    bool dirtyActualTotals = false;
-    bool dirtyRecurringTotals = false;
-    // How often the refresh pass reloaded the transactions (tests watch the cycle).
-    int transactionsReloads = 0;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -132,6 +109,14 @@ private:
     void changeCurrentTransactionCategory(int catid);
     void openOnlineHelp();
     void showAbout();
+    // PeriodController::IViews
+    bool budgetFileOpen() const override;
+    bool isShown(PeriodController::DirtyView view) const override;
+    void runStep(PeriodController::Step step) override;
+    void loadMonth(DayNumber day) override;
+    void loadDay(DayNumber day) override;
+    void clearMultiSelection() override;
+    void locateDay(DayNumber day) override;
     // main.cpp
     void restoreSettings();
     void quickAddTypeClicked(int type);
@@ -140,9 +125,12 @@ private:
     void showDaySummary();
     void runGuarded(const std::function<void()>& command);
     int currentTab() const;
+    void showNarrowedCursor();
     void applyFileMenuState();
 
     BudgetSession& m_dm;
+    PeriodController m_period{*this};
+    bool m_firstTime = true;
     SideBar* m_sideBar = nullptr;
     TransactionsTab* m_transactions = nullptr;
     QWidget* m_recurringTab = nullptr;

@@ -1,17 +1,17 @@
 // MainWindow: record commands and the file operations of the File menu.
 
 #include "app/clock.h"
-#include "session/budget_session.h"
 #include "i18n/texts.h"
-#include "ui/widgets/data_grid.h"
-#include "ui/dialogs/password_dialog.h"
+#include "session/budget_session.h"
 #include "ui/dialog_hooks.h"
+#include "ui/dialogs/password_dialog.h"
+#include "ui/dialogs/transaction_dialog.h"
 #include "ui/gui_prompter.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/side_bar.h"
-#include "ui/dialogs/transaction_dialog.h"
 #include "ui/main_window/transactions_tab.h"
 #include "ui/ui_common.h"
+#include "ui/widgets/data_grid.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -72,7 +72,7 @@ void MainWindow::categoriesSetup() {
             return;
         if (m_dm.categoriesInitialSetup()) {
             refreshAllCombos(nullptr, 0);
-            markDirty(dvCategories, true);
+            m_period.markDirty(PeriodController::dvCategories, true);
         }
     });
 }
@@ -80,7 +80,7 @@ void MainWindow::categoriesSetup() {
 void MainWindow::changeCurrentTransactionCategory(int catid) {
     runGuarded([this, catid] {
         m_dm.updateTransactionCategory(catid);
-        markDirty(dvAll & ~dvTransactions, true);
+        m_period.markDirty(PeriodController::dvAll & ~PeriodController::dvTransactions, true);
     });
 }
 
@@ -156,7 +156,7 @@ bool MainWindow::deleteSelectedTransactions() {
             // One row that cannot go does not stop the others.
         }
     }
-    markDirty(dvAll, true);
+    m_period.markDirty(PeriodController::dvAll, true);
     if (neighbour > 0 && table.locate(tidField, neighbour))
         grTransactions()->followTable();
     if (lastDate > 0)
@@ -209,13 +209,11 @@ void MainWindow::runFileOperation(const std::function<void()>& operation) {
 void MainWindow::reopenData() {
     runGuarded([this] {
         m_dm.initData();
-        if (m_dm.checkConnection())
-            m_dm.updateMonth(dateToDayNumber(m_sideBar->mcActivityCalendar->selectedDate()));
-        doubleClickDay = false;
+        m_period.reopen(dateToDayNumber(m_sideBar->mcActivityCalendar->selectedDate()));
         refreshAllCombos(nullptr, 0);
         setCaption();
         applyFileMenuState();
-        markDirty(dvAll, true, true);
+        m_period.markDirty(PeriodController::dvAll, true, true);
     });
 }
 

@@ -30,8 +30,6 @@ class ActivityCalendar final : public QCalendarWidget {
     Q_OBJECT
 public:
     explicit ActivityCalendar(QWidget* parent = nullptr);
-    // Set by the click handler when a click changed the month.
-    bool monthChanged = false;
 
 Q_SIGNALS:
     void dayClicked();
