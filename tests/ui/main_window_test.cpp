@@ -9,6 +9,7 @@
 #include "ui/widgets/data_grid.h"
 #include "ui_fixture.h"
 
+#include <QAction>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 namespace quillory::test {
 namespace {
@@ -193,12 +195,29 @@ TEST_F(GuiTest, CtrlFFocusesTheSearchBoxExceptOnOverview) {
     w.grTransactions()->setFocus();
     QTest::keySequence(&w, QKeySequence::Find);
     EXPECT_TRUE(w.transactionsTab()->edSearchTransactions->hasFocus());
-    w.pcMain->setCurrentIndex(MainWindow::tabOverview);
+    w.mainTabs()->setCurrentIndex(MainWindow::tabOverview);
     EXPECT_EQ(w.sideBar()->pcAdd->currentIndex(), 0);
     QTest::keySequence(&w, QKeySequence::Find);
-    EXPECT_EQ(w.pcMain->currentIndex(), MainWindow::tabOverview);
-    w.pcMain->setCurrentIndex(MainWindow::tabRecurring);
+    EXPECT_EQ(w.mainTabs()->currentIndex(), MainWindow::tabOverview);
+    w.mainTabs()->setCurrentIndex(MainWindow::tabRecurring);
     EXPECT_EQ(w.sideBar()->pcAdd->currentIndex(), 1);
+}
+
+TEST_F(GuiTest, MenusTabsAndSideBarTranslateThroughTheWindowsSection) {
+    RunningApp app;
+    MainWindow& w = app.window();
+    // Users' language files name this section: renaming the class must not change it.
+    EXPECT_STREQ(MainWindow::kLanguageSection, "TfmMain");
+    writeBytes(m_home.documentsFolder() + "/Quillory/de.lng",
+               "[TfmMain]\n29012=Kategorien\n29049=Dateiverwaltung...\n29037=Hilfe ausblenden\n"
+               "29045=Neu\n");
+    ASSERT_TRUE(w.switchLanguage("de"));
+    EXPECT_EQ(w.mainTabs()->tabText(MainWindow::tabCategories), "Kategorien");
+    EXPECT_EQ(w.findChild<QAction*>("mnOpenFileManager")->text(), "Dateiverwaltung...");
+    EXPECT_EQ(w.sideBar()->btCloseHelp->toolTip(), "Hilfe ausblenden");
+    EXPECT_EQ(w.transactionsTab()->acNew->text(), "Neu");
+    ASSERT_TRUE(w.switchLanguage("en"));
+    EXPECT_EQ(w.findChild<QAction*>("mnOpenFileManager")->text(), "Open File Manager...");
 }
 
 TEST_F(GuiTest, CaptionNamesTheBudgetFile) {

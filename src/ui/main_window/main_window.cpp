@@ -8,6 +8,10 @@
 #include "i18n/texts.h"
 #include "session/budget_session.h"
 #include "ui/dialog_hooks.h"
+#include "ui/main_window/categories_tab.h"
+#include "ui/main_window/main_menu.h"
+#include "ui/main_window/overview_tab.h"
+#include "ui/main_window/recurring_tab.h"
 #include "ui/main_window/side_bar.h"
 #include "ui/main_window/transactions_tab.h"
 #include "ui/ui_common.h"
@@ -40,12 +44,6 @@ namespace quillory {
 
 namespace {
 const QString kProductName = QStringLiteral("Quillory");
-
-QWidget* emptyPage(const char* name, QWidget* parent) {
-    auto* page = new QWidget(parent);
-    page->setObjectName(QString::fromLatin1(name));
-    return page;
-}
 } // namespace
 
 MainWindow::MainWindow(BudgetSession& dm, QWidget* parent) : QMainWindow(parent), m_dm(dm) {
@@ -60,125 +58,44 @@ MainWindow::MainWindow(BudgetSession& dm, QWidget* parent) : QMainWindow(parent)
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(4);
     m_sideBar = new SideBar(dm, central);
-    pcMain = new QTabWidget(central);
-    pcMain->setObjectName(QStringLiteral("pcMain"));
-    pcMain->setDocumentMode(true);
-    m_transactions = new TransactionsTab(dm.transactionsTable(), pcMain);
-    m_recurringTab = emptyPage("tsRecurring", pcMain);
-    m_categoriesTab = emptyPage("tsCategories", pcMain);
-    m_overviewTab = emptyPage("tsOverview", pcMain);
-    pcMain->addTab(m_transactions, QString());
-    pcMain->addTab(m_recurringTab, QString());
-    pcMain->addTab(m_categoriesTab, QString());
-    pcMain->addTab(m_overviewTab, QString());
+    m_mainTabs = new QTabWidget(central);
+    m_mainTabs->setObjectName(QStringLiteral("pcMain"));
+    m_mainTabs->setDocumentMode(true);
+    m_transactions = new TransactionsTab(dm, m_mainTabs);
+    m_recurringTab = new RecurringTab(m_mainTabs);
+    m_categoriesTab = new CategoriesTab(m_mainTabs);
+    m_overviewTab = new OverviewTab(m_mainTabs);
+    m_mainTabs->addTab(m_transactions, QString());
+    m_mainTabs->addTab(m_recurringTab, QString());
+    m_mainTabs->addTab(m_categoriesTab, QString());
+    m_mainTabs->addTab(m_overviewTab, QString());
     layout->addWidget(m_sideBar);
-    layout->addWidget(pcMain, 1);
+    layout->addWidget(m_mainTabs, 1);
     setCentralWidget(central);
-    buildMenus();
+    m_menu = new MainMenu(dm, *this);
 
     // Every text of this window and its parts comes through Translate.
-    m_texts.add(29075, "Transactions", [this](const QString& t) { pcMain->setTabText(0, t); });
+    m_texts.add(29075, "Transactions", [this](const QString& t) { m_mainTabs->setTabText(0, t); });
     m_texts.add(29055, "Recurring", [this](const QString& t) {
         m_dueCaption = t;
-        pcMain->setTabText(1, t);
+        m_mainTabs->setTabText(1, t);
     });
-    m_texts.add(29012, "Categories", [this](const QString& t) { pcMain->setTabText(2, t); });
-    m_texts.add(29051, "Overview", [this](const QString& t) { pcMain->setTabText(3, t); });
+    m_texts.add(29012, "Categories", [this](const QString& t) { m_mainTabs->setTabText(2, t); });
+    m_texts.add(29051, "Overview", [this](const QString& t) { m_mainTabs->setTabText(3, t); });
 
-    SideBar& side = *m_sideBar;
-    connect(side.mcActivityCalendar, &ActivityCalendar::dayClicked, this,
-            [this] { runGuarded([this] { calendarClick(); }); });
-    connect(side.mcActivityCalendar, &ActivityCalendar::dayDoubleClicked, this,
-            [this] { runGuarded([this] { calendarDblClick(); }); });
-    connect(side.btAddTransaction, &QPushButton::clicked, this,
-            [this] { runGuarded([this] { quickAdd(); }); });
-    connect(side.edAddAmount, &AmountEdit::enterPressed, this, [this] {
-        runGuarded([this] { quickAdd(); });
-        m_sideBar->cbAddCategory->setFocus();
-    });
-    connect(side.gbAddType, &QButtonGroup::idClicked, this, &MainWindow::quickAddTypeClicked);
-    connect(side.cbAddCategory, &CategoryCombo::addNewChosen, this,
-            &MainWindow::quickAddCategoryAddNew);
-    connect(side.cbAddCategory, &QComboBox::currentIndexChanged, this, [this] {
-        // The grid highlights the rows of the category picked here.
-        if (currentTab() == tabTransactions)
-            m_transactions->model->repaint();
-    });
-    // Editing and deleting categories come with the category dialogs; adding works now.
-    side.cbAddCategory->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(side.cbAddCategory, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) {
-                QMenu menu(this);
-                menu.addAction(mainText(29025, "Edit"))->setEnabled(false);
-                menu.addAction(mainText(29020, "Delete"))->setEnabled(false);
-                menu.addSeparator();
-                connect(menu.addAction(mainText(29005, "Add New...")), &QAction::triggered, this,
-                        &MainWindow::quickAddCategoryAddNew);
-                menu.exec(m_sideBar->cbAddCategory->mapToGlobal(pos));
-            });
-    connect(side.btOnlineHelp, &QPushButton::clicked, this, &MainWindow::openOnlineHelp);
-    connect(side.btCloseHelp, &QToolButton::clicked, this, [this] {
-        m_sideBar->paHelp->hide();
-        m_dm.storage().writeInteger(keyName(keys::kHideHelpPanel), 1);
-    });
-    side.btAddRecurring->setEnabled(false);
-
-    TransactionsTab& tab = *m_transactions;
-    connect(tab.acNew, &QAction::triggered, this,
-            [this] { runGuarded([this] { newTransaction(); }); });
-    connect(tab.acEdit, &QAction::triggered, this,
-            [this] { runGuarded([this] { editCurrentTransaction(); }); });
-    connect(tab.acDelete, &QAction::triggered, this,
-            [this] { runGuarded([this] { deleteSelectedTransactions(); }); });
-    connect(tab.grTransactions, &DataGrid::deletePressed, this,
-            [this] { runGuarded([this] { deleteSelectedTransactions(); }); });
-    connect(tab.grTransactions, &DataGrid::rowDoubleClicked, this,
-            [this](int row) { runGuarded([this, row] { editTransactionByDoubleClick(row); }); });
-    connect(tab.acChangeBackground, &QAction::triggered, this, &MainWindow::changeGridBackground);
-    connect(tab.mnChangeCategory, &QMenu::aboutToShow, this, &MainWindow::buildChangeCategoryMenu);
-    connect(&tab, &TransactionsTab::searchChanged, this, &MainWindow::setViewFilter);
+    connectMenu();
+    connectSideBar();
+    connectTransactionsTab();
     connect(&m_dm.transactionsTable(), &RecordTable::currentChanged, this, [this] {
         if (!m_period.dayNarrowed())
             showDaySummary();
     });
-    connect(pcMain, &QTabWidget::currentChanged, this, &MainWindow::tabChanged);
-
-    tab.model->setCellStyle([this](int row, int column, int role) -> QVariant {
-        const RecordTable& table = m_dm.transactionsTable();
-        const bool nameColumn = column == 1;
-        switch (role) {
-        case Qt::FontRole:
-            if (table.valueAt(row, table.fieldIndex(u"atid")).toInt() > 0) {
-                QFont italic = m_transactions->grTransactions->font();
-                italic.setItalic(true);
-                return italic;
-            }
-            return {};
-        case RecordTableModel::HighlightRole:
-            return nameColumn && m_sideBar->cbAddCategory->currentIndex() > 0 &&
-                   table.valueAt(row, table.fieldIndex(u"name")).toString() ==
-                       m_sideBar->cbAddCategory->currentText();
-        case RecordTableModel::SwatchBackRole:
-        case RecordTableModel::SwatchTextRole: {
-            if (!nameColumn)
-                return {};
-            const Category* category =
-                m_dm.categoryById(0, table.valueAt(row, table.fieldIndex(u"catid")).toInt());
-            if (!category || !ui::hasCustomColors(*category))
-                return {};
-            return ui::toQColor(role == RecordTableModel::SwatchBackRole ? category->backColor
-                                                                         : category->color,
-                                m_transactions->grTransactions->palette());
-        }
-        default:
-            return {};
-        }
-    });
+    connect(m_mainTabs, &QTabWidget::currentChanged, this, &MainWindow::tabChanged);
 
     // Creation, in the order the window has always followed.
     m_translation = std::make_unique<i18n::TranslatorRegistration>(i18n::getTranslator(), *this);
     m_translation->translate();
-    pcMain->setCurrentIndex(tabTransactions);
+    m_mainTabs->setCurrentIndex(tabTransactions);
     m_sideBar->showAddPage(0);
     const QDate today = dayNumberToDate(Clock::today());
     {
@@ -212,6 +129,94 @@ MainWindow::MainWindow(BudgetSession& dm, QWidget* parent) : QMainWindow(parent)
 
 MainWindow::~MainWindow() = default;
 
+void MainWindow::connectMenu() {
+    MainMenu& menu = *m_menu;
+    connect(menu.mnOpenFileManager, &QAction::triggered, this, &MainWindow::fileOpenManager);
+    connect(menu.mnOpenCurrent, &QAction::triggered, this, &MainWindow::reopenData);
+    connect(menu.mnBackup, &QAction::triggered, this, &MainWindow::fileBackup);
+    connect(menu.mnCompact, &QAction::triggered, this, &MainWindow::fileCompact);
+    connect(menu.mnSetPassword, &QAction::triggered, this, &MainWindow::fileSetPassword);
+    connect(menu.mnRestore, &QAction::triggered, this, &MainWindow::fileRestore);
+    connect(menu.mnSaveCopy, &QAction::triggered, this, &MainWindow::fileSaveCopy);
+    connect(menu.mnExit, &QAction::triggered, this, &QWidget::close);
+    connect(&menu, &MainMenu::budgetFileChosen, this, &MainWindow::openBudgetFile);
+    for (int i = 0; i < menu.mnViewTabs.size(); ++i)
+        connect(menu.mnViewTabs[i], &QAction::triggered, this,
+                [this, i] { m_mainTabs->setCurrentIndex(i); });
+    connect(menu.mnNetbook, &QAction::triggered, this, [this](bool on) { setNetbookMode(on); });
+    connect(menu.mnGridBackground, &QAction::triggered, this, &MainWindow::changeGridBackground);
+    connect(&menu, &MainMenu::languageChosen, this,
+            [this](const QString& code) { runGuarded([this, code] { switchLanguage(code); }); });
+    connect(menu.mnCategoriesSetup, &QAction::triggered, this, &MainWindow::categoriesSetup);
+    connect(menu.mnOnlineHelp, &QAction::triggered, this, &MainWindow::openOnlineHelp);
+    connect(menu.mnAbout, &QAction::triggered, this, &MainWindow::showAbout);
+    // The Overview tab has no search box.
+    connect(menu.acFind, &QAction::triggered, this, [this] {
+        if (currentTab() == tabTransactions)
+            m_transactions->focusSearch();
+    });
+}
+
+void MainWindow::connectSideBar() {
+    SideBar& side = *m_sideBar;
+    connect(side.mcActivityCalendar, &ActivityCalendar::dayClicked, this,
+            [this] { runGuarded([this] { calendarClick(); }); });
+    connect(side.mcActivityCalendar, &ActivityCalendar::dayDoubleClicked, this,
+            [this] { runGuarded([this] { calendarDblClick(); }); });
+    connect(side.btAddTransaction, &QPushButton::clicked, this,
+            [this] { runGuarded([this] { quickAdd(); }); });
+    connect(side.edAddAmount, &AmountEdit::enterPressed, this, [this] {
+        runGuarded([this] { quickAdd(); });
+        m_sideBar->cbAddCategory->setFocus();
+    });
+    connect(side.gbAddType, &QButtonGroup::idClicked, this, &MainWindow::quickAddTypeClicked);
+    connect(side.cbAddCategory, &CategoryCombo::addNewChosen, this,
+            &MainWindow::quickAddCategoryAddNew);
+    // The grid highlights the rows of the category picked here ("Unknown" picks none).
+    connect(side.cbAddCategory, &QComboBox::currentIndexChanged, this, [this](int index) {
+        m_transactions->highlightCategory(index > 0 ? m_sideBar->cbAddCategory->currentText()
+                                                    : QString());
+    });
+    // Editing and deleting categories come with the category dialogs; adding works now.
+    side.cbAddCategory->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(side.cbAddCategory, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) {
+                QMenu menu(this);
+                menu.addAction(mainText(29025, "Edit"))->setEnabled(false);
+                menu.addAction(mainText(29020, "Delete"))->setEnabled(false);
+                menu.addSeparator();
+                connect(menu.addAction(mainText(29005, "Add New...")), &QAction::triggered, this,
+                        &MainWindow::quickAddCategoryAddNew);
+                menu.exec(m_sideBar->cbAddCategory->mapToGlobal(pos));
+            });
+    connect(side.btOnlineHelp, &QPushButton::clicked, this, &MainWindow::openOnlineHelp);
+    connect(side.btCloseHelp, &QToolButton::clicked, this, [this] {
+        m_sideBar->paHelp->hide();
+        m_dm.storage().writeInteger(keyName(keys::kHideHelpPanel), 1);
+    });
+    side.btAddRecurring->setEnabled(false);
+}
+
+void MainWindow::connectTransactionsTab() {
+    TransactionsTab& tab = *m_transactions;
+    connect(tab.acNew, &QAction::triggered, this,
+            [this] { runGuarded([this] { newTransaction(); }); });
+    connect(tab.acEdit, &QAction::triggered, this,
+            [this] { runGuarded([this] { editCurrentTransaction(); }); });
+    connect(tab.acDelete, &QAction::triggered, this,
+            [this] { runGuarded([this] { deleteSelectedTransactions(); }); });
+    connect(tab.grTransactions, &DataGrid::deletePressed, this,
+            [this] { runGuarded([this] { deleteSelectedTransactions(); }); });
+    connect(tab.grTransactions, &DataGrid::rowDoubleClicked, this,
+            [this](int row) { runGuarded([this, row] { editTransactionByDoubleClick(row); }); });
+    connect(tab.acChangeBackground, &QAction::triggered, this, &MainWindow::changeGridBackground);
+    connect(&tab, &TransactionsTab::categoryChosen, this,
+            &MainWindow::changeCurrentTransactionCategory);
+    connect(&tab, &TransactionsTab::newCategoryChosen, this,
+            &MainWindow::addCategoryToCurrentTransaction);
+    connect(&tab, &TransactionsTab::searchChanged, this, &MainWindow::setViewFilter);
+}
+
 DataGrid* MainWindow::grTransactions() const {
     return m_transactions->grTransactions;
 }
@@ -219,6 +224,7 @@ DataGrid* MainWindow::grTransactions() const {
 void MainWindow::translate(quint16 key, const QString& value) {
     // Each part takes the ids it shows.
     m_texts.apply(key, value);
+    m_menu->translate(key, value);
     m_sideBar->translate(key, value);
     m_transactions->translate(key, value);
     // Column titles are the data module's texts, read when painted.
@@ -237,7 +243,7 @@ void MainWindow::runGuarded(const std::function<void()>& command) {
 }
 
 int MainWindow::currentTab() const {
-    return pcMain->currentIndex();
+    return m_mainTabs->currentIndex();
 }
 
 // --- window settings ---
@@ -320,8 +326,7 @@ void MainWindow::setNetbookMode(bool on) {
     m_sideBar->paExpected->setVisible(!on);
     m_sideBar->paRunning->setVisible(!on);
     m_transactions->setCompact(on);
-    if (m_mnNetbook)
-        m_mnNetbook->setChecked(on);
+    m_menu->mnNetbook->setChecked(on);
     showDaySummary();
 }
 
@@ -368,10 +373,11 @@ void MainWindow::runStep(PeriodController::Step step) {
         break;
     case Step::Recurring: {
         m_dm.refreshRecurring();
+        m_recurringTab->refresh();
         const int due = m_dm.getDueRecurringCount();
-        pcMain->setTabText(tabRecurring, due > 0
-                                             ? QStringLiteral("%1 (%2)").arg(m_dueCaption).arg(due)
-                                             : m_dueCaption);
+        m_mainTabs->setTabText(tabRecurring,
+                               due > 0 ? QStringLiteral("%1 (%2)").arg(m_dueCaption).arg(due)
+                                       : m_dueCaption);
         break;
     }
     case Step::ExpectedTotals:
@@ -379,8 +385,10 @@ void MainWindow::runStep(PeriodController::Step step) {
         m_sideBar->showExpectedTotals(m_dm.totals);
         break;
     case Step::Categories:
+        m_categoriesTab->refresh();
+        break;
     case Step::Overview:
-        // The category summary and the charts come with their tabs.
+        m_overviewTab->refresh();
         break;
     case Step::DaySummary:
         showDaySummary();

@@ -1,6 +1,7 @@
 #pragma once
-// MainWindow, the main window: side bar, the four tabs, menus, the period and the refresh cycle.
-// It computes nothing itself: every command goes through the data module.
+// MainWindow, the main window's frame: it holds the side bar, the menus and the four tabs, wires
+// them to its commands and carries out the period controller's refresh steps. It computes
+// nothing itself: every command goes through the budget session.
 
 #include "i18n/translator.h"
 #include "model/budget_file_entry.h"
@@ -13,14 +14,16 @@
 #include <functional>
 #include <memory>
 
-class QAction;
-class QMenu;
 class QTabWidget;
 
 namespace quillory {
 
 class BudgetSession;
+class CategoriesTab;
 class DataGrid;
+class MainMenu;
+class OverviewTab;
+class RecurringTab;
 class SideBar;
 class TransactionsTab;
 
@@ -48,7 +51,7 @@ public:
     void checkEmptyCategories();
     bool switchLanguage(const QString& code);
 
-    // --- the period and the refresh cycle ---
+    // --- the period ---
     PeriodController& period() { return m_period; }
     void showMonthOf(DayNumber date);
     bool locateDate(DayNumber date);
@@ -82,33 +85,19 @@ public:
     bool ensureBudgetFile();
 
     SideBar* sideBar() const { return m_sideBar; }
+    MainMenu* mainMenu() const { return m_menu; }
+    QTabWidget* mainTabs() const { return m_mainTabs; }
     TransactionsTab* transactionsTab() const { return m_transactions; }
     DataGrid* grTransactions() const;
-    QTabWidget* pcMain = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // main_menus.cpp
-    void buildMenus();
-    void buildFileMenuFiles();
-    void buildLanguageMenu();
-    void buildChangeCategoryMenu();
-    // main_commands.cpp
-    void fileOpenManager();
-    void openBudgetFile(BudgetFileEntry* file);
-    void runFileOperation(const std::function<void()>& operation);
-    void fileBackup();
-    void fileCompact();
-    void fileSetPassword();
-    void fileRestore();
-    void fileSaveCopy();
-    void categoriesSetup();
-    void changeGridBackground();
-    void changeCurrentTransactionCategory(int catid);
-    void openOnlineHelp();
-    void showAbout();
+    // Wiring of the parts to the commands.
+    void connectMenu();
+    void connectSideBar();
+    void connectTransactionsTab();
     // PeriodController::IViews
     bool budgetFileOpen() const override;
     bool isShown(PeriodController::DirtyView view) const override;
@@ -117,64 +106,46 @@ private:
     void loadDay(DayNumber day) override;
     void clearMultiSelection() override;
     void locateDay(DayNumber day) override;
-    // main.cpp
-    void restoreSettings();
-    void quickAddTypeClicked(int type);
-    void quickAddCategoryAddNew();
     void refreshTransactions(int tid);
     void showDaySummary();
+    void showNarrowedCursor();
+    // Records and categories.
+    void quickAddTypeClicked(int type);
+    void quickAddCategoryAddNew();
+    void categoriesSetup();
+    void changeGridBackground();
+    void changeCurrentTransactionCategory(int catid);
+    void addCategoryToCurrentTransaction(int type);
+    // The File menu.
+    void fileOpenManager();
+    void openBudgetFile(BudgetFileEntry* file);
+    void runFileOperation(const std::function<void()>& operation);
+    void fileBackup();
+    void fileCompact();
+    void fileSetPassword();
+    void fileRestore();
+    void fileSaveCopy();
+    // Help.
+    void openOnlineHelp();
+    void showAbout();
+    // The window.
+    void restoreSettings();
     void runGuarded(const std::function<void()>& command);
     int currentTab() const;
-    void showNarrowedCursor();
-    void applyFileMenuState();
 
     BudgetSession& m_dm;
     PeriodController m_period{*this};
     bool m_firstTime = true;
+    MainMenu* m_menu = nullptr;
     SideBar* m_sideBar = nullptr;
+    QTabWidget* m_mainTabs = nullptr;
     TransactionsTab* m_transactions = nullptr;
-    QWidget* m_recurringTab = nullptr;
-    QWidget* m_categoriesTab = nullptr;
-    QWidget* m_overviewTab = nullptr;
+    RecurringTab* m_recurringTab = nullptr;
+    CategoriesTab* m_categoriesTab = nullptr;
+    OverviewTab* m_overviewTab = nullptr;
     bool m_netbookMode = false;
     QString m_search;
-
-    QMenu* m_mnFile = nullptr;
-    QMenu* m_mnView = nullptr;
-    QMenu* m_mnSettings = nullptr;
-    QMenu* m_mnTools = nullptr;
-    QMenu* m_mnHelp = nullptr;
-    QMenu* m_mnLanguage = nullptr;
-    QMenu* m_mnOpenFileSub = nullptr;
-    QAction* m_mnOpenFileManager = nullptr;
-    QAction* m_mnFilesAnchor = nullptr;
-    QList<QAction*> m_fileActions;
-    QAction* m_mnOpenCurrent = nullptr;
-    QAction* m_mnBackup = nullptr;
-    QAction* m_mnCompact = nullptr;
-    QAction* m_mnSetPassword = nullptr;
-    QAction* m_mnRestore = nullptr;
-    QAction* m_mnSaveCopy = nullptr;
-    QAction* m_mnExit = nullptr;
-    QAction* m_mnViewTransactions = nullptr;
-    QAction* m_mnViewRecurring = nullptr;
-    QAction* m_mnViewCategories = nullptr;
-    QAction* m_mnViewOverview = nullptr;
-    QAction* m_mnNetbook = nullptr;
-    QAction* m_mnGridBackground = nullptr;
-    QAction* m_mnBackupSettings = nullptr;
-    QAction* m_mnTranslation = nullptr;
-    QAction* m_mnCategoriesSetup = nullptr;
-    QAction* m_mnExportCsv = nullptr;
-    QAction* m_mnImport = nullptr;
-    QAction* m_mnDeleteTransactions = nullptr;
-    QAction* m_mnOnlineHelp = nullptr;
-    QAction* m_mnDocumentation = nullptr;
-    QAction* m_mnSubmitBug = nullptr;
-    QAction* m_mnCheckUpdates = nullptr;
-    QAction* m_mnAbout = nullptr;
-    QAction* m_acFind = nullptr;
-
+    // The Recurring tab's title before the count of due transactions is added.
     QString m_dueCaption;
     ui::TextTable m_texts;
     std::unique_ptr<i18n::TranslatorRegistration> m_translation;

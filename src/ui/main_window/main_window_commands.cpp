@@ -7,6 +7,7 @@
 #include "ui/dialogs/password_dialog.h"
 #include "ui/dialogs/transaction_dialog.h"
 #include "ui/gui_prompter.h"
+#include "ui/main_window/main_menu.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/side_bar.h"
 #include "ui/main_window/transactions_tab.h"
@@ -81,6 +82,16 @@ void MainWindow::changeCurrentTransactionCategory(int catid) {
     runGuarded([this, catid] {
         m_dm.updateTransactionCategory(catid);
         m_period.markDirty(PeriodController::dvAll & ~PeriodController::dvTransactions, true);
+    });
+}
+
+void MainWindow::addCategoryToCurrentTransaction(int type) {
+    runGuarded([this, type] {
+        const int id = addCategory(type == ctIncome ? ctIncome : ctExpense);
+        if (id <= 0)
+            return;
+        refreshAllCombos(nullptr, 0);
+        changeCurrentTransactionCategory(id);
     });
 }
 
@@ -212,7 +223,7 @@ void MainWindow::reopenData() {
         m_period.reopen(dateToDayNumber(m_sideBar->mcActivityCalendar->selectedDate()));
         refreshAllCombos(nullptr, 0);
         setCaption();
-        applyFileMenuState();
+        m_menu->applyFileState();
         m_period.markDirty(PeriodController::dvAll, true, true);
     });
 }
