@@ -3,8 +3,6 @@
 #include "app/clock.h"
 #include "app/settings_keys.h"
 #include "app/settings_store.h"
-#include "db/budget_connection.h"
-#include "db/search_filter.h"
 #include "i18n/texts.h"
 #include "session/budget_session.h"
 #include "ui/dialog_hooks.h"
@@ -22,17 +20,16 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QDesktopServices>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QWindow>
 
 // Q_INIT_RESOURCE must stand outside any namespace; the library is static.
@@ -342,271 +339,6 @@ void MainWindow::firstIdle() {
     });
 }
 
-// --- the period and the refresh cycle ---
-
-bool MainWindow::budgetFileOpen() const {
-    return m_dm.checkConnection();
-}
-
-bool MainWindow::isShown(PeriodController::DirtyView view) const {
-    switch (view) {
-    case PeriodController::dvTransactions:
-        return currentTab() == tabTransactions;
-    case PeriodController::dvCategories:
-        return currentTab() == tabCategories;
-    case PeriodController::dvOverview:
-        return currentTab() == tabOverview;
-    default:
-        return false;
-    }
-}
-
-void MainWindow::runStep(PeriodController::Step step) {
-    using Step = PeriodController::Step;
-    switch (step) {
-    case Step::ActualTotals:
-        m_dm.refreshActualTotals();
-        m_sideBar->showActualTotals(m_dm.totals);
-        break;
-    case Step::Transactions:
-        refreshTransactions(0);
-        break;
-    case Step::Recurring: {
-        m_dm.refreshRecurring();
-        m_recurringTab->refresh();
-        const int due = m_dm.getDueRecurringCount();
-        m_mainTabs->setTabText(tabRecurring,
-                               due > 0 ? QStringLiteral("%1 (%2)").arg(m_dueCaption).arg(due)
-                                       : m_dueCaption);
-        break;
-    }
-    case Step::ExpectedTotals:
-        m_dm.refreshExpectedTotals();
-        m_sideBar->showExpectedTotals(m_dm.totals);
-        break;
-    case Step::Categories:
-        m_categoriesTab->refresh();
-        break;
-    case Step::Overview:
-        m_overviewTab->refresh();
-        break;
-    case Step::DaySummary:
-        showDaySummary();
-        break;
-    }
-}
-
-void MainWindow::loadMonth(DayNumber day) {
-    m_dm.updateMonth(day);
-}
-
-void MainWindow::loadDay(DayNumber day) {
-    m_dm.updateDays(day, 0);
-}
-
-void MainWindow::clearMultiSelection() {
-    grTransactions()->clearMultiSelection();
-}
-
-void MainWindow::locateDay(DayNumber day) {
-    locateDate(day);
-}
-
-void MainWindow::refreshTransactions(int tid) {
-    RecordTable& table = m_dm.transactionsTable();
-    const int tidField = table.fieldIndex(u"tid");
-    if (tid == 0 && table.recNo() >= 0)
-        tid = table.value(tidField).toInt();
-    if (m_dm.checkConnection() && m_dm.totals.toDate > m_dm.totals.fromDate)
-        m_dm.refreshTransactions(m_dm.totals.fromDate, m_dm.totals.toDate - 1);
-    else
-        table.clear();
-    if (tid > 0)
-        table.locate(tidField, tid);
-    grTransactions()->followTable();
-}
-
-bool MainWindow::locateDate(DayNumber date) {
-    RecordTable& table = m_dm.transactionsTable();
-    const bool found = table.locate(table.fieldIndex(u"tdate"), std::floor(date));
-    if (found)
-        grTransactions()->followTable();
-    return found;
-}
-
-void MainWindow::calendarClick() {
-    const QDate date = m_sideBar->mcActivityCalendar->selectedDate();
-    m_period.dayClicked(dateToDayNumber(date));
-    showNarrowedCursor();
-    m_sideBar->edAddDate->setDate(date);
-}
-
-void MainWindow::calendarDblClick() {
-    m_period.dayDoubleClicked(dateToDayNumber(m_sideBar->mcActivityCalendar->selectedDate()));
-    showNarrowedCursor();
-}
-
-void MainWindow::showNarrowedCursor() {
-    // A hand over the calendar while the grid shows one day.
-    if (m_period.dayNarrowed())
-        m_sideBar->mcActivityCalendar->setCursor(Qt::PointingHandCursor);
-    else
-        m_sideBar->mcActivityCalendar->unsetCursor();
-}
-
-void MainWindow::showMonthOf(DayNumber date) {
-    if (currentTab() == tabCategories || date <= 0)
-        return;
-    const QDate day = dayNumberToDate(date);
-    if (!day.isValid() || m_period.showsMonthOf(date))
-        return;
-    {
-        const QSignalBlocker block(m_sideBar->mcActivityCalendar);
-        m_sideBar->mcActivityCalendar->setSelectedDate(day);
-    }
-    calendarClick();
-}
-
-void MainWindow::dateUpdateCallback(DayNumber date) {
-    {
-        const QSignalBlocker block(m_sideBar->mcActivityCalendar);
-        m_sideBar->mcActivityCalendar->setSelectedDate(dayNumberToDate(date));
-    }
-    calendarClick();
-}
-
-void MainWindow::tabChanged() {
-    m_sideBar->showAddPage(currentTab() == tabRecurring ? 1 : 0);
-    runGuarded([this] { m_period.refresh(false); });
-}
-
-void MainWindow::showDaySummary() {
-    DayNumber day = 0;
-    const RecordTable& table = m_dm.transactionsTable();
-    if (m_period.dayNarrowed())
-        day = m_period.narrowedDay();
-    else if (table.recNo() >= 0)
-        day = table.value(u"tdate").toDouble();
-    if (day <= 0)
-        day = dateToDayNumber(m_sideBar->mcActivityCalendar->selectedDate());
-    m_transactions->showDaySummary(day, m_dm.totals.dailyTotals);
-    m_transactions->showBottomTotals(m_dm.totals, day);
-}
-
-void MainWindow::changeViewForTransaction(const Transaction& t) {
-    showMonthOf(t.date);
-    if (!m_search.isEmpty() && !testFilter(m_search, m_dm.categoryNameById(0, t.category), t.notes,
-                                           t.amountIn, t.amountOut))
-        clearSearchTransactionsTextBox();
-    m_period.markDirty(PeriodController::dvAll & ~PeriodController::dvRecurring, true);
-    RecordTable& table = m_dm.transactionsTable();
-    if (table.locate(table.fieldIndex(u"tid"), t.id))
-        grTransactions()->followTable();
-}
-
-void MainWindow::setViewFilter(const QString& text) {
-    m_search = normalizeSearch(text);
-    RecordTable& table = m_dm.transactionsTable();
-    if (m_search.isEmpty()) {
-        table.setFilter(nullptr);
-    } else {
-        const int name = table.fieldIndex(u"name");
-        const int notes = table.fieldIndex(u"notes");
-        const int inflow = table.fieldIndex(u"inflow");
-        const int outflow = table.fieldIndex(u"outflow");
-        table.setFilter([search = m_search, name, notes, inflow,
-                         outflow](const RecordTable&, const RecordTable::Row& row) {
-            const auto at = [&row](int field) { return row[static_cast<std::size_t>(field)]; };
-            return testFilter(search, at(name).toString(), at(notes).toString(),
-                              at(inflow).toDouble(), at(outflow).toDouble());
-        });
-    }
-    grTransactions()->followTable();
-}
-
-void MainWindow::clearSearchTransactionsTextBox() {
-    m_transactions->clearSearch();
-}
-
-// --- quick add ---
-
-void MainWindow::quickAddTypeClicked(int type) {
-    const int listType = type == ttIncome ? ctIncome : ctExpense;
-    CategoryCombo& combo = *m_sideBar->cbAddCategory;
-    if (combo.listType() == listType)
-        return;
-    combo.loadList(listType);
-    combo.setCurrentIndex(0);
-}
-
-void MainWindow::quickAddCategoryAddNew() {
-    CategoryCombo& combo = *m_sideBar->cbAddCategory;
-    const int listType = combo.listType() == ctIncome ? ctIncome : ctExpense;
-    const int previous = combo.lastFirstItemIndex();
-    int id = -1;
-    runGuarded([&] { id = addCategory(listType); });
-    if (id <= 0) {
-        combo.setCurrentIndex(previous >= 0 && previous < combo.count() - 1 ? previous : 0);
-        return;
-    }
-    if (listType == ctIncome)
-        m_sideBar->rbAddIncome->setChecked(true);
-    else if (!m_sideBar->rbAddRefund->isChecked())
-        m_sideBar->rbAddExpense->setChecked(true);
-    refreshAllCombos(&combo, id);
-}
-
-void MainWindow::quickAdd() {
-    if (!ensureBudgetFile())
-        return;
-    SideBar& side = *m_sideBar;
-    side.edAddAmount->interpretText();
-    const double amount = side.edAddAmount->value();
-    if (!confirmAmount(amount, mainText(29118, "The transaction amount was not set. Continue?")))
-        return;
-    grTransactions()->clearMultiSelection();
-    int index = side.cbAddCategory->currentIndex();
-    if (index >= 0 && side.cbAddCategory->itemData(index, CategoryCombo::IdRole).toInt() < 0)
-        index = -1;
-    Transaction t;
-    m_dm.assignTransaction(t, dateToDayNumber(side.edAddDate->date()), side.addType(), index,
-                           amount, side.edAddNotes->text());
-    addTransaction(t);
-}
-
-bool MainWindow::addTransaction(Transaction& t) {
-    const int id = m_dm.addTransactionToDb(t);
-    if (id <= 0)
-        return false;
-    t.id = id;
-    m_sideBar->edAddAmount->setValue(0);
-    m_sideBar->edAddNotes->clear();
-    changeViewForTransaction(t);
-    return true;
-}
-
-bool MainWindow::confirmAmount(double value, const QString& label) {
-    if (value != 0)
-        return true;
-    return ui::askYesNo(this, label, QMessageBox::Warning, false);
-}
-
-void MainWindow::refreshAllCombos(QWidget* currentControl, int newId) {
-    CategoryCombo& combo = *m_sideBar->cbAddCategory;
-    const int listType = m_sideBar->addType() == ttIncome ? ctIncome : ctExpense;
-    combo.resetCategoryCombo(listType, &combo == currentControl ? newId : 0, 0);
-    m_period.markDirty(PeriodController::dvCategories, true);
-}
-
-void MainWindow::checkEmptyCategories() {
-    if (!m_dm.checkConnection() || m_dm.categories().count() > 0)
-        return;
-    if (m_dm.categoriesInitialSetup()) {
-        refreshAllCombos(nullptr, 0);
-        m_period.markDirty(PeriodController::dvCategories, true);
-    }
-}
-
 bool MainWindow::switchLanguage(const QString& code) {
     const bool switched = i18n::getTranslator().switchLanguage(
         code, [this](const QString& c) { writeSettingString(m_dm.storage(), keys::kLanguage, c); });
@@ -619,6 +351,20 @@ bool MainWindow::switchLanguage(const QString& code) {
                                              m_transactions->model->columnCount() - 1);
     m_period.markDirty(PeriodController::dvAll, true);
     return true;
+}
+
+// --- help ---
+
+void MainWindow::openOnlineHelp() {
+    QDesktopServices::openUrl(QUrl(QStringLiteral("https://quillory.app/howto/#quillory")));
+}
+
+void MainWindow::showAbout() {
+    QMessageBox::about(this,
+                       i18n::formatText(mainText(29003, "About %s"), {QStringLiteral("Quillory")}),
+                       QStringLiteral("<b>Quillory</b> %1<br>Household budget keeping.<br>"
+                                      "<a href=\"https://quillory.app/\">quillory.app</a>")
+                           .arg(QApplication::applicationVersion().toHtmlEscaped()));
 }
 
 } // namespace quillory

@@ -2,9 +2,9 @@
 
 #include "budget/period_totals.h"
 #include "i18n/texts.h"
+#include "ui/ui_common.h"
 #include "ui/widgets/amount_edit.h"
 #include "ui/widgets/category_combo.h"
-#include "ui/ui_common.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>
@@ -168,12 +168,12 @@ SideBar::SideBar(BudgetSession& dm, QWidget* parent) : QWidget(parent) {
     layout->addStretch(1);
 
     m_texts.add(29050, "Open Online Help...",
-               [this](const QString& t) { btOnlineHelp->setText(t); });
+                [this](const QString& t) { btOnlineHelp->setText(t); });
     m_texts.add(29037, "Hide help panel", [this](const QString& t) { btCloseHelp->setToolTip(t); });
     m_texts.add(29038,
-               "If you pay or receive the same amount regularly (rent, salary, bills), add it as "
-               "a recurring transaction.",
-               [this](const QString& t) { laAddRecurring->setText(t); });
+                "If you pay or receive the same amount regularly (rent, salary, bills), add it as "
+                "a recurring transaction.",
+                [this](const QString& t) { laAddRecurring->setText(t); });
     m_texts.add(29006, "Add Recurring", [this](const QString& t) { btAddRecurring->setText(t); });
     m_texts.add(29027, "Expense", [this](const QString& t) { rbAddExpense->setText(t); });
     m_texts.add(29041, "Income", [this](const QString& t) { rbAddIncome->setText(t); });
@@ -221,8 +221,8 @@ void SideBar::buildQuickAdd(BudgetSession& dm) {
     cbAddCategory = named(new CategoryCombo(dm, tsAddTransaction), "cbAddCategory");
     form->addWidget(cbAddCategory);
     auto* amountRow = new QHBoxLayout;
-    edAddAmount = named(new AmountEdit(-99999999999999.0, 10000000000000.0, tsAddTransaction),
-                        "edAddAmount");
+    edAddAmount =
+        named(new AmountEdit(-99999999999999.0, 10000000000000.0, tsAddTransaction), "edAddAmount");
     btAddTransaction = named(new QPushButton(QStringLiteral("Add Transaction"), tsAddTransaction),
                              "btAddTransaction");
     amountRow->addWidget(edAddAmount, 1);
