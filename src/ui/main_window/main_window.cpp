@@ -319,9 +319,7 @@ void MainWindow::setCaption() {
 
 void MainWindow::setNetbookMode(bool on) {
     m_netbookMode = on;
-    m_sideBar->paActual->setVisible(!on);
-    m_sideBar->paExpected->setVisible(!on);
-    m_sideBar->paRunning->setVisible(!on);
+    m_sideBar->showTotals(!on);
     m_transactions->setCompact(on);
     m_menu->mnNetbook->setChecked(on);
     showDaySummary();

@@ -71,6 +71,8 @@ TransactionsTab::TransactionsTab(BudgetSession& dm, QWidget* parent) : QWidget(p
     model->setCellStyle(
         [this](int row, int column, int role) { return cellStyle(row, column, role); });
     grTransactions = new DataGrid(QStringLiteral("grTransactions"), *model, this);
+    // Notes are the longest texts: they take the room the other columns leave.
+    grTransactions->setStretchColumn(model->columnOfField(QStringLiteral("notes")));
     grTransactions->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(grTransactions, 1);
 
