@@ -107,6 +107,12 @@ QString formatTotalAmount(double amount) {
     return QLocale().toString(rounded == 0 ? 0.0 : rounded, 'f', 2);
 }
 
+QString widestAmountText() {
+    const QLocale locale;
+    return locale.toString(Q_INT64_C(-123456789012345)) + locale.decimalPoint() +
+           locale.toString(67);
+}
+
 QString formatHintAmount(double amount) {
     const double rounded = std::round(amount * 100) / 100;
     if (rounded < 0)

@@ -35,6 +35,9 @@ QIcon categoryIcon(const Category& category, const QPalette& palette, qreal devi
 // Amounts as grids show them (",0.00;-,0.00; ": blank for zero) and as totals show them.
 QString formatGridAmount(double amount);
 QString formatTotalAmount(double amount);
+// The widest amount a total must show whole: fifteen digits before the decimal point, negative,
+// in the locale's separators ("-123,456,789,012,345.67"). Amount labels are sized to it.
+QString widestAmountText();
 // ",0.00;(,0.00)": negative amounts in parentheses.
 QString formatHintAmount(double amount);
 QString formatShortDate(DayNumber day);

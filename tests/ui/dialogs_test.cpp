@@ -3,12 +3,12 @@
 
 #include "app/settings_keys.h"
 #include "i18n/translator.h"
+#include "ui/dialog_hooks.h"
+#include "ui/dialogs/password_dialog.h"
+#include "ui/dialogs/transaction_dialog.h"
+#include "ui/main_window/side_bar.h"
 #include "ui/widgets/amount_edit.h"
 #include "ui/widgets/category_combo.h"
-#include "ui/dialogs/password_dialog.h"
-#include "ui/dialog_hooks.h"
-#include "ui/main_window/side_bar.h"
-#include "ui/dialogs/transaction_dialog.h"
 #include "ui_fixture.h"
 
 #include <QDateEdit>
@@ -207,12 +207,12 @@ TEST_F(GuiTest, SwitchingLanguageRetranslatesTheOpenWindows) {
     Transaction t;
     TransactionDialog editor(app.dm(), w);
     ASSERT_TRUE(w.switchLanguage("de"));
-    EXPECT_EQ(w.pcMain->tabText(0), "Buchungen");
+    EXPECT_EQ(w.mainTabs()->tabText(0), "Buchungen");
     EXPECT_EQ(w.sideBar()->btOnlineHelp->text(), "Online-Hilfe");
     EXPECT_EQ(child<QPushButton>(editor, "btSave")->text(), "&Speichern");
     EXPECT_EQ(readSettingString(app.storage(), keys::kLanguage), "de");
     ASSERT_TRUE(w.switchLanguage("en"));
-    EXPECT_EQ(w.pcMain->tabText(0), "Transactions");
+    EXPECT_EQ(w.mainTabs()->tabText(0), "Transactions");
     EXPECT_EQ(child<QPushButton>(editor, "btSave")->text(), "&Save");
 }
 

@@ -1,14 +1,15 @@
 // The main window driven as a person would: quick add, the calendar, the search box.
 
 #include "budget/period_totals.h"
-#include "ui/widgets/amount_edit.h"
-#include "ui/widgets/category_combo.h"
-#include "ui/widgets/data_grid.h"
 #include "ui/dialog_hooks.h"
 #include "ui/main_window/side_bar.h"
 #include "ui/main_window/transactions_tab.h"
+#include "ui/widgets/amount_edit.h"
+#include "ui/widgets/category_combo.h"
+#include "ui/widgets/data_grid.h"
 #include "ui_fixture.h"
 
+#include <QAction>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 namespace quillory::test {
 namespace {
@@ -93,22 +95,22 @@ TEST_F(GuiTest, CalendarSwitchesMonthsAndAClickInsideOnlyMovesTheRow) {
     app.addTransaction({2024, 5, 3}, ttExpense, food, 40, "May groceries");
     app.addTransaction({2024, 5, 20}, ttExpense, food, 60, "May market");
     app.addTransaction({2024, 6, 2}, ttExpense, food, 7, "June snack");
-    w.markDirty(MainWindow::dvAll, true);
+    w.period().markDirty(PeriodController::dvAll, true);
     EXPECT_EQ(columnTexts(w, 2), QStringList{"June snack"});
 
     clickDay(w, {2024, 5, 20});
-    EXPECT_EQ(w.currentMonth, 202405);
-    EXPECT_EQ(w.currentSDate, day(2024, 5, 1));
-    EXPECT_EQ(w.currentEDate, day(2024, 5, 31));
+    EXPECT_EQ(w.period().month(), 202405);
+    EXPECT_EQ(w.period().firstDay(), day(2024, 5, 1));
+    EXPECT_EQ(w.period().lastDay(), day(2024, 5, 31));
     EXPECT_EQ(columnTexts(w, 2), (QStringList{"May groceries", "May market"}));
     EXPECT_EQ(w.grTransactions()->currentIndex().row(), 1);
     EXPECT_EQ(w.sideBar()->paActual->laExpensesValue->text(), "100.00");
     EXPECT_EQ(w.sideBar()->edAddDate->date(), QDate(2024, 5, 20));
 
     // Another day of the same month reloads nothing.
-    const int reloads = w.transactionsReloads;
+    const int reloads = w.period().transactionsReloads();
     clickDay(w, {2024, 5, 3});
-    EXPECT_EQ(w.transactionsReloads, reloads);
+    EXPECT_EQ(w.period().transactionsReloads(), reloads);
     EXPECT_EQ(w.grTransactions()->currentIndex().row(), 0);
     clickDay(w, {2024, 5, 9});
     EXPECT_EQ(w.grTransactions()->currentIndex().row(), 0);
@@ -124,11 +126,11 @@ TEST_F(GuiTest, DoubleClickNarrowsToOneDayAndBack) {
     app.addTransaction({2024, 6, 3}, ttExpense, 0, 10, "third");
     app.addTransaction({2024, 6, 4}, ttExpense, 0, 20, "fourth a");
     app.addTransaction({2024, 6, 4}, ttIncome, 0, 5, "fourth b");
-    w.markDirty(MainWindow::dvAll, true);
+    w.period().markDirty(PeriodController::dvAll, true);
     ASSERT_EQ(columnTexts(w, 2).size(), 3);
 
     doubleClickDay(w, {2024, 6, 4});
-    EXPECT_TRUE(w.doubleClickDay);
+    EXPECT_TRUE(w.period().dayNarrowed());
     EXPECT_EQ(columnTexts(w, 2), (QStringList{"fourth a", "fourth b"}));
     // Totals still cover the month.
     EXPECT_EQ(w.sideBar()->paActual->laExpensesValue->text(), "30.00");
@@ -141,7 +143,7 @@ TEST_F(GuiTest, DoubleClickNarrowsToOneDayAndBack) {
 
     // A double-click on the selected day returns to the month.
     doubleClickDay(w, {2024, 6, 3});
-    EXPECT_FALSE(w.doubleClickDay);
+    EXPECT_FALSE(w.period().dayNarrowed());
     EXPECT_EQ(columnTexts(w, 2).size(), 3);
     EXPECT_EQ(w.sideBar()->mcActivityCalendar->cursor().shape(), Qt::ArrowCursor);
 }
@@ -160,7 +162,7 @@ TEST_F(GuiTest, SearchBoxFiltersByTextAndByAmount) {
                                                        {3, "Seafood", car},
                                                        {4, "f", food}})
         app.addTransaction({2024, 6, 10}, ttExpense, cat, amount, notes);
-    w.markDirty(MainWindow::dvAll, true);
+    w.period().markDirty(PeriodController::dvAll, true);
     QLineEdit* search = w.transactionsTab()->edSearchTransactions;
     EXPECT_EQ(search->placeholderText(), "Search...");
 
@@ -193,12 +195,29 @@ TEST_F(GuiTest, CtrlFFocusesTheSearchBoxExceptOnOverview) {
     w.grTransactions()->setFocus();
     QTest::keySequence(&w, QKeySequence::Find);
     EXPECT_TRUE(w.transactionsTab()->edSearchTransactions->hasFocus());
-    w.pcMain->setCurrentIndex(MainWindow::tabOverview);
+    w.mainTabs()->setCurrentIndex(MainWindow::tabOverview);
     EXPECT_EQ(w.sideBar()->pcAdd->currentIndex(), 0);
     QTest::keySequence(&w, QKeySequence::Find);
-    EXPECT_EQ(w.pcMain->currentIndex(), MainWindow::tabOverview);
-    w.pcMain->setCurrentIndex(MainWindow::tabRecurring);
+    EXPECT_EQ(w.mainTabs()->currentIndex(), MainWindow::tabOverview);
+    w.mainTabs()->setCurrentIndex(MainWindow::tabRecurring);
     EXPECT_EQ(w.sideBar()->pcAdd->currentIndex(), 1);
+}
+
+TEST_F(GuiTest, MenusTabsAndSideBarTranslateThroughTheWindowsSection) {
+    RunningApp app;
+    MainWindow& w = app.window();
+    // Users' language files name this section: renaming the class must not change it.
+    EXPECT_STREQ(MainWindow::kLanguageSection, "TfmMain");
+    writeBytes(m_home.documentsFolder() + "/Quillory/de.lng",
+               "[TfmMain]\n29012=Kategorien\n29049=Dateiverwaltung...\n29037=Hilfe ausblenden\n"
+               "29045=Neu\n");
+    ASSERT_TRUE(w.switchLanguage("de"));
+    EXPECT_EQ(w.mainTabs()->tabText(MainWindow::tabCategories), "Kategorien");
+    EXPECT_EQ(w.findChild<QAction*>("mnOpenFileManager")->text(), "Dateiverwaltung...");
+    EXPECT_EQ(w.sideBar()->btCloseHelp->toolTip(), "Hilfe ausblenden");
+    EXPECT_EQ(w.transactionsTab()->acNew->text(), "Neu");
+    ASSERT_TRUE(w.switchLanguage("en"));
+    EXPECT_EQ(w.findChild<QAction*>("mnOpenFileManager")->text(), "Open File Manager...");
 }
 
 TEST_F(GuiTest, CaptionNamesTheBudgetFile) {

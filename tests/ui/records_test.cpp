@@ -1,12 +1,12 @@
 // Record commands of the Transactions tab: the editor, Delete with its neighbour, the category
 // menu.
 
-#include "ui/widgets/amount_edit.h"
-#include "ui/widgets/category_combo.h"
-#include "ui/widgets/data_grid.h"
 #include "ui/dialog_hooks.h"
 #include "ui/main_window/side_bar.h"
 #include "ui/main_window/transactions_tab.h"
+#include "ui/widgets/amount_edit.h"
+#include "ui/widgets/category_combo.h"
+#include "ui/widgets/data_grid.h"
 #include "ui_fixture.h"
 
 #include <QAction>
@@ -29,7 +29,7 @@ TEST_F(GuiTest, EditingThroughTheEditorChangesTheRowAndFollowsItsMonth) {
     const int food = app.addCategory("Food", ctExpense);
     const int salary = app.addCategory("Salary", ctIncome);
     app.addTransaction({2024, 6, 5}, ttExpense, food, 20, "dinner");
-    w.markDirty(MainWindow::dvAll, true);
+    w.period().markDirty(PeriodController::dvAll, true);
     w.grTransactions()->table().first();
 
     ui::hooks::pushDialog([&](QDialog& d) {
@@ -46,7 +46,7 @@ TEST_F(GuiTest, EditingThroughTheEditorChangesTheRowAndFollowsItsMonth) {
     });
     w.transactionsTab()->acEdit->trigger();
     // The window went to the transaction's month and selected it.
-    EXPECT_EQ(w.currentMonth, 202407);
+    EXPECT_EQ(w.period().month(), 202407);
     EXPECT_EQ(columnTexts(w, 1), QStringList{"Salary"});
     EXPECT_EQ(columnTexts(w, 2), QStringList{"July pay"});
     EXPECT_EQ(columnTexts(w, 3), QStringList{"1,500.46"});
@@ -84,7 +84,7 @@ TEST_F(GuiTest, DeleteAsksAndSelectsTheNeighbour) {
     MainWindow& w = app.window();
     for (int day = 1; day <= 4; ++day)
         app.addTransaction({2024, 6, day}, ttExpense, 0, day, QString("row %1").arg(day));
-    w.markDirty(MainWindow::dvAll, true);
+    w.period().markDirty(PeriodController::dvAll, true);
     DataGrid& grid = *w.grTransactions();
 
     // "No" keeps everything.
@@ -125,7 +125,7 @@ TEST_F(GuiTest, ChangeCategoryMenuListsTheRowsTypeAndSetsIt) {
     const int car = app.addCategory("Car", ctExpense);
     app.addCategory("Salary", ctIncome);
     app.addTransaction({2024, 6, 5}, ttRefund, food, 20, "refund");
-    w.markDirty(MainWindow::dvAll, true);
+    w.period().markDirty(PeriodController::dvAll, true);
     w.grTransactions()->table().first();
 
     QMenu* menu = w.transactionsTab()->mnChangeCategory;
@@ -161,7 +161,7 @@ TEST_F(GuiTest, GridShowsItalicsHighlightAndSwatches) {
     const int food = app.addCategory("Food", ctExpense, 0x00CCFFFF, 0x00000080);
     app.addTransaction({2024, 6, 5}, ttExpense, food, 20, "planned", 7);
     app.addTransaction({2024, 6, 6}, ttExpense, 0, 5, "plain");
-    w.markDirty(MainWindow::dvAll, true);
+    w.period().markDirty(PeriodController::dvAll, true);
     const RecordTableModel& model = w.grTransactions()->model();
     EXPECT_TRUE(model.index(0, 2).data(Qt::FontRole).value<QFont>().italic());
     EXPECT_FALSE(model.index(1, 2).data(Qt::FontRole).isValid());
@@ -186,7 +186,7 @@ TEST_F(GuiTest, WheelWalksRowsAndATitleDoubleClickFitsAColumnWithoutEditing) {
     app.addTransaction({2024, 6, 1}, ttExpense, 0, 1, "short");
     app.addTransaction({2024, 6, 2}, ttExpense, 0, 2,
                        "a rather long note that does not fit the designed width");
-    w.markDirty(MainWindow::dvAll, true);
+    w.period().markDirty(PeriodController::dvAll, true);
     DataGrid& grid = *w.grTransactions();
     grid.table().first();
 

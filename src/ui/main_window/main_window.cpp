@@ -1,34 +1,35 @@
 #include "ui/main_window/main_window.h"
 
 #include "app/clock.h"
-#include "app/settings_store.h"
 #include "app/settings_keys.h"
-#include "session/budget_session.h"
-#include "db/budget_connection.h"
-#include "db/search_filter.h"
+#include "app/settings_store.h"
 #include "i18n/texts.h"
-#include "ui/widgets/amount_edit.h"
-#include "ui/widgets/data_grid.h"
+#include "session/budget_session.h"
 #include "ui/dialog_hooks.h"
+#include "ui/main_window/categories_tab.h"
+#include "ui/main_window/main_menu.h"
+#include "ui/main_window/overview_tab.h"
+#include "ui/main_window/recurring_tab.h"
 #include "ui/main_window/side_bar.h"
 #include "ui/main_window/transactions_tab.h"
 #include "ui/ui_common.h"
+#include "ui/widgets/amount_edit.h"
+#include "ui/widgets/data_grid.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QDesktopServices>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QWindow>
 
 // Q_INIT_RESOURCE must stand outside any namespace; the library is static.
@@ -40,19 +41,6 @@ namespace quillory {
 
 namespace {
 const QString kProductName = QStringLiteral("Quillory");
-
-DayNumber firstDay(const QDate& d) {
-    return dateToDayNumber(QDate(d.year(), d.month(), 1));
-}
-DayNumber lastDay(const QDate& d) {
-    return dateToDayNumber(QDate(d.year(), d.month(), d.daysInMonth()));
-}
-
-QWidget* emptyPage(const char* name, QWidget* parent) {
-    auto* page = new QWidget(parent);
-    page->setObjectName(QString::fromLatin1(name));
-    return page;
-}
 } // namespace
 
 MainWindow::MainWindow(Application& app, QWidget* parent)
@@ -68,31 +56,106 @@ MainWindow::MainWindow(Application& app, QWidget* parent)
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(4);
     m_sideBar = new SideBar(m_dm, central);
-    pcMain = new QTabWidget(central);
-    pcMain->setObjectName(QStringLiteral("pcMain"));
-    pcMain->setDocumentMode(true);
-    m_transactions = new TransactionsTab(m_dm.transactions().table(), pcMain);
-    m_recurringTab = emptyPage("tsRecurring", pcMain);
-    m_categoriesTab = emptyPage("tsCategories", pcMain);
-    m_overviewTab = emptyPage("tsOverview", pcMain);
-    pcMain->addTab(m_transactions, QString());
-    pcMain->addTab(m_recurringTab, QString());
-    pcMain->addTab(m_categoriesTab, QString());
-    pcMain->addTab(m_overviewTab, QString());
+    m_mainTabs = new QTabWidget(central);
+    m_mainTabs->setObjectName(QStringLiteral("pcMain"));
+    m_mainTabs->setDocumentMode(true);
+    m_transactions = new TransactionsTab(m_dm, m_mainTabs);
+    m_recurringTab = new RecurringTab(m_mainTabs);
+    m_categoriesTab = new CategoriesTab(m_mainTabs);
+    m_overviewTab = new OverviewTab(m_mainTabs);
+    m_mainTabs->addTab(m_transactions, QString());
+    m_mainTabs->addTab(m_recurringTab, QString());
+    m_mainTabs->addTab(m_categoriesTab, QString());
+    m_mainTabs->addTab(m_overviewTab, QString());
     layout->addWidget(m_sideBar);
-    layout->addWidget(pcMain, 1);
+    layout->addWidget(m_mainTabs, 1);
     setCentralWidget(central);
-    buildMenus();
+    m_menu = new MainMenu(m_app, *this);
 
     // Every text of this window and its parts comes through Translate.
-    m_texts.add(29075, "Transactions", [this](const QString& t) { pcMain->setTabText(0, t); });
+    m_texts.add(29075, "Transactions", [this](const QString& t) { m_mainTabs->setTabText(0, t); });
     m_texts.add(29055, "Recurring", [this](const QString& t) {
         m_dueCaption = t;
-        pcMain->setTabText(1, t);
+        m_mainTabs->setTabText(1, t);
     });
-    m_texts.add(29012, "Categories", [this](const QString& t) { pcMain->setTabText(2, t); });
-    m_texts.add(29051, "Overview", [this](const QString& t) { pcMain->setTabText(3, t); });
+    m_texts.add(29012, "Categories", [this](const QString& t) { m_mainTabs->setTabText(2, t); });
+    m_texts.add(29051, "Overview", [this](const QString& t) { m_mainTabs->setTabText(3, t); });
 
+    connectMenu();
+    connectSideBar();
+    connectTransactionsTab();
+    connect(&m_dm.transactions().table(), &RecordTable::currentChanged, this, [this] {
+        if (!m_period.dayNarrowed())
+            showDaySummary();
+    });
+    connect(m_mainTabs, &QTabWidget::currentChanged, this, &MainWindow::tabChanged);
+
+    // Creation, in the order the window has always followed.
+    m_translation = std::make_unique<i18n::TranslatorRegistration>(i18n::getTranslator(), *this);
+    m_translation->translate();
+    m_mainTabs->setCurrentIndex(tabTransactions);
+    m_sideBar->showAddPage(0);
+    const QDate today = dayNumberToDate(Clock::today());
+    {
+        const QSignalBlocker block(m_sideBar->mcActivityCalendar);
+        m_sideBar->mcActivityCalendar->setSelectedDate(today);
+    }
+    m_sideBar->edAddDate->setDate(today);
+    m_period.setMonth(dateToDayNumber(today));
+    if (m_dm.file().isOpen()) {
+        m_dm.recurring().refresh();
+        m_dm.totals().refreshExpected();
+        m_sideBar->showExpectedTotals(m_dm.totals().period());
+        m_dm.totals().selectMonth(dateToDayNumber(today));
+    }
+    m_sideBar->rbAddExpense->setChecked(true);
+    m_sideBar->cbAddCategory->resetCategoryCombo(ctExpense, 0, 0);
+    m_period.markDirty(PeriodController::dvAll, true, true);
+
+    SettingsStore& storage = m_dm.settings();
+    if (!storage.valueStored(keyName(keys::kInstalled)) && !storage.fileName().isEmpty()) {
+        storage.writeString(keyName(keys::kInstalled), QString::number(Clock::today(), 'f', 0));
+        if (ui::askYesNo(this, QStringLiteral("Would you like to see the manual?"),
+                         QMessageBox::Question, false))
+            openOnlineHelp();
+    }
+    restoreSettings();
+    setCaption();
+    m_firstTime = true;
+    QTimer::singleShot(0, this, &MainWindow::firstIdle);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::connectMenu() {
+    MainMenu& menu = *m_menu;
+    connect(menu.mnOpenFileManager, &QAction::triggered, this, &MainWindow::fileOpenManager);
+    connect(menu.mnOpenCurrent, &QAction::triggered, this, &MainWindow::reopenData);
+    connect(menu.mnBackup, &QAction::triggered, this, &MainWindow::fileBackup);
+    connect(menu.mnCompact, &QAction::triggered, this, &MainWindow::fileCompact);
+    connect(menu.mnSetPassword, &QAction::triggered, this, &MainWindow::fileSetPassword);
+    connect(menu.mnRestore, &QAction::triggered, this, &MainWindow::fileRestore);
+    connect(menu.mnSaveCopy, &QAction::triggered, this, &MainWindow::fileSaveCopy);
+    connect(menu.mnExit, &QAction::triggered, this, &QWidget::close);
+    connect(&menu, &MainMenu::budgetFileChosen, this, &MainWindow::openBudgetFile);
+    for (int i = 0; i < menu.mnViewTabs.size(); ++i)
+        connect(menu.mnViewTabs[i], &QAction::triggered, this,
+                [this, i] { m_mainTabs->setCurrentIndex(i); });
+    connect(menu.mnNetbook, &QAction::triggered, this, [this](bool on) { setNetbookMode(on); });
+    connect(menu.mnGridBackground, &QAction::triggered, this, &MainWindow::changeGridBackground);
+    connect(&menu, &MainMenu::languageChosen, this,
+            [this](const QString& code) { runGuarded([this, code] { switchLanguage(code); }); });
+    connect(menu.mnCategoriesSetup, &QAction::triggered, this, &MainWindow::categoriesSetup);
+    connect(menu.mnOnlineHelp, &QAction::triggered, this, &MainWindow::openOnlineHelp);
+    connect(menu.mnAbout, &QAction::triggered, this, &MainWindow::showAbout);
+    // The Overview tab has no search box.
+    connect(menu.acFind, &QAction::triggered, this, [this] {
+        if (currentTab() == tabTransactions)
+            m_transactions->focusSearch();
+    });
+}
+
+void MainWindow::connectSideBar() {
     SideBar& side = *m_sideBar;
     connect(side.mcActivityCalendar, &ActivityCalendar::dayClicked, this,
             [this] { runGuarded([this] { calendarClick(); }); });
@@ -107,10 +170,10 @@ MainWindow::MainWindow(Application& app, QWidget* parent)
     connect(side.gbAddType, &QButtonGroup::idClicked, this, &MainWindow::quickAddTypeClicked);
     connect(side.cbAddCategory, &CategoryCombo::addNewChosen, this,
             &MainWindow::quickAddCategoryAddNew);
-    connect(side.cbAddCategory, &QComboBox::currentIndexChanged, this, [this] {
-        // The grid highlights the rows of the category picked here.
-        if (currentTab() == tabTransactions)
-            m_transactions->model->repaint();
+    // The grid highlights the rows of the category picked here ("Unknown" picks none).
+    connect(side.cbAddCategory, &QComboBox::currentIndexChanged, this, [this](int index) {
+        m_transactions->highlightCategory(index > 0 ? m_sideBar->cbAddCategory->currentText()
+                                                    : QString());
     });
     // Editing and deleting categories come with the category dialogs; adding works now.
     side.cbAddCategory->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -130,7 +193,9 @@ MainWindow::MainWindow(Application& app, QWidget* parent)
         m_dm.settings().writeInteger(keyName(keys::kHideHelpPanel), 1);
     });
     side.btAddRecurring->setEnabled(false);
+}
 
+void MainWindow::connectTransactionsTab() {
     TransactionsTab& tab = *m_transactions;
     connect(tab.acNew, &QAction::triggered, this,
             [this] { runGuarded([this] { newTransaction(); }); });
@@ -143,86 +208,12 @@ MainWindow::MainWindow(Application& app, QWidget* parent)
     connect(tab.grTransactions, &DataGrid::rowDoubleClicked, this,
             [this](int row) { runGuarded([this, row] { editTransactionByDoubleClick(row); }); });
     connect(tab.acChangeBackground, &QAction::triggered, this, &MainWindow::changeGridBackground);
-    connect(tab.mnChangeCategory, &QMenu::aboutToShow, this, &MainWindow::buildChangeCategoryMenu);
+    connect(&tab, &TransactionsTab::categoryChosen, this,
+            &MainWindow::changeCurrentTransactionCategory);
+    connect(&tab, &TransactionsTab::newCategoryChosen, this,
+            &MainWindow::addCategoryToCurrentTransaction);
     connect(&tab, &TransactionsTab::searchChanged, this, &MainWindow::setViewFilter);
-    connect(&m_dm.transactions().table(), &RecordTable::currentChanged, this, [this] {
-        if (!doubleClickDay)
-            showDaySummary();
-    });
-    connect(pcMain, &QTabWidget::currentChanged, this, &MainWindow::tabChanged);
-
-    tab.model->setCellStyle([this](int row, int column, int role) -> QVariant {
-        const RecordTable& table = m_dm.transactions().table();
-        const bool nameColumn = column == 1;
-        switch (role) {
-        case Qt::FontRole:
-            if (table.valueAt(row, table.fieldIndex(u"atid")).toInt() > 0) {
-                QFont italic = m_transactions->grTransactions->font();
-                italic.setItalic(true);
-                return italic;
-            }
-            return {};
-        case RecordTableModel::HighlightRole:
-            return nameColumn && m_sideBar->cbAddCategory->currentIndex() > 0 &&
-                   table.valueAt(row, table.fieldIndex(u"name")).toString() ==
-                       m_sideBar->cbAddCategory->currentText();
-        case RecordTableModel::SwatchBackRole:
-        case RecordTableModel::SwatchTextRole: {
-            if (!nameColumn)
-                return {};
-            const Category* category =
-                m_dm.categories().byId(0, table.valueAt(row, table.fieldIndex(u"catid")).toInt());
-            if (!category || !ui::hasCustomColors(*category))
-                return {};
-            return ui::toQColor(role == RecordTableModel::SwatchBackRole ? category->backColor
-                                                                       : category->color,
-                                m_transactions->grTransactions->palette());
-        }
-        default:
-            return {};
-        }
-    });
-
-    // Creation, in the order the window has always followed.
-    m_translation = std::make_unique<i18n::TranslatorRegistration>(i18n::getTranslator(), *this);
-    m_translation->translate();
-    pcMain->setCurrentIndex(tabTransactions);
-    m_sideBar->showAddPage(0);
-    const QDate today = dayNumberToDate(Clock::today());
-    {
-        const QSignalBlocker block(m_sideBar->mcActivityCalendar);
-        m_sideBar->mcActivityCalendar->setSelectedDate(today);
-    }
-    m_sideBar->edAddDate->setDate(today);
-    currentMonth = today.year() * 100 + today.month();
-    currentSDate = firstDay(today);
-    currentEDate = lastDay(today);
-    if (m_dm.file().isOpen()) {
-        m_dm.recurring().refresh();
-        m_dm.totals().refreshExpected();
-        m_sideBar->showExpectedTotals(m_dm.totals().period());
-        m_dm.totals().selectMonth(dateToDayNumber(today));
-    }
-    doubleClickDay = false;
-    doubleClickDate = 0;
-    m_sideBar->rbAddExpense->setChecked(true);
-    m_sideBar->cbAddCategory->resetCategoryCombo(ctExpense, 0, 0);
-    markDirty(dvAll, true, true);
-
-    SettingsStore& storage = m_dm.settings();
-    if (!storage.valueStored(keyName(keys::kInstalled)) && !storage.fileName().isEmpty()) {
-        storage.writeString(keyName(keys::kInstalled), QString::number(Clock::today(), 'f', 0));
-        if (ui::askYesNo(this, QStringLiteral("Would you like to see the manual?"),
-                         QMessageBox::Question, false))
-            openOnlineHelp();
-    }
-    restoreSettings();
-    setCaption();
-    firstTime = true;
-    QTimer::singleShot(0, this, &MainWindow::firstIdle);
 }
-
-MainWindow::~MainWindow() = default;
 
 DataGrid* MainWindow::grTransactions() const {
     return m_transactions->grTransactions;
@@ -231,12 +222,13 @@ DataGrid* MainWindow::grTransactions() const {
 void MainWindow::translate(quint16 key, const QString& value) {
     // Each part takes the ids it shows.
     m_texts.apply(key, value);
+    m_menu->translate(key, value);
     m_sideBar->translate(key, value);
     m_transactions->translate(key, value);
     // Column titles are the data module's texts, read when painted.
     if (key == 29002)
         m_transactions->model->headerDataChanged(Qt::Horizontal, 0,
-                                                m_transactions->model->columnCount() - 1);
+                                                 m_transactions->model->columnCount() - 1);
 }
 
 void MainWindow::runGuarded(const std::function<void()>& command) {
@@ -249,7 +241,7 @@ void MainWindow::runGuarded(const std::function<void()>& command) {
 }
 
 int MainWindow::currentTab() const {
-    return pcMain->currentIndex();
+    return m_mainTabs->currentIndex();
 }
 
 // --- window settings ---
@@ -328,306 +320,22 @@ void MainWindow::setCaption() {
 
 void MainWindow::setNetbookMode(bool on) {
     m_netbookMode = on;
-    m_sideBar->paActual->setVisible(!on);
-    m_sideBar->paExpected->setVisible(!on);
-    m_sideBar->paRunning->setVisible(!on);
+    m_sideBar->showTotals(!on);
     m_transactions->setCompact(on);
-    if (m_mnNetbook)
-        m_mnNetbook->setChecked(on);
+    m_menu->mnNetbook->setChecked(on);
     showDaySummary();
 }
 
 void MainWindow::firstIdle() {
-    if (!firstTime)
+    if (!m_firstTime)
         return;
-    firstTime = false;
+    m_firstTime = false;
     runGuarded([this] {
         checkEmptyCategories();
         m_dm.transactions().restoreLastId([this](DayNumber day) { dateUpdateCallback(day); });
         grTransactions()->followTable();
         showDaySummary();
     });
-}
-
-// --- the period and the refresh cycle ---
-
-void MainWindow::markDirty(int flags, bool refreshNow, bool force) {
-    dirtyTransactions |= (flags & dvTransactions) != 0;
-    dirtyRecurring |= (flags & dvRecurring) != 0;
-    dirtyCategories |= (flags & dvCategories) != 0;
-    dirtyOverview |= (flags & dvOverview) != 0;
-    dirtyActualTotals |= (flags & dvActualTotals) != 0;
-    dirtyRecurringTotals |= (flags & dvScheduleTotals) != 0;
-    if (refreshNow)
-        refreshDirtyViews(force);
-}
-
-void MainWindow::refreshDirtyViews(bool force) {
-    const bool connected = m_dm.file().isOpen();
-    if (dirtyActualTotals && connected) {
-        m_dm.totals().refreshActual();
-        m_sideBar->showActualTotals(m_dm.totals().period());
-    }
-    if (dirtyTransactions && (force || currentTab() == tabTransactions)) {
-        refreshTransactions(0);
-        dirtyTransactions = false;
-    }
-    if (dirtyRecurring) {
-        if (connected) {
-            m_dm.recurring().refresh();
-            const int due = m_dm.recurring().dueCount();
-            pcMain->setTabText(tabRecurring,
-                               due > 0 ? QStringLiteral("%1 (%2)").arg(m_dueCaption).arg(due)
-                                       : m_dueCaption);
-        }
-        dirtyRecurring = false;
-    }
-    if (dirtyRecurringTotals && connected) {
-        m_dm.totals().refreshExpected();
-        m_sideBar->showExpectedTotals(m_dm.totals().period());
-    }
-    // The category summary and the charts come with their tabs; their flags wait for them.
-    if (dirtyCategories && (force || currentTab() == tabCategories))
-        dirtyCategories = false;
-    if (dirtyOverview && (force || currentTab() == tabOverview))
-        dirtyOverview = false;
-    showDaySummary();
-}
-
-void MainWindow::refreshTransactions(int tid) {
-    RecordTable& table = m_dm.transactions().table();
-    const int tidField = table.fieldIndex(u"tid");
-    if (tid == 0 && table.recNo() >= 0)
-        tid = table.value(tidField).toInt();
-    if (m_dm.file().isOpen() && m_dm.totals().period().toDate > m_dm.totals().period().fromDate)
-        m_dm.transactions().refresh(m_dm.totals().period().fromDate, m_dm.totals().period().toDate - 1);
-    else
-        table.clear();
-    ++transactionsReloads;
-    if (tid > 0)
-        table.locate(tidField, tid);
-    grTransactions()->followTable();
-}
-
-bool MainWindow::locateDate(DayNumber date) {
-    RecordTable& table = m_dm.transactions().table();
-    const bool found = table.locate(table.fieldIndex(u"tdate"), std::floor(date));
-    if (found)
-        grTransactions()->followTable();
-    return found;
-}
-
-void MainWindow::changeMonth() {
-    const QDate date = m_sideBar->mcActivityCalendar->selectedDate();
-    currentSDate = firstDay(date);
-    currentEDate = lastDay(date);
-    m_dm.totals().selectMonth(dateToDayNumber(date));
-    doubleClickDay = false;
-    m_sideBar->mcActivityCalendar->unsetCursor();
-    markDirty(dvAll, true);
-    grTransactions()->clearMultiSelection();
-    locateDate(dateToDayNumber(date));
-}
-
-void MainWindow::calendarClick() {
-    ActivityCalendar& calendar = *m_sideBar->mcActivityCalendar;
-    calendar.monthChanged = false;
-    const QDate date = calendar.selectedDate();
-    const int key = date.year() * 100 + date.month();
-    if (key != currentMonth) {
-        calendar.monthChanged = true;
-        currentMonth = key;
-        changeMonth();
-    } else if (doubleClickDay) {
-        doubleClickDate = dateToDayNumber(date);
-        m_dm.totals().selectDays(doubleClickDate, 0);
-        markDirty(dvAll, true);
-    } else {
-        locateDate(dateToDayNumber(date));
-    }
-    m_sideBar->edAddDate->setDate(date);
-}
-
-void MainWindow::calendarDblClick() {
-    ActivityCalendar& calendar = *m_sideBar->mcActivityCalendar;
-    if (calendar.monthChanged)
-        return;
-    const DayNumber date = dateToDayNumber(calendar.selectedDate());
-    if (date != doubleClickDate) {
-        doubleClickDay = false;
-        doubleClickDate = date;
-    }
-    if (doubleClickDay) {
-        doubleClickDay = false;
-        m_dm.totals().selectMonth(date);
-        markDirty(dvTransactions, true);
-        grTransactions()->clearMultiSelection();
-        locateDate(date);
-    } else {
-        doubleClickDay = true;
-        m_dm.totals().selectDays(date, 0);
-        markDirty(dvTransactions, true);
-        showDaySummary();
-    }
-    if (doubleClickDay)
-        calendar.setCursor(Qt::PointingHandCursor);
-    else
-        calendar.unsetCursor();
-}
-
-void MainWindow::showMonthOf(DayNumber date) {
-    if (currentTab() == tabCategories || date <= 0)
-        return;
-    const QDate day = dayNumberToDate(date);
-    if (!day.isValid() || day.year() * 100 + day.month() == currentMonth)
-        return;
-    {
-        const QSignalBlocker block(m_sideBar->mcActivityCalendar);
-        m_sideBar->mcActivityCalendar->setSelectedDate(day);
-    }
-    calendarClick();
-}
-
-void MainWindow::dateUpdateCallback(DayNumber date) {
-    {
-        const QSignalBlocker block(m_sideBar->mcActivityCalendar);
-        m_sideBar->mcActivityCalendar->setSelectedDate(dayNumberToDate(date));
-    }
-    calendarClick();
-}
-
-void MainWindow::tabChanged() {
-    m_sideBar->showAddPage(currentTab() == tabRecurring ? 1 : 0);
-    runGuarded([this] { refreshDirtyViews(false); });
-}
-
-void MainWindow::showDaySummary() {
-    DayNumber day = 0;
-    const RecordTable& table = m_dm.transactions().table();
-    if (doubleClickDay)
-        day = doubleClickDate;
-    else if (table.recNo() >= 0)
-        day = table.value(u"tdate").toDouble();
-    if (day <= 0)
-        day = dateToDayNumber(m_sideBar->mcActivityCalendar->selectedDate());
-    m_transactions->showDaySummary(day, m_dm.totals().period().dailyTotals);
-    m_transactions->showBottomTotals(m_dm.totals().period(), day);
-}
-
-void MainWindow::changeViewForTransaction(const Transaction& t) {
-    showMonthOf(t.date);
-    if (!m_search.isEmpty() && !testFilter(m_search, m_dm.categories().nameById(0, t.category), t.notes,
-                                          t.amountIn, t.amountOut))
-        clearSearchTransactionsTextBox();
-    markDirty(dvAll & ~dvRecurring, true);
-    RecordTable& table = m_dm.transactions().table();
-    if (table.locate(table.fieldIndex(u"tid"), t.id))
-        grTransactions()->followTable();
-}
-
-void MainWindow::setViewFilter(const QString& text) {
-    m_search = normalizeSearch(text);
-    RecordTable& table = m_dm.transactions().table();
-    if (m_search.isEmpty()) {
-        table.setFilter(nullptr);
-    } else {
-        const int name = table.fieldIndex(u"name");
-        const int notes = table.fieldIndex(u"notes");
-        const int inflow = table.fieldIndex(u"inflow");
-        const int outflow = table.fieldIndex(u"outflow");
-        table.setFilter([search = m_search, name, notes, inflow,
-                         outflow](const RecordTable&, const RecordTable::Row& row) {
-            const auto at = [&row](int field) { return row[static_cast<std::size_t>(field)]; };
-            return testFilter(search, at(name).toString(), at(notes).toString(),
-                              at(inflow).toDouble(), at(outflow).toDouble());
-        });
-    }
-    grTransactions()->followTable();
-}
-
-void MainWindow::clearSearchTransactionsTextBox() {
-    m_transactions->clearSearch();
-}
-
-// --- quick add ---
-
-void MainWindow::quickAddTypeClicked(int type) {
-    const int listType = type == ttIncome ? ctIncome : ctExpense;
-    CategoryCombo& combo = *m_sideBar->cbAddCategory;
-    if (combo.listType() == listType)
-        return;
-    combo.loadList(listType);
-    combo.setCurrentIndex(0);
-}
-
-void MainWindow::quickAddCategoryAddNew() {
-    CategoryCombo& combo = *m_sideBar->cbAddCategory;
-    const int listType = combo.listType() == ctIncome ? ctIncome : ctExpense;
-    const int previous = combo.lastFirstItemIndex();
-    int id = -1;
-    runGuarded([&] { id = addCategory(listType); });
-    if (id <= 0) {
-        combo.setCurrentIndex(previous >= 0 && previous < combo.count() - 1 ? previous : 0);
-        return;
-    }
-    if (listType == ctIncome)
-        m_sideBar->rbAddIncome->setChecked(true);
-    else if (!m_sideBar->rbAddRefund->isChecked())
-        m_sideBar->rbAddExpense->setChecked(true);
-    refreshAllCombos(&combo, id);
-}
-
-void MainWindow::quickAdd() {
-    if (!ensureBudgetFile())
-        return;
-    SideBar& side = *m_sideBar;
-    side.edAddAmount->interpretText();
-    const double amount = side.edAddAmount->value();
-    if (!confirmAmount(amount, mainText(29118, "The transaction amount was not set. Continue?")))
-        return;
-    grTransactions()->clearMultiSelection();
-    int index = side.cbAddCategory->currentIndex();
-    if (index >= 0 && side.cbAddCategory->itemData(index, CategoryCombo::IdRole).toInt() < 0)
-        index = -1;
-    Transaction t;
-    m_dm.transactions().assign(t, dateToDayNumber(side.edAddDate->date()), side.addType(), index, amount,
-                          side.edAddNotes->text());
-    addTransaction(t);
-}
-
-bool MainWindow::addTransaction(Transaction& t) {
-    const Result added = m_dm.transactions().add(t);
-    if (!added.ok) {
-        if (m_dm.file().isOpen())
-            ui::showMessage(this, added.message, QMessageBox::Critical);
-        return false;
-    }
-    m_sideBar->edAddAmount->setValue(0);
-    m_sideBar->edAddNotes->clear();
-    changeViewForTransaction(t);
-    return true;
-}
-
-bool MainWindow::confirmAmount(double value, const QString& label) {
-    if (value != 0)
-        return true;
-    return ui::askYesNo(this, label, QMessageBox::Warning, false);
-}
-
-void MainWindow::refreshAllCombos(QWidget* currentControl, int newId) {
-    CategoryCombo& combo = *m_sideBar->cbAddCategory;
-    const int listType = m_sideBar->addType() == ttIncome ? ctIncome : ctExpense;
-    combo.resetCategoryCombo(listType, &combo == currentControl ? newId : 0, 0);
-    markDirty(dvCategories, true);
-}
-
-void MainWindow::checkEmptyCategories() {
-    if (!m_dm.file().isOpen() || m_dm.categories().cache().count() > 0)
-        return;
-    if (m_dm.categories().initialSetup()) {
-        refreshAllCombos(nullptr, 0);
-        markDirty(dvCategories, true);
-    }
 }
 
 bool MainWindow::switchLanguage(const QString& code) {
@@ -639,9 +347,23 @@ bool MainWindow::switchLanguage(const QString& code) {
     m_dm.recurring().loadRecurrenceTypes();
     refreshAllCombos(nullptr, 0);
     m_transactions->model->headerDataChanged(Qt::Horizontal, 0,
-                                            m_transactions->model->columnCount() - 1);
-    markDirty(dvAll, true);
+                                             m_transactions->model->columnCount() - 1);
+    m_period.markDirty(PeriodController::dvAll, true);
     return true;
+}
+
+// --- help ---
+
+void MainWindow::openOnlineHelp() {
+    QDesktopServices::openUrl(QUrl(QStringLiteral("https://quillory.app/howto/#quillory")));
+}
+
+void MainWindow::showAbout() {
+    QMessageBox::about(this,
+                       i18n::formatText(mainText(29003, "About %s"), {QStringLiteral("Quillory")}),
+                       QStringLiteral("<b>Quillory</b> %1<br>Household budget keeping.<br>"
+                                      "<a href=\"https://quillory.app/\">quillory.app</a>")
+                           .arg(QApplication::applicationVersion().toHtmlEscaped()));
 }
 
 } // namespace quillory

@@ -2,9 +2,9 @@
 
 #include "budget/period_totals.h"
 #include "i18n/texts.h"
+#include "ui/ui_common.h"
 #include "ui/widgets/amount_edit.h"
 #include "ui/widgets/category_combo.h"
-#include "ui/ui_common.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>
@@ -24,7 +24,8 @@
 namespace quillory {
 
 namespace {
-constexpr int kSideBarWidth = 237;
+// The side bar is never narrower: the calendar and the quick-add panel are laid out for it.
+constexpr int kMinimumWidth = 237;
 
 template <typename T> T* named(T* widget, const char* name) {
     widget->setObjectName(QString::fromLatin1(name));
@@ -58,8 +59,7 @@ ActivityCalendar::ActivityCalendar(QWidget* parent) : QCalendarWidget(parent) {
     });
 }
 
-BalanceLabel::BalanceLabel(QWidget* parent) : QLabel(parent) {
-    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+BalanceLabel::BalanceLabel(QWidget* parent) : AmountLabel(parent) {
     setContentsMargins(8, 2, 8, 2);
     QFont bold = font();
     bold.setBold(true);
@@ -73,7 +73,7 @@ void BalanceLabel::setBalance(double amount, ColorCode color) {
 }
 
 QSize BalanceLabel::sizeHint() const {
-    return QLabel::sizeHint() + QSize(0, 4);
+    return AmountLabel::sizeHint() + QSize(0, 4);
 }
 
 void BalanceLabel::paintEvent(QPaintEvent*) {
@@ -103,11 +103,9 @@ TotalsPanel::TotalsPanel(const QString& name, QWidget* parent) : QFrame(parent) 
     laIncome = named(new QLabel(this), "laIncome");
     laExpenses = named(new QLabel(this), "laExpenses");
     laNet = named(new QLabel(this), "laNet");
-    laIncomeValue = named(new QLabel(this), "laIncomeValue");
-    laExpensesValue = named(new QLabel(this), "laExpensesValue");
+    laIncomeValue = named(new AmountLabel(this), "laIncomeValue");
+    laExpensesValue = named(new AmountLabel(this), "laExpensesValue");
     laNetValue = named(new BalanceLabel(this), "laNetValue");
-    for (QLabel* value : {laIncomeValue, laExpensesValue})
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(laTitle, 0, 0, 1, 2);
     grid->addWidget(laIncome, 1, 0);
     grid->addWidget(laIncomeValue, 1, 1);
@@ -126,7 +124,7 @@ void TotalsPanel::show(double in, double out, double net, ColorCode color) {
 
 SideBar::SideBar(BudgetSession& dm, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("paLeft"));
-    setFixedWidth(kSideBarWidth);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(6);
@@ -158,22 +156,24 @@ SideBar::SideBar(BudgetSession& dm, QWidget* parent) : QWidget(parent) {
     layout->addWidget(paExpected);
     paRunning = named(new QFrame(this), "paRunning");
     paRunning->setFrameShape(QFrame::StyledPanel);
-    auto* running = new QHBoxLayout(paRunning);
-    running->setContentsMargins(8, 4, 8, 4);
+    // The amount goes under its title: beside it, the widest amount would widen the side bar.
+    auto* running = new QVBoxLayout(paRunning);
+    running->setContentsMargins(8, 4, 8, 6);
+    running->setSpacing(2);
     laRunning = boldLabel(paRunning, "laRunning");
     laRunningValue = named(new BalanceLabel(paRunning), "laRunningValue");
     running->addWidget(laRunning);
-    running->addWidget(laRunningValue, 1);
+    running->addWidget(laRunningValue);
     layout->addWidget(paRunning);
     layout->addStretch(1);
 
     m_texts.add(29050, "Open Online Help...",
-               [this](const QString& t) { btOnlineHelp->setText(t); });
+                [this](const QString& t) { btOnlineHelp->setText(t); });
     m_texts.add(29037, "Hide help panel", [this](const QString& t) { btCloseHelp->setToolTip(t); });
     m_texts.add(29038,
-               "If you pay or receive the same amount regularly (rent, salary, bills), add it as "
-               "a recurring transaction.",
-               [this](const QString& t) { laAddRecurring->setText(t); });
+                "If you pay or receive the same amount regularly (rent, salary, bills), add it as "
+                "a recurring transaction.",
+                [this](const QString& t) { laAddRecurring->setText(t); });
     m_texts.add(29006, "Add Recurring", [this](const QString& t) { btAddRecurring->setText(t); });
     m_texts.add(29027, "Expense", [this](const QString& t) { rbAddExpense->setText(t); });
     m_texts.add(29041, "Income", [this](const QString& t) { rbAddIncome->setText(t); });
@@ -192,6 +192,41 @@ SideBar::SideBar(BudgetSession& dm, QWidget* parent) : QWidget(parent) {
         paExpected->laNet->setText(t);
     });
     m_texts.add(29059, "Running Total:", [this](const QString& t) { laRunning->setText(t); });
+}
+
+bool SideBar::translate(quint16 key, const QString& value) {
+    if (!m_texts.apply(key, value))
+        return false;
+    // A longer caption may need a wider side bar.
+    updateGeometry();
+    return true;
+}
+
+void SideBar::showTotals(bool shown) {
+    paActual->setVisible(shown);
+    paExpected->setVisible(shown);
+    paRunning->setVisible(shown);
+    updateGeometry();
+}
+
+int SideBar::neededWidth() const {
+    int width = kMinimumWidth;
+    const QMargins margins = layout()->contentsMargins();
+    const std::initializer_list<const QWidget*> parts{paActual, paExpected, paRunning,
+                                                      mcActivityCalendar};
+    for (const QWidget* part : parts)
+        if (!part->isHidden())
+            width =
+                std::max(width, part->minimumSizeHint().width() + margins.left() + margins.right());
+    return width;
+}
+
+QSize SideBar::sizeHint() const {
+    return {neededWidth(), QWidget::sizeHint().height()};
+}
+
+QSize SideBar::minimumSizeHint() const {
+    return {neededWidth(), QWidget::minimumSizeHint().height()};
 }
 
 void SideBar::buildQuickAdd(BudgetSession& dm) {
@@ -221,8 +256,8 @@ void SideBar::buildQuickAdd(BudgetSession& dm) {
     cbAddCategory = named(new CategoryCombo(dm, tsAddTransaction), "cbAddCategory");
     form->addWidget(cbAddCategory);
     auto* amountRow = new QHBoxLayout;
-    edAddAmount = named(new AmountEdit(-99999999999999.0, 10000000000000.0, tsAddTransaction),
-                        "edAddAmount");
+    edAddAmount =
+        named(new AmountEdit(-99999999999999.0, 10000000000000.0, tsAddTransaction), "edAddAmount");
     btAddTransaction = named(new QPushButton(QStringLiteral("Add Transaction"), tsAddTransaction),
                              "btAddTransaction");
     amountRow->addWidget(edAddAmount, 1);

@@ -3,6 +3,7 @@
 
 #include "model/transaction.h"
 #include "ui/text_table.h"
+#include "ui/widgets/amount_label.h"
 
 #include <QCalendarWidget>
 #include <QFrame>
@@ -30,8 +31,6 @@ class ActivityCalendar final : public QCalendarWidget {
     Q_OBJECT
 public:
     explicit ActivityCalendar(QWidget* parent = nullptr);
-    // Set by the click handler when a click changed the month.
-    bool monthChanged = false;
 
 Q_SIGNALS:
     void dayClicked();
@@ -39,7 +38,7 @@ Q_SIGNALS:
 };
 
 // An amount on a rounded shape in its balance colour.
-class BalanceLabel final : public QLabel {
+class BalanceLabel final : public AmountLabel {
     Q_OBJECT
 public:
     explicit BalanceLabel(QWidget* parent = nullptr);
@@ -64,8 +63,8 @@ public:
     QLabel* laIncome;
     QLabel* laExpenses;
     QLabel* laNet;
-    QLabel* laIncomeValue;
-    QLabel* laExpensesValue;
+    AmountLabel* laIncomeValue;
+    AmountLabel* laExpensesValue;
     BalanceLabel* laNetValue;
 };
 
@@ -75,7 +74,12 @@ public:
     SideBar(BudgetSession& dm, QWidget* parent = nullptr);
 
     // Texts of section MainWindow that the side bar shows; false for ids it does not use.
-    bool translate(quint16 key, const QString& value) { return m_texts.apply(key, value); }
+    bool translate(quint16 key, const QString& value);
+    // The three totals panels, hidden in the compact layout.
+    void showTotals(bool shown);
+    // As wide as the calendar and as every amount of the totals panels needs, no wider.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     // Values and colours of the three totals panels.
     void showActualTotals(const PeriodTotals& totals);
     void showExpectedTotals(const PeriodTotals& totals);
@@ -110,6 +114,7 @@ public:
 
 private:
     void buildQuickAdd(BudgetSession& dm);
+    int neededWidth() const;
     ui::TextTable m_texts;
 };
 

@@ -3,8 +3,9 @@
 #include "app/clock.h"
 #include "budget/period_totals.h"
 #include "i18n/texts.h"
-#include "ui/widgets/data_grid.h"
+#include "session/budget_session.h"
 #include "ui/ui_common.h"
+#include "ui/widgets/data_grid.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@
 #include <QMenu>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace quillory {
 
@@ -26,7 +28,7 @@ QAction* namedAction(QObject* parent, const char* name, const QIcon& icon = {}) 
 }
 } // namespace
 
-TransactionsTab::TransactionsTab(RecordTable& table, QWidget* parent) : QWidget(parent) {
+TransactionsTab::TransactionsTab(BudgetSession& dm, QWidget* parent) : QWidget(parent), m_dm(dm) {
     setObjectName(QStringLiteral("tsTransactions"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -61,12 +63,16 @@ TransactionsTab::TransactionsTab(RecordTable& table, QWidget* parent) : QWidget(
     top->addWidget(edSearchTransactions);
     layout->addLayout(top);
 
-    model = new RecordTableModel(table,
-                               {QStringLiteral("tdate"), QStringLiteral("name"),
-                                QStringLiteral("notes"), QStringLiteral("inflow"),
-                                QStringLiteral("outflow")},
-                               this);
+    model = new RecordTableModel(dm.transactions().table(),
+                                 {QStringLiteral("tdate"), QStringLiteral("name"),
+                                  QStringLiteral("notes"), QStringLiteral("inflow"),
+                                  QStringLiteral("outflow")},
+                                 this);
+    model->setCellStyle(
+        [this](int row, int column, int role) { return cellStyle(row, column, role); });
     grTransactions = new DataGrid(QStringLiteral("grTransactions"), *model, this);
+    // Notes are the longest texts: they take the room the other columns leave.
+    grTransactions->setStretchColumn(model->columnOfField(QStringLiteral("notes")));
     grTransactions->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(grTransactions, 1);
 
@@ -102,6 +108,7 @@ TransactionsTab::TransactionsTab(RecordTable& table, QWidget* parent) : QWidget(
     pmTransactions->addAction(acChangeBackground);
     connect(grTransactions, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { pmTransactions->popup(grTransactions->mapToGlobal(pos)); });
+    connect(mnChangeCategory, &QMenu::aboutToShow, this, &TransactionsTab::buildChangeCategoryMenu);
     connect(edSearchTransactions, &QLineEdit::textChanged, this, &TransactionsTab::searchChanged);
     connect(grTransactions, &DataGrid::typedText, this, [this](const QString& text) {
         edSearchTransactions->setFocus(Qt::OtherFocusReason);
@@ -114,11 +121,11 @@ TransactionsTab::TransactionsTab(RecordTable& table, QWidget* parent) : QWidget(
     m_texts.add(29056, "Recur", [this](const QString& t) { acRecur->setText(t); });
     m_texts.add(29052, "Print", [this](const QString& t) { acPrint->setText(t); });
     m_texts.add(29014, "Change Background",
-               [this](const QString& t) { acChangeBackground->setText(t); });
+                [this](const QString& t) { acChangeBackground->setText(t); });
     m_texts.add(29015, "Change Category To...",
-               [this](const QString& t) { mnChangeCategory->setTitle(t); });
+                [this](const QString& t) { mnChangeCategory->setTitle(t); });
     m_texts.add(29129, "Search...",
-               [this](const QString& t) { edSearchTransactions->setPlaceholderText(t); });
+                [this](const QString& t) { edSearchTransactions->setPlaceholderText(t); });
 }
 
 bool TransactionsTab::eventFilter(QObject* watched, QEvent* event) {
@@ -140,6 +147,77 @@ void TransactionsTab::clearSearch() {
     edSearchTransactions->clear();
 }
 
+void TransactionsTab::focusSearch() {
+    edSearchTransactions->setFocus(Qt::ShortcutFocusReason);
+    edSearchTransactions->selectAll();
+}
+
+void TransactionsTab::highlightCategory(const QString& name) {
+    if (name == m_highlightedCategory)
+        return;
+    m_highlightedCategory = name;
+    model->repaint();
+}
+
+QVariant TransactionsTab::cellStyle(int row, int column, int role) const {
+    const RecordTable& table = m_dm.transactions().table();
+    const bool nameColumn = column == 1;
+    switch (role) {
+    case Qt::FontRole:
+        // Rows that a recurring transaction made.
+        if (table.valueAt(row, table.fieldIndex(u"atid")).toInt() > 0) {
+            QFont italic = grTransactions->font();
+            italic.setItalic(true);
+            return italic;
+        }
+        return {};
+    case RecordTableModel::HighlightRole:
+        return nameColumn && !m_highlightedCategory.isEmpty() &&
+               table.valueAt(row, table.fieldIndex(u"name")).toString() == m_highlightedCategory;
+    case RecordTableModel::SwatchBackRole:
+    case RecordTableModel::SwatchTextRole: {
+        if (!nameColumn)
+            return {};
+        const Category* category =
+            m_dm.categories().byId(0, table.valueAt(row, table.fieldIndex(u"catid")).toInt());
+        if (!category || !ui::hasCustomColors(*category))
+            return {};
+        return ui::toQColor(role == RecordTableModel::SwatchBackRole ? category->backColor
+                                                                     : category->color,
+                            grTransactions->palette());
+    }
+    default:
+        return {};
+    }
+}
+
+void TransactionsTab::buildChangeCategoryMenu() {
+    QMenu* menu = mnChangeCategory;
+    menu->clear();
+    const RecordTable& table = m_dm.transactions().table();
+    int type = 0;
+    if (table.recNo() >= 0)
+        type = table.value(u"typeid").toInt() == ttIncome ? ctIncome : ctExpense;
+    const QWindow* handle = window()->windowHandle();
+    const qreal ratio = handle ? handle->devicePixelRatio() : devicePixelRatioF();
+    if (const auto* list = m_dm.categories().list(type)) {
+        for (const Category* category : *list) {
+            if (category->id <= 0)
+                continue;
+            QAction* action =
+                menu->addAction(ui::categoryIcon(*category, palette(), ratio), category->name);
+            action->setObjectName(QStringLiteral("mnCategory%1").arg(category->id));
+            const int id = category->id;
+            connect(action, &QAction::triggered, this, [this, id] { Q_EMIT categoryChosen(id); });
+        }
+    }
+    menu->addSeparator();
+    QAction* addNew = menu->addAction(mainText(29083, "Add New Category"));
+    addNew->setObjectName(QStringLiteral("mnAddNewCategory"));
+    addNew->setEnabled(table.recNo() >= 0);
+    connect(addNew, &QAction::triggered, this, [this, type] { Q_EMIT newCategoryChosen(type); });
+}
+
 void TransactionsTab::setCompact(bool compact) {
     paDaySummary->setVisible(!compact);
     laBottomTotals->setVisible(compact);
@@ -156,18 +234,17 @@ void TransactionsTab::showDaySummary(DayNumber day, const DailyTotals& totals) {
         caption = ui::formatShortDate(day);
     laDaySummaryCaption->setText(QStringLiteral(" %1: ").arg(caption));
     const int d = dayNumberToDate(day).day();
-    laDaySummary->setText(i18n::formatText(
-        QStringLiteral("%s: %s, %s: %s, %s: %s"),
-        {i18n::text(QStringLiteral("TDM"), 30036, "Income"),
-         ui::formatTotalAmount(totals.totalIncome(d)), mainText(29126, "Expenses"),
-         ui::formatTotalAmount(totals.totalExpense(d)), mainText(29105, "Refunds"),
-         ui::formatTotalAmount(totals.totalRefund(d))}));
+    laDaySummary->setText(
+        i18n::formatText(QStringLiteral("%s: %s, %s: %s, %s: %s"),
+                         {i18n::text(QStringLiteral("TDM"), 30036, "Income"),
+                          ui::formatTotalAmount(totals.totalIncome(d)), mainText(29126, "Expenses"),
+                          ui::formatTotalAmount(totals.totalExpense(d)), mainText(29105, "Refunds"),
+                          ui::formatTotalAmount(totals.totalRefund(d))}));
 }
 
 void TransactionsTab::showBottomTotals(const PeriodTotals& totals, DayNumber day) {
     const int d = dayNumberToDate(day).day();
-    const double dayIncome =
-        totals.dailyTotals.totalIncome(d) + totals.dailyTotals.totalRefund(d);
+    const double dayIncome = totals.dailyTotals.totalIncome(d) + totals.dailyTotals.totalRefund(d);
     const QString income = mainText(29042, "income:");
     const QString expenses = mainText(29029, "expenses:");
     const QString net = mainText(29044, "net income:");

@@ -1,7 +1,7 @@
 #include "ui/widgets/data_grid.h"
 
-#include "app/settings_store.h"
 #include "app/settings_keys.h"
+#include "app/settings_store.h"
 #include "ui/ui_common.h"
 
 #include <QHeaderView>
@@ -9,6 +9,7 @@
 #include <QMetaMethod>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSet>
 #include <algorithm>
 
 namespace quillory {
@@ -26,7 +27,7 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelInd
 }
 
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const {
+                         const QModelIndex& index) const {
     QStyleOptionViewItem opt = option;
     const QVariant back = index.data(RecordTableModel::SwatchBackRole);
     QRect swatchRect;
@@ -121,17 +122,20 @@ void DataGrid::optimalWidth(int column) {
         return;
     const QFontMetrics metrics(font());
     int widest = 0;
-    int swatch = 0;
+    bool swatch = false;
     const int first = std::max(0, rowAt(0));
     int last = rowAt(viewport()->height() - 1);
     if (last < 0)
         last = m_model.rowCount() - 1;
     for (int row = first; row <= last; ++row) {
-        const QModelIndex index = m_model.index(row, column);
         widest = std::max(widest, metrics.horizontalAdvance(m_model.displayText(row, column)));
-        if (index.data(RecordTableModel::SwatchBackRole).isValid())
-            swatch = std::max(swatch, rowHeight(row) - 2);
+        swatch =
+            swatch || m_model.index(row, column).data(RecordTableModel::SwatchBackRole).isValid();
     }
+    setColumnWidth(column, fittingWidth(column, widest, swatch));
+}
+
+int DataGrid::fittingWidth(int column, int widestText, bool swatch) const {
     const QFontMetrics headerMetrics(horizontalHeader()->font());
     int title =
         headerMetrics.horizontalAdvance(m_model.headerData(column, Qt::Horizontal).toString());
@@ -139,7 +143,106 @@ void DataGrid::optimalWidth(int column) {
         title += style()->pixelMetric(QStyle::PM_HeaderMarkSize) + 6;
     // Room for the cell's own margins, as the style draws them.
     const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
-    setColumnWidth(column, std::max(10, std::max(widest + margins, title + 12) + swatch + 4));
+    const int swatchWidth = swatch ? verticalHeader()->defaultSectionSize() - 2 : 0;
+    return std::max(10, std::max(widestText + margins, title + 12) + swatchWidth + 4);
+}
+
+int DataGrid::widestTextOfAllRows(int column, bool& swatch) const {
+    const QFontMetrics metrics(font());
+    const int field = m_model.fieldOfColumn(column);
+    const RecordTable& records = table();
+    const int rows = m_model.rowCount();
+    swatch = false;
+    for (int row = 0; row < rows && !swatch; ++row)
+        swatch = m_model.index(row, column).data(RecordTableModel::SwatchBackRole).isValid();
+    if (records.fields()[static_cast<std::size_t>(field)].kind == FieldKind::Amount) {
+        // The widest amount is the largest or the most negative: only those two are measured.
+        int largest = -1;
+        int smallest = -1;
+        double high = 0;
+        double low = 0;
+        for (int row = 0; row < rows; ++row) {
+            const double value = records.valueAt(row, field).toDouble();
+            if (largest < 0 || value > high) {
+                largest = row;
+                high = value;
+            }
+            if (smallest < 0 || value < low) {
+                smallest = row;
+                low = value;
+            }
+        }
+        int widest = 0;
+        for (int row : {largest, smallest})
+            if (row >= 0)
+                widest =
+                    std::max(widest, metrics.horizontalAdvance(m_model.displayText(row, column)));
+        return widest;
+    }
+    // Names and dates repeat: each value is measured once.
+    QSet<QString> measured;
+    int widest = 0;
+    for (int row = 0; row < rows; ++row) {
+        const QString key = records.valueAt(row, field).toString();
+        if (measured.contains(key))
+            continue;
+        measured.insert(key);
+        widest = std::max(widest, metrics.horizontalAdvance(m_model.displayText(row, column)));
+    }
+    return widest;
+}
+
+void DataGrid::setStretchColumn(int column) {
+    const bool first = m_stretchColumn < 0;
+    m_stretchColumn = column;
+    m_stretchWidth = columnWidth(column);
+    horizontalHeader()->setStretchLastSection(false);
+    if (!first) {
+        fitColumnsToContents();
+        return;
+    }
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int logical, int, int size) {
+                if (m_fitting)
+                    return;
+                if (logical == m_stretchColumn)
+                    m_stretchWidth = size;
+                fitStretchColumn();
+            });
+    connect(&m_model, &QAbstractItemModel::modelReset, this, &DataGrid::fitColumnsToContents);
+    connect(&m_model, &QAbstractItemModel::headerDataChanged, this,
+            &DataGrid::fitColumnsToContents);
+    fitColumnsToContents();
+}
+
+void DataGrid::setFittedWidth(int column, int width) {
+    if (columnWidth(column) == width)
+        return;
+    m_fitting = true;
+    setColumnWidth(column, width);
+    m_fitting = false;
+}
+
+void DataGrid::fitColumnsToContents() {
+    for (int c = 0; c < m_model.columnCount(); ++c) {
+        if (c == m_stretchColumn || isColumnHidden(c))
+            continue;
+        bool swatch = false;
+        const int widest = widestTextOfAllRows(c, swatch);
+        setFittedWidth(c, fittingWidth(c, widest, swatch));
+    }
+    fitStretchColumn();
+}
+
+void DataGrid::fitStretchColumn() {
+    if (m_stretchColumn < 0)
+        return;
+    int others = 0;
+    for (int c = 0; c < m_model.columnCount(); ++c)
+        if (c != m_stretchColumn && !isColumnHidden(c))
+            others += columnWidth(c);
+    const int spare = horizontalHeader()->viewport()->width() - others;
+    setFittedWidth(m_stretchColumn, std::max(m_stretchWidth, spare));
 }
 
 int DataGrid::selectedRowCount() const {
@@ -221,6 +324,9 @@ void DataGrid::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
+    // The header's viewport is as wide as the grid's: the stretch column follows it.
+    if (watched == horizontalHeader()->viewport() && event->type() == QEvent::Resize)
+        fitStretchColumn();
     if (watched == horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
         const QHeaderView* header = horizontalHeader();
@@ -247,7 +353,8 @@ void DataGrid::writeLayout(SettingsStore& storage) const {
     const QStringList sort = sortLines();
     QStringList widths = sort;
     for (int c = 0; c < m_model.columnCount(); ++c)
-        widths.append(m_model.fieldName(c) + QLatin1Char('=') + QString::number(columnWidth(c)));
+        widths.append(m_model.fieldName(c) + QLatin1Char('=') +
+                      QString::number(c == m_stretchColumn ? m_stretchWidth : columnWidth(c)));
     storage.writeStringList(keyName(keys::kGridSort, objectName()), sort);
     storage.writeStringList(keyName(keys::kGridWidths, objectName()), widths);
 }
@@ -260,7 +367,7 @@ void DataGrid::readLayout(const SettingsStore& storage) {
         if (eq < 0)
             continue;
         const int column = m_model.columnOfField(line.left(eq));
-        if (column < 0)
+        if (column < 0 || (m_stretchColumn >= 0 && column != m_stretchColumn))
             continue;
         bool ok = false;
         const int width = line.mid(eq + 1).trimmed().toInt(&ok);

@@ -37,13 +37,19 @@ public:
     void setDefaultWidths();
     // Title double-click: fits column to its widest displayed text.
     void optimalWidth(int column);
+    // column takes the width the others leave, never less than its own width (the default, the
+    // user's or the stored one); the others fit their titles and all their rows whenever the
+    // rows are read again, so no amount or name is ever cut.
+    void setStretchColumn(int column);
+    int stretchColumn() const { return m_stretchColumn; }
     int selectedRowCount() const;
     QList<int> selectedRows() const;
     void clearMultiSelection();
     // Makes the table's current row the view's current row.
     void followTable();
 
-    // grid name + "_sort" and grid name + "_width".
+    // grid name + "_sort" and grid name + "_width". With a stretch column only its own width
+    // is read back: the others follow their contents.
     void writeLayout(SettingsStore& storage) const;
     void readLayout(const SettingsStore& storage);
     QStringList sortLines() const;
@@ -64,11 +70,23 @@ protected:
 
 private:
     void applyPalette();
+    // The width that shows the title and a text widestText pixels wide, with the swatch.
+    int fittingWidth(int column, int widestText, bool swatch) const;
+    // The widest text of column over every row; swatch tells whether a row draws one.
+    int widestTextOfAllRows(int column, bool& swatch) const;
+    void fitColumnsToContents();
+    void fitStretchColumn();
+    // Sets a width without taking it for the user's.
+    void setFittedWidth(int column, int width);
 
     RecordTableModel& m_model;
     QColor m_alternateRowColor;
     bool m_syncing = false;
     bool m_applyingPalette = false;
+    int m_stretchColumn = -1;
+    // The stretch column's own width: it never gets narrower.
+    int m_stretchWidth = 0;
+    bool m_fitting = false;
 };
 
 } // namespace quillory

@@ -1,0 +1,130 @@
+// MainWindow: the budget file commands of the File menu. Each runs on the session, then the
+// window reads everything again.
+
+#include "i18n/texts.h"
+#include "session/budget_session.h"
+#include "ui/dialog_hooks.h"
+#include "ui/dialogs/password_dialog.h"
+#include "ui/gui_prompter.h"
+#include "ui/main_window/main_menu.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/side_bar.h"
+
+#include <QApplication>
+
+namespace quillory {
+
+namespace {
+const QString kFileFilter = QStringLiteral("Quillory Files (*.qlyf)");
+} // namespace
+
+bool MainWindow::ensureBudgetFile() {
+    if (!m_dm.file().isOpen())
+        fileOpenManager();
+    return m_dm.file().isOpen();
+}
+
+void MainWindow::fileOpenManager() {
+    GuiPrompter prompter;
+    BudgetFileEntry* current = m_app.registry().currentBudgetFile();
+    BudgetFileEntry* chosen = prompter.chooseBudgetFile(m_app.registry(), current);
+    if (chosen) {
+        openBudgetFile(chosen);
+    } else if (!m_dm.file().current()) {
+        close();
+    }
+}
+
+void MainWindow::openBudgetFile(BudgetFileEntry* file) {
+    runFileOperation([this, file] { m_app.openBudgetFile(file); });
+    runGuarded([this] { checkEmptyCategories(); });
+}
+
+void MainWindow::runFileOperation(const std::function<void()>& operation) {
+    m_dm.transactions().saveCurrentId();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    runGuarded(operation);
+    QApplication::restoreOverrideCursor();
+    reopenData();
+}
+
+void MainWindow::reopenData() {
+    runGuarded([this] {
+        m_dm.load();
+        m_period.reopen(dateToDayNumber(m_sideBar->mcActivityCalendar->selectedDate()));
+        refreshAllCombos(nullptr, 0);
+        setCaption();
+        m_menu->applyFileState();
+        m_period.markDirty(PeriodController::dvAll, true, true);
+    });
+}
+
+void MainWindow::fileBackup() {
+    if (!m_dm.file().isOpen())
+        return;
+    bool done = false;
+    runFileOperation([this, &done] {
+        m_dm.backup().readSettings(false);
+        done = m_dm.backup().make(true);
+    });
+    if (done)
+        ui::showMessage(this, mainText(29111, "The backup for your database is complete."));
+}
+
+void MainWindow::fileCompact() {
+    if (!m_dm.file().isOpen())
+        return;
+    bool done = false;
+    runFileOperation([this, &done] { done = m_dm.file().compact().ok; });
+    if (done)
+        ui::showMessage(this, mainText(29114, "The database is compacted."));
+}
+
+void MainWindow::fileSetPassword() {
+    if (!m_dm.file().isOpen())
+        return;
+    QString password;
+    if (!ChangePasswordDialog::password(password, this))
+        return;
+    bool done = false;
+    runFileOperation([this, &done, &password] { done = m_dm.file().changePassword(password).ok; });
+    password.fill(QChar());
+    if (done)
+        ui::showMessage(this, mainText(29099, "New password has been set for current database."));
+}
+
+void MainWindow::fileRestore() {
+    if (!m_dm.file().current())
+        return;
+    m_dm.backup().readSettings(false);
+    const QString backup = ui::getOpenFileName(
+        this, mainText(29058, "Restore from backup...").remove(QStringLiteral("...")),
+        m_dm.backup().settings().location, kFileFilter);
+    if (backup.isEmpty())
+        return;
+    bool done = false;
+    runFileOperation(
+        [this, &done, &backup] { done = m_dm.backup().restore(backup, m_dm.file().fileName()).ok; });
+    ui::showMessage(this, done ? mainText(29116, "The database was restored from selected source. "
+                                                 "Previous database is moved to the Recycle Bin.")
+                               : mainText(29115, "The database was not restored."));
+}
+
+void MainWindow::fileSaveCopy() {
+    if (!m_dm.file().current())
+        return;
+    const QString target =
+        ui::getSaveFileName(this, mainText(29060, "Save Copy to...").remove(QStringLiteral("...")),
+                            m_dm.file().fileName(), kFileFilter);
+    if (target.isEmpty())
+        return;
+    bool done = false;
+    runFileOperation([this, &done, &target] { done = m_dm.backup().saveCopyTo(target).ok; });
+    if (done)
+        ui::showMessage(this, mainText(29113, "The database copy was saved."));
+    else
+        ui::showMessage(this, mainText(29112, "The database copy was not completed."),
+                        QMessageBox::Critical);
+}
+
+} // namespace quillory
