@@ -1,11 +1,12 @@
 #include "import/ofx_reader.h"
 
 #include "import/amount_recognizer.h"
+#include "import/byte_words.h"
+#include "import/text_decoding.h"
 
 #include <QDate>
 #include <QFile>
 #include <QIODevice>
-#include <QStringDecoder>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <array>
@@ -28,6 +29,8 @@ namespace {
 // exhausting memory, since a record costs some 700 bytes while "<STMTTRN>" makes one from
 // nine bytes.
 constexpr qsizetype kMaxStatementBytes = qsizetype(256) * 1024 * 1024;
+// The code page of nearly every SGML statement that is not UTF-8.
+constexpr text::Encoding kFallback = text::Encoding::Windows1252;
 
 // Investment transaction aggregates, matched as substrings of this text.
 constexpr std::string_view kInvestmentTags =
@@ -174,57 +177,57 @@ private:
 
 const TagTable& knownTags() {
     static const TagTable tags = {{"SECLIST", ETag::Seclist},
-                                   {"/SECLIST", ETag::SeclistEnd},
-                                   {"/SECINFO", ETag::SecinfoEnd},
-                                   {"SECNAME", ETag::SecName},
-                                   {"TICKER", ETag::Ticker},
-                                   {"STMTRS", ETag::Stmtrs},
-                                   {"CCSTMTRS", ETag::Ccstmtrs},
-                                   {"INVSTMTRS", ETag::Invstmtrs},
-                                   {"BANKTRANLIST", ETag::Banktranlist},
-                                   {"/STMTRS", ETag::StmtrsEnd},
-                                   {"/CCSTMTRS", ETag::CcstmtrsEnd},
-                                   {"/INVSTMTRS", ETag::InvstmtrsEnd},
-                                   {"ACCTID", ETag::AcctId},
-                                   {"BANKID", ETag::BankId},
-                                   {"BRANCHID", ETag::BranchId},
-                                   {"INTU.BID", ETag::IntuBid},
-                                   {"ORG", ETag::Org},
-                                   {"FID", ETag::Fid},
-                                   {"ACCTTYPE", ETag::AcctType},
-                                   {"CURDEF", ETag::CurDef},
-                                   {"LEDGERBAL", ETag::LedgerBal},
-                                   {"AVAILBAL", ETag::AvailBal},
-                                   {"/LEDGERBAL", ETag::LedgerBalEnd},
-                                   {"/AVAILBAL", ETag::AvailBalEnd},
-                                   {"BALAMT", ETag::BalAmt},
-                                   {"CCACCTTO", ETag::CcAcctTo},
-                                   {"/CCACCTTO", ETag::CcAcctToEnd},
-                                   {"STMTTRN", ETag::Stmttrn},
-                                   {"/STMTTRN", ETag::StmttrnEnd},
-                                   {"TRNTYPE", ETag::TrnType},
-                                   {"DTPOSTED", ETag::DtPosted},
-                                   {"DTUSER", ETag::DtUser},
-                                   {"DTSETTLE", ETag::DtSettle},
-                                   {"DTTRADE", ETag::DtTrade},
-                                   {"TRNAMT", ETag::TrnAmt},
-                                   {"TOTAL", ETag::Total},
-                                   {"FITID", ETag::FitId},
-                                   {"NAME", ETag::Name},
-                                   {"MEMO", ETag::Memo},
-                                   {"CHECKNUM", ETag::CheckNum},
-                                   {"REFNUM", ETag::RefNum},
-                                   {"CURRATE", ETag::CurRate},
-                                   {"CURSYM", ETag::CurSym},
-                                   {"UNIQUEID", ETag::UniqueId},
-                                   {"UNIQUEIDTYPE", ETag::UniqueIdType},
-                                   {"UNITS", ETag::Units},
-                                   {"UNITPRICE", ETag::UnitPrice},
-                                   {"MARKUP", ETag::Markup},
-                                   {"COMMISSION", ETag::Commission},
-                                   {"OPTSELLTYPE", ETag::OptSellType},
-                                   {"OPTBUYTYPE", ETag::OptBuyType},
-                                   {"FEES", ETag::Fees}};
+                                  {"/SECLIST", ETag::SeclistEnd},
+                                  {"/SECINFO", ETag::SecinfoEnd},
+                                  {"SECNAME", ETag::SecName},
+                                  {"TICKER", ETag::Ticker},
+                                  {"STMTRS", ETag::Stmtrs},
+                                  {"CCSTMTRS", ETag::Ccstmtrs},
+                                  {"INVSTMTRS", ETag::Invstmtrs},
+                                  {"BANKTRANLIST", ETag::Banktranlist},
+                                  {"/STMTRS", ETag::StmtrsEnd},
+                                  {"/CCSTMTRS", ETag::CcstmtrsEnd},
+                                  {"/INVSTMTRS", ETag::InvstmtrsEnd},
+                                  {"ACCTID", ETag::AcctId},
+                                  {"BANKID", ETag::BankId},
+                                  {"BRANCHID", ETag::BranchId},
+                                  {"INTU.BID", ETag::IntuBid},
+                                  {"ORG", ETag::Org},
+                                  {"FID", ETag::Fid},
+                                  {"ACCTTYPE", ETag::AcctType},
+                                  {"CURDEF", ETag::CurDef},
+                                  {"LEDGERBAL", ETag::LedgerBal},
+                                  {"AVAILBAL", ETag::AvailBal},
+                                  {"/LEDGERBAL", ETag::LedgerBalEnd},
+                                  {"/AVAILBAL", ETag::AvailBalEnd},
+                                  {"BALAMT", ETag::BalAmt},
+                                  {"CCACCTTO", ETag::CcAcctTo},
+                                  {"/CCACCTTO", ETag::CcAcctToEnd},
+                                  {"STMTTRN", ETag::Stmttrn},
+                                  {"/STMTTRN", ETag::StmttrnEnd},
+                                  {"TRNTYPE", ETag::TrnType},
+                                  {"DTPOSTED", ETag::DtPosted},
+                                  {"DTUSER", ETag::DtUser},
+                                  {"DTSETTLE", ETag::DtSettle},
+                                  {"DTTRADE", ETag::DtTrade},
+                                  {"TRNAMT", ETag::TrnAmt},
+                                  {"TOTAL", ETag::Total},
+                                  {"FITID", ETag::FitId},
+                                  {"NAME", ETag::Name},
+                                  {"MEMO", ETag::Memo},
+                                  {"CHECKNUM", ETag::CheckNum},
+                                  {"REFNUM", ETag::RefNum},
+                                  {"CURRATE", ETag::CurRate},
+                                  {"CURSYM", ETag::CurSym},
+                                  {"UNIQUEID", ETag::UniqueId},
+                                  {"UNIQUEIDTYPE", ETag::UniqueIdType},
+                                  {"UNITS", ETag::Units},
+                                  {"UNITPRICE", ETag::UnitPrice},
+                                  {"MARKUP", ETag::Markup},
+                                  {"COMMISSION", ETag::Commission},
+                                  {"OPTSELLTYPE", ETag::OptSellType},
+                                  {"OPTBUYTYPE", ETag::OptBuyType},
+                                  {"FEES", ETag::Fees}};
     return tags;
 }
 
@@ -297,19 +300,12 @@ template <typename Char> View<Char> trim(View<Char> s) {
     return trimRight(trimLeft(s));
 }
 
-// Eight bytes at a time: every tag and value of a statement is asked this.
-constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-inline std::uint64_t load8(const char* p) {
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-}
-inline bool hasByte(std::uint64_t word, unsigned char byte) {
-    const std::uint64_t x = word ^ (kEveryByte * byte);
-    return ((x - kEveryByte) & ~x & kHighBits) != 0;
-}
+using text::hasByte;
+using text::kEveryByte;
+using text::kHighBits;
+using text::load8;
 
+// Every tag and value of a statement is asked this: eight bytes at a time.
 template <typename Char> bool hasLineBreak(View<Char> s) {
     std::size_t i = 0;
     if constexpr (sizeof(Char) == 1) {
@@ -363,81 +359,15 @@ qsizetype findUnit(const Char* data, qsizetype size, qsizetype from, Char c) {
     }
 }
 
-// Windows-1252 at 0x80..0x9F; its undefined bytes keep their Latin-1 value.
-constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-QString fromCp1252(View<char> s) {
-    QString text(static_cast<qsizetype>(s.size()), Qt::Uninitialized);
-    auto* out = reinterpret_cast<char16_t*>(text.data());
-    for (const char byte : s) {
-        const unsigned b = unit(byte);
-        *out++ = b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t(b);
-    }
-    return text;
-}
-
-QString toQString(View<char16_t> s, bool) {
+// Text of 8-bit units in the statement's encoding, or of UTF-16 units.
+QString toQString(View<char16_t> s, text::Encoding) {
     return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size()));
 }
-QString toQString(View<char> s, bool utf8) {
-    if (utf8)
-        return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-    return fromCp1252(s);
+QString toQString(View<char> s, text::Encoding encoding) {
+    return text::decode(QByteArrayView(s.data(), static_cast<qsizetype>(s.size())), encoding);
 }
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF.
-bool isValidUtf8(const char* data, qsizetype size) {
-    const auto* p = reinterpret_cast<const unsigned char*>(data);
-    const auto* end = p + size;
-    while (p < end) {
-        if (end - p >= 8) {
-            if ((load8(reinterpret_cast<const char*>(p)) & kHighBits) == 0) {
-                p += 8;
-                continue;
-            }
-        }
-        const unsigned c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        int follow = 0;
-        unsigned low = 0x80;
-        unsigned high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            follow = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            follow = 2;
-            if (c == 0xE0)
-                low = 0xA0;
-            else if (c == 0xED)
-                high = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            follow = 3;
-            if (c == 0xF0)
-                low = 0x90;
-            else if (c == 0xF4)
-                high = 0x8F;
-        } else {
-            return false;
-        }
-        if (end - p <= follow)
-            return false;
-        if (p[1] < low || p[1] > high)
-            return false;
-        for (int i = 2; i <= follow; ++i) {
-            if (p[i] < 0x80 || p[i] > 0xBF)
-                return false;
-        }
-        p += follow + 1;
-    }
-    return true;
-}
-
-template <typename Char> TagInfo classifyTag(View<Char> tag, bool utf8) {
+template <typename Char> TagInfo classifyTag(View<Char> tag, text::Encoding encoding) {
     TagInfo info;
     // "<" name ">", or "<" name when the text ended before the ">"
     const bool closed = tag.size() >= 2 && tag.back() == Char('>');
@@ -470,7 +400,7 @@ template <typename Char> TagInfo classifyTag(View<Char> tag, bool utf8) {
     }
     if (!ascii) {
         // Unicode upper case turns some letters into plain ASCII (dotless i, long s).
-        const QString converted = toQString(name, utf8).toUpper();
+        const QString converted = toQString(name, encoding).toUpper();
         if (static_cast<std::size_t>(converted.size()) > kMaxTagName)
             return info;
         length = 0;
@@ -498,7 +428,7 @@ template <typename Char> TagInfo classifyTag(View<Char> tag, bool utf8) {
 
 // A text as the amount recognition reads it. Plain numbers, the form OFX prescribes, are read
 // here at once to the same value; anything else goes through the recognition.
-template <typename Char> double amountOf(View<Char> s, bool utf8) {
+template <typename Char> double amountOf(View<Char> s, text::Encoding encoding) {
     std::array<char, 24> digits{};
     std::size_t n = 0;
     std::size_t i = 0;
@@ -529,7 +459,7 @@ template <typename Char> double amountOf(View<Char> s, bool utf8) {
         if (std::from_chars(digits.data(), digits.data() + n, value).ec == std::errc())
             return value;
     }
-    return parseAmount(toQString(s, utf8));
+    return parseAmount(toQString(s, encoding));
 }
 
 // Text from ToInt's point of view: blanks, a sign, digits and nothing else; 0 otherwise.
@@ -620,9 +550,10 @@ private:
 
 template <typename Char> class OfxReader::Run {
 public:
-    Run(OfxReader& owner, View<Char> text, bool utf8, const QString& filename,
-         const LoadCallback& load, const ImportItemCallback& view)
-        : m_owner(owner), m_text(text), m_utf8(utf8), m_fileName(filename), m_load(load), m_view(view) {}
+    Run(OfxReader& owner, View<Char> text, text::Encoding encoding, const QString& filename,
+        const LoadCallback& load, const ImportItemCallback& view)
+        : m_owner(owner), m_text(text), m_encoding(encoding), m_fileName(filename), m_load(load),
+          m_view(view) {}
 
     int run();
 
@@ -643,7 +574,7 @@ private:
     };
 
     bool progress(int mode, int value) const { return !m_load || m_load(mode, value); }
-    QString string(View<Char> s) const { return toQString(s, m_utf8); }
+    QString string(View<Char> s) const { return toQString(s, m_encoding); }
     // For fields of a few recurring values (type, currency): one shared string per value.
     QString sharedString(View<Char> s) {
         for (const auto& [key, text] : m_shared) {
@@ -680,7 +611,7 @@ private:
 
     OfxReader& m_owner;
     const View<Char> m_text;
-    const bool m_utf8;
+    const text::Encoding m_encoding;
     const QString& m_fileName;
     const LoadCallback& m_load;
     const ImportItemCallback& m_view;
@@ -747,7 +678,8 @@ template <typename Char> bool OfxReader::Run<Char>::findStart() {
     const View<Char> open(kOpen, 3);
     for (std::size_t at = m_text.find(open); at != View<Char>::npos;
          at = m_text.find(open, at + 1)) {
-        if (at + 4 < m_text.size() && (m_text[at + 3] == Char('X') || m_text[at + 3] == Char('C')) &&
+        if (at + 4 < m_text.size() &&
+            (m_text[at + 3] == Char('X') || m_text[at + 3] == Char('C')) &&
             m_text[at + 4] == Char('>')) {
             m_pos = static_cast<qsizetype>(at + 5);
             return true;
@@ -776,7 +708,7 @@ template <typename Char> bool OfxReader::Run<Char>::nextTag(TagInfo& tag) {
         joinLines(raw, m_tagJoin);
         raw = m_tagJoin;
     }
-    tag = classifyTag(raw, m_utf8);
+    tag = classifyTag(raw, m_encoding);
     m_pos = end;
     return true;
 }
@@ -1081,11 +1013,11 @@ template <typename Char> void OfxReader::Run<Char>::recordTransaction() {
     t->setTradeDate(dateOr(fDtTrade));
 
     if (has(fAmount))
-        t->setAmount(amountOf(text(fAmount), m_utf8));
+        t->setAmount(amountOf(text(fAmount), m_encoding));
     if (has(fCurSym))
         t->setCurrency(sharedString(text(fCurSym)));
     if (has(fCurRate)) {
-        if (const double rate = amountOf(text(fCurRate), m_utf8); rate > 0)
+        if (const double rate = amountOf(text(fCurRate), m_encoding); rate > 0)
             t->setRate(rate);
     }
     if (has(fMemo)) {
@@ -1117,7 +1049,7 @@ template <typename Char> void OfxReader::Run<Char>::recordTransaction() {
     }
     const auto number = [&](EField field, void (StatementLine::*set)(double)) {
         if (has(field))
-            (t.get()->*set)(amountOf(text(field), m_utf8));
+            (t.get()->*set)(amountOf(text(field), m_encoding));
     };
     number(fUnitPrice, &StatementLine::setPrice);
     number(fCommission, &StatementLine::setCommission);
@@ -1150,8 +1082,7 @@ template <typename Char> void OfxReader::Run<Char>::deliver() {
             const std::shared_ptr<StatementLine> t = list[i];
             t->enhanceMemo();
             if (!t->securityID().isEmpty()) {
-                if (const Security* s =
-                        Securities::findById(t->securityType(), t->securityID())) {
+                if (const Security* s = Securities::findById(t->securityType(), t->securityID())) {
                     t->setSecurityName(s->name);
                     t->setTicker(s->ticker);
                 }
@@ -1169,13 +1100,14 @@ template <typename Char> void OfxReader::Run<Char>::deliver() {
 // --- OfxReader
 
 template <typename Char>
-int OfxReader::runOn(const Char* data, qsizetype size, bool utf8, const QString& filename,
-                      const LoadCallback& loadCallback, const ImportItemCallback& viewCallback) {
+int OfxReader::runOn(const Char* data, qsizetype size, text::Encoding encoding,
+                     const QString& filename, const LoadCallback& loadCallback,
+                     const ImportItemCallback& viewCallback) {
     Busy busy(m_busy);
     if (busy.wasBusy())
         return 0;
-    Run<Char> run(*this, View<Char>(data, static_cast<std::size_t>(size)), utf8, filename,
-                   loadCallback, viewCallback);
+    Run<Char> run(*this, View<Char>(data, static_cast<std::size_t>(size)), encoding, filename,
+                  loadCallback, viewCallback);
     return run.run();
 }
 
@@ -1193,38 +1125,40 @@ int OfxReader::fail(OfxStatus status, const LoadCallback& loadCallback) {
 }
 
 int OfxReader::parseStrings(const QStringList& list, const QString& filename,
-                             const LoadCallback& loadCallback,
-                             const ImportItemCallback& viewCallback) {
+                            const LoadCallback& loadCallback,
+                            const ImportItemCallback& viewCallback) {
     const QString text = list.join(u'\n');
     return parseText(text, filename, loadCallback, viewCallback);
 }
 
 int OfxReader::parseText(QStringView text, const QString& filename,
-                          const LoadCallback& loadCallback,
-                          const ImportItemCallback& viewCallback) {
-    return runOn(text.utf16(), text.size(), false, filename, loadCallback, viewCallback);
+                         const LoadCallback& loadCallback, const ImportItemCallback& viewCallback) {
+    return runOn(text.utf16(), text.size(), text::Encoding::Utf8, filename, loadCallback,
+                 viewCallback);
 }
 
 int OfxReader::parseBytes(const QByteArray& bytes, const QString& filename,
-                           const LoadCallback& loadCallback,
-                           const ImportItemCallback& viewCallback) {
+                          const LoadCallback& loadCallback,
+                          const ImportItemCallback& viewCallback) {
     if (bytes.size() > kMaxStatementBytes)
         return fail(OfxStatus::TooLarge, loadCallback);
-    if (const auto bom = QStringConverter::encodingForData(bytes)) {
-        if (*bom == QStringConverter::Utf8)
-            return runOn(bytes.constData() + 3, bytes.size() - 3, true, filename, loadCallback,
+    if (const auto mark = text::byteOrderMarkOf(bytes)) {
+        // A UTF-8 mark promises UTF-8 whatever follows; the bytes are read in place.
+        if (*mark == QStringConverter::Utf8) {
+            const qsizetype skip = text::kUtf8ByteOrderMark.size();
+            return runOn(bytes.constData() + skip, bytes.size() - skip, text::Encoding::Utf8,
+                         filename, loadCallback, viewCallback);
+        }
+        return parseText(text::decodeWithByteOrderMark(bytes, kFallback), filename, loadCallback,
                          viewCallback);
-        QStringDecoder decoder(*bom);
-        const QString text = decoder(bytes);
-        return parseText(text, filename, loadCallback, viewCallback);
     }
-    const bool utf8 = isValidUtf8(bytes.constData(), bytes.size());
-    return runOn(bytes.constData(), bytes.size(), utf8, filename, loadCallback, viewCallback);
+    return runOn(bytes.constData(), bytes.size(), text::encodingOf(bytes, kFallback), filename,
+                 loadCallback, viewCallback);
 }
 
 int OfxReader::parseStream(QIODevice& device, const QString& filename,
-                            const LoadCallback& loadCallback,
-                            const ImportItemCallback& viewCallback) {
+                           const LoadCallback& loadCallback,
+                           const ImportItemCallback& viewCallback) {
     if (!device.isReadable())
         return fail(OfxStatus::Unreadable, loadCallback);
     // One byte more than allowed tells a statement at the limit from one beyond it. A file of
@@ -1250,7 +1184,7 @@ int OfxReader::parseStream(QIODevice& device, const QString& filename,
 }
 
 int OfxReader::parseFile(const QString& filename, const LoadCallback& loadCallback,
-                          const ImportItemCallback& viewCallback) {
+                         const ImportItemCallback& viewCallback) {
     QFile file(filename);
     if (!file.open(QIODevice::ReadOnly))
         return fail(OfxStatus::Unreadable, loadCallback);
@@ -1268,12 +1202,7 @@ QString OfxReader::decodeOfxText(QStringView s) {
 }
 
 QString OfxReader::decodeStatementBytes(const QByteArray& bytes) {
-    if (const auto bom = QStringConverter::encodingForData(bytes)) {
-        QStringDecoder decoder(*bom);
-        return decoder(bytes);
-    }
-    const View<char> view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    return toQString(view, isValidUtf8(bytes.constData(), bytes.size()));
+    return text::decodeWithByteOrderMark(bytes, kFallback);
 }
 
 } // namespace quillory
