@@ -1,25 +1,24 @@
 #include "app/budget_file_registry.h"
 
 #include "app/app_folders.h"
-#include "app/settings_tree.h"
-#include "app/settings_store.h"
 #include "app/settings_keys.h"
+#include "app/settings_store.h"
+#include "app/settings_tree.h"
 #include "i18n/texts.h"
 
 #include <QFileInfo>
-#include <map>
+#include <set>
 
 namespace quillory {
 
 namespace {
 
-const QString kEntryPrefix = QStringLiteral("BudgetFile\\");
-
 // The entry number of a section named "BudgetFile\" + n, written as the program writes it.
 std::optional<int> entryNumber(const QString& section) {
-    if (!section.startsWith(kEntryPrefix, Qt::CaseInsensitive))
+    static const QString prefix = keyNamePrefix(keys::kBudgetFileName);
+    if (!section.startsWith(prefix, Qt::CaseInsensitive))
         return std::nullopt;
-    const QString digits = section.sliced(kEntryPrefix.size());
+    const QString digits = section.sliced(prefix.size());
     bool ok = false;
     const int n = digits.toInt(&ok);
     if (!ok || n < 0 || digits != QString::number(n))
@@ -61,7 +60,7 @@ bool BudgetFileEntries::remove(const BudgetFileEntry* file) {
 }
 
 BudgetFileRegistry::BudgetFileRegistry(SettingsStore& storage, SettingsTree& formStorage,
-                                         IPrompter& prompter, QString dataFolder)
+                                       IPrompter& prompter, QString dataFolder)
     : m_storage(storage), m_formStorage(formStorage), m_prompter(prompter),
       m_dataFolder(std::move(dataFolder)) {
     if (!m_dataFolder.isEmpty() && !m_dataFolder.endsWith(u'/'))
@@ -76,20 +75,22 @@ bool BudgetFileRegistry::loadBudgetFiles() {
     m_formStorage.reload(); // the registry as the key store left the file
 
     const int count = m_formStorage.readInteger(keyName(keys::kDbFilesCount), 0);
-    // The sections that are there, not 0..Count-1: a damaged count must not cost a hang.
-    std::map<int, QString> sections;
+    // The sections that are there, not 0..Count-1: a damaged count must not cost a hang. Section
+    // names are matched without regard to case, so an entry's keys reach its section however
+    // its letters are written.
+    std::set<int> numbers;
     for (const QString& section : m_formStorage.sectionNames()) {
         const std::optional<int> n = entryNumber(section);
         if (n && *n < count)
-            sections.emplace(*n, section);
+            numbers.insert(*n);
     }
-    for (const auto& [n, section] : sections) {
-        const QString fileName =
-            m_formStorage.readString(section + QStringLiteral("\\FileName"), {});
+    for (const int n : numbers) {
+        const QString part = QString::number(n);
+        const QString fileName = m_formStorage.readString(keyName(keys::kBudgetFileName, part), {});
         if (fileName.isEmpty())
             continue;
-        const QString alias = m_formStorage.readString(section + QStringLiteral("\\Alias"),
-                                                      QStringLiteral("File") + QString::number(n));
+        const QString alias = m_formStorage.readString(keyName(keys::kBudgetFileAlias, part),
+                                                       defaultText(keys::kBudgetFileAlias, part));
         BudgetFileEntry* entry = m_budgetFiles.add(fileName, alias);
         if (!m_currentBudgetFile && !previous.fileName.isEmpty() &&
             entry->fileName == previous.fileName && entry->alias == previous.alias)
@@ -114,9 +115,9 @@ bool BudgetFileRegistry::saveBudgetFiles() {
         const QString part = QString::number(n);
         // A path is stored whole: a cut one would name another file.
         ok = m_formStorage.writeString(keyName(keys::kBudgetFileName, part), entry->fileName) && ok;
-        ok =
-            m_formStorage.writeString(keyName(keys::kBudgetFileAlias, part), cutUtf8(entry->alias)) &&
-            ok;
+        ok = m_formStorage.writeString(keyName(keys::kBudgetFileAlias, part),
+                                       cutUtf8(entry->alias)) &&
+             ok;
     }
     // Entries of an earlier, longer list would never be read again.
     for (const QString& section : m_formStorage.sectionNames()) {
@@ -151,12 +152,12 @@ BudgetFileEntry* BudgetFileRegistry::budgetFileByFileName(const QString& fileNam
 }
 
 bool BudgetFileRegistry::isBudgetFileAliasExists(const QString& alias,
-                                                  const BudgetFileEntry* b) const {
+                                                 const BudgetFileEntry* b) const {
     return budgetFileByAlias(alias, b) != nullptr;
 }
 
 bool BudgetFileRegistry::isBudgetFileFileNameExists(const QString& fileName,
-                                                     const BudgetFileEntry* b) const {
+                                                    const BudgetFileEntry* b) const {
     return budgetFileByFileName(fileName, b) != nullptr;
 }
 

@@ -14,21 +14,29 @@ QString keyName(const SettingKey& key, const QString& part) {
     return name;
 }
 
-QString defaultText(const SettingKey& key) {
-    return fromView(key.defaultValue);
+QString keyNamePrefix(const SettingKey& key) {
+    return fromView(key.name.substr(0, key.name.find("%1")));
+}
+
+QString defaultText(const SettingKey& key, const QString& part) {
+    QString text = fromView(key.defaultValue);
+    text.replace(QStringLiteral("%1"), part);
+    return text;
 }
 
 int readSettingInteger(const SettingsStore& storage, const SettingKey& key, const QString& part) {
-    return storage.readInteger(keyName(key, part), parseIniInteger(defaultText(key)).value_or(0));
+    return storage.readInteger(keyName(key, part),
+                               parseIniInteger(defaultText(key, part)).value_or(0));
 }
 
 bool readSettingBoolean(const SettingsStore& storage, const SettingKey& key, const QString& part) {
     return storage.readBoolean(keyName(key, part),
-                               parseIniInteger(defaultText(key)).value_or(0) != 0);
+                               parseIniInteger(defaultText(key, part)).value_or(0) != 0);
 }
 
-QString readSettingString(const SettingsStore& storage, const SettingKey& key, const QString& part) {
-    return storage.readString(keyName(key, part), defaultText(key));
+QString readSettingString(const SettingsStore& storage, const SettingKey& key,
+                          const QString& part) {
+    return storage.readString(keyName(key, part), defaultText(key, part));
 }
 
 bool writeSettingString(SettingsStore& storage, const SettingKey& key, const QString& value,

@@ -1,6 +1,7 @@
 #pragma once
 // Every settings key the program uses, with its type and default, in one table. A name holding
-// "%1" is a family of keys: the placeholder is filled with an alias or a grid name.
+// "%1" is a family of keys: the placeholder is filled with an alias, a grid name or an entry
+// number, in the name and in the default alike.
 
 #include "app/settings_store.h"
 
@@ -40,9 +41,8 @@ inline constexpr SettingKey kDbFilesCount{"DBFiles\\Count", SettingType::Integer
                                           SettingStore::Structured};
 inline constexpr SettingKey kBudgetFileName{"BudgetFile\\%1\\FileName", SettingType::Path, "",
                                             SettingStore::Structured};
-// The default is "File" + the entry number.
-inline constexpr SettingKey kBudgetFileAlias{"BudgetFile\\%1\\Alias", SettingType::Utf8String, "",
-                                             SettingStore::Structured};
+inline constexpr SettingKey kBudgetFileAlias{"BudgetFile\\%1\\Alias", SettingType::Utf8String,
+                                             "File%1", SettingStore::Structured};
 inline constexpr SettingKey kBackupLocation{"Backup\\Location", SettingType::Path, ""};
 inline constexpr SettingKey kBackupSuffix{"Backup\\Suffix", SettingType::Utf8String, "_backup"};
 inline constexpr SettingKey kBackupHistories{"Backup\\Histories", SettingType::Integer, "3"};
@@ -60,14 +60,22 @@ inline constexpr SettingKey kHideHelpPanel{"fmMain\\HideHelpPanel", SettingType:
 inline constexpr SettingKey kChart1Width{"Chart1_Width", SettingType::Integer, ""};
 inline constexpr SettingKey kCategoriesBottomHeight{"paCategoriesBottom_Height",
                                                     SettingType::Integer, ""};
-// %1: grTransactions, grSchedule or grTransCat; a colour as a decimal integer.
+// %1: grids::kTransactions, kRecurring or kCategoryTransactions; a colour as a decimal integer.
 inline constexpr SettingKey kAlternateRowColor{"%1_AlternateRowColor", SettingType::String,
                                                "13434828"};
-// %1: grTransactions, grCategories, grTransCat or grSchedule.
+// %1: a name of grids::.
 inline constexpr SettingKey kGridWidths{"%1_width", SettingType::StringList, ""};
 inline constexpr SettingKey kGridSort{"%1_sort", SettingType::StringList, ""};
 inline constexpr SettingKey kQifDateFormat{"Import/QIFDateFormat", SettingType::Integer, "0"};
 } // namespace keys
+
+// The grids whose layout is stored: each name is the "%1" of its keys ("grTransactions_width").
+namespace grids {
+inline constexpr char kTransactions[] = "grTransactions";
+inline constexpr char kCategories[] = "grCategories";
+inline constexpr char kCategoryTransactions[] = "grTransCat";
+inline constexpr char kRecurring[] = "grSchedule";
+} // namespace grids
 
 inline constexpr std::array kAllSettingKeys{
     keys::kLaunches,          keys::kLanguage,        keys::kDb,
@@ -83,12 +91,18 @@ inline constexpr std::array kAllSettingKeys{
 
 // The key's name with "%1" filled by part.
 QString keyName(const SettingKey& key, const QString& part = {});
-QString defaultText(const SettingKey& key);
+// The part of the name before "%1" ("BudgetFile\" of "BudgetFile\%1\FileName"); the whole
+// name when it has none.
+QString keyNamePrefix(const SettingKey& key);
+// The default with "%1" filled by part, as in the name.
+QString defaultText(const SettingKey& key, const QString& part = {});
 
 // Reads and writes of the key store through the table: the table's default, the type's
 // encoding. Keys without a fixed default take the caller's.
-int readSettingInteger(const SettingsStore& storage, const SettingKey& key, const QString& part = {});
-bool readSettingBoolean(const SettingsStore& storage, const SettingKey& key, const QString& part = {});
+int readSettingInteger(const SettingsStore& storage, const SettingKey& key,
+                       const QString& part = {});
+bool readSettingBoolean(const SettingsStore& storage, const SettingKey& key,
+                        const QString& part = {});
 QString readSettingString(const SettingsStore& storage, const SettingKey& key,
                           const QString& part = {});
 // Strings, UTF-8 strings and paths with the write their type asks for.

@@ -4,6 +4,7 @@
 #include "import/amount_recognizer.h"
 #include "import/date_recognizer.h"
 #include "import/text_cleaning.h"
+#include "import/text_decoding.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -32,47 +33,6 @@ QString csvText(int id, const char* english) {
 std::optional<QChar>& listSeparatorOverride() {
     static std::optional<QChar> separator;
     return separator;
-}
-
-bool isValidUtf8(QByteArrayView bytes) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* const end = p + bytes.size();
-    while (p < end) {
-        const unsigned lead = *p;
-        if (lead < 0x80) {
-            ++p;
-            continue;
-        }
-        int length;
-        char32_t code;
-        char32_t least;
-        if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            code = lead & 0x1F;
-            least = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            code = lead & 0x0F;
-            least = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4;
-            code = lead & 0x07;
-            least = 0x10000;
-        } else {
-            return false;
-        }
-        if (end - p < length)
-            return false;
-        for (int k = 1; k < length; ++k) {
-            if ((p[k] & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (p[k] & 0x3F);
-        }
-        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        p += length;
-    }
-    return true;
 }
 
 // Cuts bytes into lines at LF, CR LF or a lone CR, across chunk boundaries.
@@ -288,7 +248,7 @@ void CsvDataSet::clear(QChar separator) {
     m_error.clear();
     m_hasHeader = false;
     m_bomChecked = false;
-    m_utf8Bom = false;
+    m_fallback = kFallback;
     m_columnNames.clear();
     m_text.clear();
     m_rows.clear();
@@ -297,16 +257,13 @@ void CsvDataSet::clear(QChar separator) {
 bool CsvDataSet::addLine(QByteArrayView bytes, int lineNumber) {
     if (!m_bomChecked) {
         m_bomChecked = true;
-        if (bytes.startsWith("\xEF\xBB\xBF")) {
-            m_utf8Bom = true;
-            bytes = bytes.sliced(3);
+        if (bytes.startsWith(text::kUtf8ByteOrderMark)) {
+            m_fallback = text::Encoding::Utf8; // the mark promises UTF-8 for every line
+            bytes = bytes.sliced(text::kUtf8ByteOrderMark.size());
         }
     }
     const qsizetype start = m_text.size();
-    if (m_utf8Bom || isValidUtf8(bytes))
-        m_text.append(QString::fromUtf8(bytes));
-    else
-        m_text.append(QLatin1StringView(bytes));
+    text::appendDecoded(m_text, bytes, text::encodingOf(bytes, m_fallback));
     const qsizetype length = m_text.size() - start;
     if (length > kCSVMaxLineLength) {
         m_error = lineTooLongText(lineNumber);
@@ -344,7 +301,7 @@ void CsvDataSet::finish() {
     for (qsizetype i = 0; i < cells.size(); ++i) {
         const QString name = cells[i].trimmed();
         m_columnNames.append(name.isEmpty() ? QStringLiteral("Field") + QString::number(i + 1)
-                                           : name);
+                                            : name);
     }
     m_rows.erase(m_rows.begin());
 }
@@ -368,7 +325,7 @@ bool CsvDataSet::open(QIODevice& device, QChar separator) {
         const qint64 got = device.read(buffer.data(), static_cast<qint64>(buffer.size()));
         if (got < 0) {
             m_error = i18n::formatText(csvText(16015, "The file could not be read: %s"),
-                                      {device.errorString()});
+                                       {device.errorString()});
             ok = false;
             break;
         }
@@ -490,8 +447,8 @@ double csvAmount(QStringView text) {
 // --- Reading
 
 CsvReadResult readCsvRows(const CsvDataSet& dataSet, const CsvConfig& config,
-                           const QString& fileName, const LoadCallback& loadCallback,
-                           const ImportItemCallback& viewCallback, DayNumber today) {
+                          const QString& fileName, const LoadCallback& loadCallback,
+                          const ImportItemCallback& viewCallback, DayNumber today) {
     const auto load = [&](int mode, int progress) {
         return !loadCallback || loadCallback(mode, progress);
     };
@@ -521,7 +478,7 @@ CsvReadResult readCsvRows(const CsvDataSet& dataSet, const CsvConfig& config,
             if (used(config.dateField)) {
                 DayNumber date = 0;
                 if (!DateRecognizer::convertDate(cell(config.dateField).trimmed(), date, dateFormat,
-                                              0))
+                                                 0))
                     date = today;
                 t->setDate(date);
             }
@@ -554,9 +511,9 @@ CsvReadResult readCsvRows(const CsvDataSet& dataSet, const CsvConfig& config,
 }
 
 CsvReadResult readCsvStatement(const QString& fileName, const QString& extension,
-                                int dateOrderIndex, const GetCsvConfig& getCSVConfig,
-                                const LoadCallback& loadCallback,
-                                const ImportItemCallback& viewCallback, DayNumber today) {
+                               int dateOrderIndex, const GetCsvConfig& getCSVConfig,
+                               const LoadCallback& loadCallback,
+                               const ImportItemCallback& viewCallback, DayNumber today) {
     CsvReadResult result;
     const QFileInfo info(fileName);
     if (extension.compare(u"CSV", Qt::CaseInsensitive) != 0 || !info.isFile() || !getCSVConfig)

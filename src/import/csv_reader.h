@@ -2,8 +2,9 @@
 // CSV statements: the data set that opens a CSV file, the column mapping with its guesses from
 // the header row, and the reader that turns mapped rows into parsed statement lines.
 
-#include "model/day_number.h"
 #include "import/statement.h"
+#include "import/text_decoding.h"
+#include "model/day_number.h"
 
 #include <QByteArrayView>
 #include <QChar>
@@ -39,6 +40,8 @@ public:
     // kCSVMaxLineLength characters or the device cannot be read; the data set is then empty.
     bool open(QIODevice& device, QChar separator);
     bool open(QByteArrayView bytes, QChar separator);
+    // How a line that is not valid UTF-8 is read.
+    static constexpr text::Encoding kFallback = text::Encoding::Latin1;
 
     QChar separator() const { return m_separator; }
     const QString& error() const { return m_error; }
@@ -69,7 +72,7 @@ private:
     QString m_error;
     bool m_hasHeader = false;
     bool m_bomChecked = false;
-    bool m_utf8Bom = false;
+    text::Encoding m_fallback = kFallback;
     QStringList m_columnNames;
     QString m_text; // every line, one after the other
     std::vector<Line> m_rows;
@@ -78,7 +81,7 @@ private:
 // Opens a CSV file; a null separator means the user's list separator.
 struct CsvOpenResult {
     std::shared_ptr<CsvDataSet> dataSet; // null on failure
-    QString error;                        // the text to show on failure
+    QString error;                       // the text to show on failure
 };
 CsvOpenResult openCsvDataSet(const QString& fileName, QChar separator = {});
 
@@ -95,8 +98,8 @@ struct CsvConfig {
     int description2Field = -1;   // becomes the memo
     int referenceField = -1;
     int categoryField = -1;
-    QChar separator;                               // null: the user's list separator
-    int dateOrderIndex = 0;                        // 0 month first, 1 day first
+    QChar separator;                              // null: the user's list separator
+    int dateOrderIndex = 0;                       // 0 month first, 1 day first
     std::shared_ptr<const CsvDataSet> csvDataset; // the opened file, when the mapping has it
 };
 
@@ -136,8 +139,8 @@ struct CsvReadResult {
 // progress to loadCallback (start, before each row, finished). Dates that do not read become
 // today (0: the system date); with no date column they stay 0.
 CsvReadResult readCsvRows(const CsvDataSet& dataSet, const CsvConfig& config,
-                           const QString& fileName, const LoadCallback& loadCallback,
-                           const ImportItemCallback& viewCallback, DayNumber today = 0);
+                          const QString& fileName, const LoadCallback& loadCallback,
+                          const ImportItemCallback& viewCallback, DayNumber today = 0);
 
 // The mapping dialog: the confirmed mapping of a file, or one with complete false.
 using GetCsvConfig = std::function<CsvConfig(const QString& fileName)>;
@@ -146,8 +149,8 @@ using GetCsvConfig = std::function<CsvConfig(const QString& fileName)>;
 // mapping and reads the file with it, with the date order dateOrderIndex (0 month first, 1 day
 // first).
 CsvReadResult readCsvStatement(const QString& fileName, const QString& extension,
-                                int dateOrderIndex, const GetCsvConfig& getCSVConfig,
-                                const LoadCallback& loadCallback,
-                                const ImportItemCallback& viewCallback, DayNumber today = 0);
+                               int dateOrderIndex, const GetCsvConfig& getCSVConfig,
+                               const LoadCallback& loadCallback,
+                               const ImportItemCallback& viewCallback, DayNumber today = 0);
 
 } // namespace quillory

@@ -1,11 +1,13 @@
 #include "import/ofx_reader.h"
 
 #include "import/amount_recognizer.h"
+#include "import/byte_words.h"
+#include "import/ofx_tags.h"
+#include "import/text_decoding.h"
 
 #include <QDate>
 #include <QFile>
 #include <QIODevice>
-#include <QStringDecoder>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <array>
@@ -28,244 +30,18 @@ namespace {
 // exhausting memory, since a record costs some 700 bytes while "<STMTTRN>" makes one from
 // nine bytes.
 constexpr qsizetype kMaxStatementBytes = qsizetype(256) * 1024 * 1024;
+// The code page of nearly every SGML statement that is not UTF-8.
+constexpr text::Encoding kFallback = text::Encoding::Windows1252;
 
-// Investment transaction aggregates, matched as substrings of this text.
-constexpr std::string_view kInvestmentTags =
-    "BUYDEBT,BUYMF,BUYOPT,BUYOTHER,BUYSTOCK,CLOSUREOPT,INCOME,INVEXPENSE,JRNLFUND,JRNLSEC,"
-    "MARGININTEREST,REINVEST,RETOFCAP,SELLDEBT,SELLMF,SELLOPT,SELLOTHER,SELLSTOCK,SPLIT,TRANSFER";
-// A longer tag name cannot be a substring of the list, nor any tag we know.
-constexpr std::size_t kMaxTagName = kInvestmentTags.size();
-
-enum class ETag : std::uint8_t {
-    Unknown,
-    // security list
-    Seclist,
-    SeclistEnd,
-    SecinfoEnd,
-    SecName,
-    Ticker,
-    // statements
-    Stmtrs,
-    Ccstmtrs,
-    Invstmtrs,
-    Banktranlist,
-    StmtrsEnd,
-    CcstmtrsEnd,
-    InvstmtrsEnd,
-    // account fields
-    AcctId,
-    BankId,
-    BranchId,
-    IntuBid,
-    Org,
-    Fid,
-    AcctType,
-    CurDef,
-    LedgerBal,
-    AvailBal,
-    LedgerBalEnd,
-    AvailBalEnd,
-    BalAmt,
-    CcAcctTo,
-    CcAcctToEnd,
-    // transactions
-    Stmttrn,
-    StmttrnEnd,
-    // collected transaction fields, in the order of EField
-    TrnType,
-    DtPosted,
-    DtUser,
-    DtSettle,
-    DtTrade,
-    TrnAmt,
-    FitId,
-    Name,
-    Memo,
-    CheckNum,
-    RefNum,
-    CurRate,
-    CurSym,
-    UniqueId,
-    UniqueIdType,
-    Units,
-    UnitPrice,
-    Markup,
-    Commission,
-    OptSellType,
-    OptBuyType,
-    Fees,
-    Total // shares the amount field with TrnAmt
-};
-
-enum EField : std::uint8_t {
-    fTrnType,
-    fDtPosted,
-    fDtUser,
-    fDtSettle,
-    fDtTrade,
-    fAmount,
-    fFitId,
-    fName,
-    fMemo,
-    fCheckNum,
-    fRefNum,
-    fCurRate,
-    fCurSym,
-    fUniqueId,
-    fUniqueIdType,
-    fUnits,
-    fUnitPrice,
-    fMarkup,
-    fCommission,
-    fOptSellType,
-    fOptBuyType,
-    fFees,
-    fFieldCount
-};
-
-std::optional<EField> fieldOf(ETag tag) {
-    if (tag == ETag::Total)
-        return fAmount;
-    if (tag >= ETag::TrnType && tag <= ETag::Fees)
-        return static_cast<EField>(static_cast<int>(tag) - static_cast<int>(ETag::TrnType));
-    return std::nullopt;
-}
-
-// The known tag names (without brackets, upper case), in a small open-addressing table: tags
-// are looked up once per token, which a general hash map makes needlessly slow.
-class TagTable {
-public:
-    TagTable(std::initializer_list<std::pair<std::string_view, ETag>> tags) {
-        for (const auto& [name, id] : tags) {
-            std::size_t slot = hash(name);
-            while (!m_slots[slot].name.empty())
-                slot = (slot + 1) % kSlots;
-            m_slots[slot] = {name, id};
-        }
-    }
-    ETag find(std::string_view name) const {
-        for (std::size_t slot = hash(name); !m_slots[slot].name.empty();
-             slot = (slot + 1) % kSlots) {
-            if (m_slots[slot].name == name)
-                return m_slots[slot].id;
-        }
-        return ETag::Unknown;
-    }
-
-private:
-    static constexpr std::size_t kSlots = 256; // well above the number of tags: short probes
-    // Length and five letters tell the known tags apart nearly as well as a hash of every
-    // letter, at a fraction of the cost; the equality test settles the rest.
-    static std::size_t hash(std::string_view name) {
-        const std::size_t n = name.size();
-        if (n == 0)
-            return 0;
-        const auto at = [name](std::size_t i) { return static_cast<unsigned char>(name[i]); };
-        const std::size_t hash = (n * 37) ^ (at(0) * 11) ^ (at(n / 2) * 3) ^ (at(n - 1) * 7) ^
-                                 (n > 1 ? at(1) * 101 ^ at(n - 2) * 59 : 0);
-        return hash % kSlots;
-    }
-    struct Slot {
-        std::string_view name;
-        ETag id = ETag::Unknown;
-    };
-    std::array<Slot, kSlots> m_slots{};
-};
-
-const TagTable& knownTags() {
-    static const TagTable tags = {{"SECLIST", ETag::Seclist},
-                                   {"/SECLIST", ETag::SeclistEnd},
-                                   {"/SECINFO", ETag::SecinfoEnd},
-                                   {"SECNAME", ETag::SecName},
-                                   {"TICKER", ETag::Ticker},
-                                   {"STMTRS", ETag::Stmtrs},
-                                   {"CCSTMTRS", ETag::Ccstmtrs},
-                                   {"INVSTMTRS", ETag::Invstmtrs},
-                                   {"BANKTRANLIST", ETag::Banktranlist},
-                                   {"/STMTRS", ETag::StmtrsEnd},
-                                   {"/CCSTMTRS", ETag::CcstmtrsEnd},
-                                   {"/INVSTMTRS", ETag::InvstmtrsEnd},
-                                   {"ACCTID", ETag::AcctId},
-                                   {"BANKID", ETag::BankId},
-                                   {"BRANCHID", ETag::BranchId},
-                                   {"INTU.BID", ETag::IntuBid},
-                                   {"ORG", ETag::Org},
-                                   {"FID", ETag::Fid},
-                                   {"ACCTTYPE", ETag::AcctType},
-                                   {"CURDEF", ETag::CurDef},
-                                   {"LEDGERBAL", ETag::LedgerBal},
-                                   {"AVAILBAL", ETag::AvailBal},
-                                   {"/LEDGERBAL", ETag::LedgerBalEnd},
-                                   {"/AVAILBAL", ETag::AvailBalEnd},
-                                   {"BALAMT", ETag::BalAmt},
-                                   {"CCACCTTO", ETag::CcAcctTo},
-                                   {"/CCACCTTO", ETag::CcAcctToEnd},
-                                   {"STMTTRN", ETag::Stmttrn},
-                                   {"/STMTTRN", ETag::StmttrnEnd},
-                                   {"TRNTYPE", ETag::TrnType},
-                                   {"DTPOSTED", ETag::DtPosted},
-                                   {"DTUSER", ETag::DtUser},
-                                   {"DTSETTLE", ETag::DtSettle},
-                                   {"DTTRADE", ETag::DtTrade},
-                                   {"TRNAMT", ETag::TrnAmt},
-                                   {"TOTAL", ETag::Total},
-                                   {"FITID", ETag::FitId},
-                                   {"NAME", ETag::Name},
-                                   {"MEMO", ETag::Memo},
-                                   {"CHECKNUM", ETag::CheckNum},
-                                   {"REFNUM", ETag::RefNum},
-                                   {"CURRATE", ETag::CurRate},
-                                   {"CURSYM", ETag::CurSym},
-                                   {"UNIQUEID", ETag::UniqueId},
-                                   {"UNIQUEIDTYPE", ETag::UniqueIdType},
-                                   {"UNITS", ETag::Units},
-                                   {"UNITPRICE", ETag::UnitPrice},
-                                   {"MARKUP", ETag::Markup},
-                                   {"COMMISSION", ETag::Commission},
-                                   {"OPTSELLTYPE", ETag::OptSellType},
-                                   {"OPTBUYTYPE", ETag::OptBuyType},
-                                   {"FEES", ETag::Fees}};
-    return tags;
-}
+using ofx::Tag;
 
 // What a tag means to the reader, worked out while its text is at hand.
 struct TagInfo {
-    ETag id = ETag::Unknown;
+    Tag id = Tag::Unknown;
     bool investmentOpen = false;
     bool investmentClose = false;
     QString investmentAction; // the upper-case name of an opening investment tag
 };
-
-// Which pairs of adjacent characters occur in the investment list: most tag names fail at their
-// first pair, before any substring search.
-class Bigrams {
-public:
-    Bigrams() {
-        for (std::size_t i = 0; i + 1 < kInvestmentTags.size(); ++i)
-            m_seen[index(kInvestmentTags[i], kInvestmentTags[i + 1])] = true;
-    }
-    bool mayOccur(std::string_view name) const {
-        for (std::size_t i = 0; i + 1 < name.size(); ++i) {
-            if (!m_seen[index(name[i], name[i + 1])])
-                return false;
-        }
-        return true;
-    }
-
-private:
-    static std::size_t index(char a, char b) {
-        return (static_cast<unsigned char>(a) & 0x7F) * 128u +
-               (static_cast<unsigned char>(b) & 0x7F);
-    }
-    std::array<bool, 128 * 128> m_seen{};
-};
-
-bool isInvestmentName(std::string_view name) {
-    static const Bigrams bigrams;
-    // The empty name would be a substring of anything.
-    return !name.empty() && bigrams.mayOccur(name) &&
-           kInvestmentTags.find(name) != std::string_view::npos;
-}
 
 template <typename Char> using View = std::basic_string_view<Char>;
 
@@ -297,19 +73,12 @@ template <typename Char> View<Char> trim(View<Char> s) {
     return trimRight(trimLeft(s));
 }
 
-// Eight bytes at a time: every tag and value of a statement is asked this.
-constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-inline std::uint64_t load8(const char* p) {
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-}
-inline bool hasByte(std::uint64_t word, unsigned char byte) {
-    const std::uint64_t x = word ^ (kEveryByte * byte);
-    return ((x - kEveryByte) & ~x & kHighBits) != 0;
-}
+using text::hasByte;
+using text::kEveryByte;
+using text::kHighBits;
+using text::load8;
 
+// Every tag and value of a statement is asked this: eight bytes at a time.
 template <typename Char> bool hasLineBreak(View<Char> s) {
     std::size_t i = 0;
     if constexpr (sizeof(Char) == 1) {
@@ -363,89 +132,23 @@ qsizetype findUnit(const Char* data, qsizetype size, qsizetype from, Char c) {
     }
 }
 
-// Windows-1252 at 0x80..0x9F; its undefined bytes keep their Latin-1 value.
-constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-QString fromCp1252(View<char> s) {
-    QString text(static_cast<qsizetype>(s.size()), Qt::Uninitialized);
-    auto* out = reinterpret_cast<char16_t*>(text.data());
-    for (const char byte : s) {
-        const unsigned b = unit(byte);
-        *out++ = b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t(b);
-    }
-    return text;
-}
-
-QString toQString(View<char16_t> s, bool) {
+// Text of 8-bit units in the statement's encoding, or of UTF-16 units.
+QString toQString(View<char16_t> s, text::Encoding) {
     return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size()));
 }
-QString toQString(View<char> s, bool utf8) {
-    if (utf8)
-        return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-    return fromCp1252(s);
+QString toQString(View<char> s, text::Encoding encoding) {
+    return text::decode(QByteArrayView(s.data(), static_cast<qsizetype>(s.size())), encoding);
 }
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF.
-bool isValidUtf8(const char* data, qsizetype size) {
-    const auto* p = reinterpret_cast<const unsigned char*>(data);
-    const auto* end = p + size;
-    while (p < end) {
-        if (end - p >= 8) {
-            if ((load8(reinterpret_cast<const char*>(p)) & kHighBits) == 0) {
-                p += 8;
-                continue;
-            }
-        }
-        const unsigned c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        int follow = 0;
-        unsigned low = 0x80;
-        unsigned high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            follow = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            follow = 2;
-            if (c == 0xE0)
-                low = 0xA0;
-            else if (c == 0xED)
-                high = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            follow = 3;
-            if (c == 0xF0)
-                low = 0x90;
-            else if (c == 0xF4)
-                high = 0x8F;
-        } else {
-            return false;
-        }
-        if (end - p <= follow)
-            return false;
-        if (p[1] < low || p[1] > high)
-            return false;
-        for (int i = 2; i <= follow; ++i) {
-            if (p[i] < 0x80 || p[i] > 0xBF)
-                return false;
-        }
-        p += follow + 1;
-    }
-    return true;
-}
-
-template <typename Char> TagInfo classifyTag(View<Char> tag, bool utf8) {
+template <typename Char> TagInfo classifyTag(View<Char> tag, text::Encoding encoding) {
     TagInfo info;
     // "<" name ">", or "<" name when the text ended before the ">"
     const bool closed = tag.size() >= 2 && tag.back() == Char('>');
     const View<Char> name = tag.substr(1, tag.size() - (closed ? 2 : 1));
-    if (name.size() > kMaxTagName)
+    if (name.size() > ofx::kMaxTagName)
         return info;
 
-    std::array<char, kMaxTagName> upper; // only the first length units are read
+    std::array<char, ofx::kMaxTagName> upper; // only the first length units are read
     std::size_t length = 0;
     bool ascii = true;
     if constexpr (sizeof(Char) == 1) {
@@ -470,8 +173,8 @@ template <typename Char> TagInfo classifyTag(View<Char> tag, bool utf8) {
     }
     if (!ascii) {
         // Unicode upper case turns some letters into plain ASCII (dotless i, long s).
-        const QString converted = toQString(name, utf8).toUpper();
-        if (static_cast<std::size_t>(converted.size()) > kMaxTagName)
+        const QString converted = toQString(name, encoding).toUpper();
+        if (static_cast<std::size_t>(converted.size()) > ofx::kMaxTagName)
             return info;
         length = 0;
         for (const QChar c : converted) {
@@ -483,13 +186,13 @@ template <typename Char> TagInfo classifyTag(View<Char> tag, bool utf8) {
     const std::string_view key(upper.data(), length);
 
     if (closed) {
-        info.id = knownTags().find(key);
-        if (info.id != ETag::Unknown)
+        info.id = ofx::findTag(key);
+        if (info.id != Tag::Unknown)
             return info;
     }
     if (key.starts_with('/')) {
-        info.investmentClose = isInvestmentName(key.substr(1));
-    } else if (isInvestmentName(key)) {
+        info.investmentClose = ofx::isInvestmentName(key.substr(1));
+    } else if (ofx::isInvestmentName(key)) {
         info.investmentOpen = true;
         info.investmentAction = QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size()));
     }
@@ -498,7 +201,7 @@ template <typename Char> TagInfo classifyTag(View<Char> tag, bool utf8) {
 
 // A text as the amount recognition reads it. Plain numbers, the form OFX prescribes, are read
 // here at once to the same value; anything else goes through the recognition.
-template <typename Char> double amountOf(View<Char> s, bool utf8) {
+template <typename Char> double amountOf(View<Char> s, text::Encoding encoding) {
     std::array<char, 24> digits{};
     std::size_t n = 0;
     std::size_t i = 0;
@@ -529,7 +232,7 @@ template <typename Char> double amountOf(View<Char> s, bool utf8) {
         if (std::from_chars(digits.data(), digits.data() + n, value).ec == std::errc())
             return value;
     }
-    return parseAmount(toQString(s, utf8));
+    return parseAmount(toQString(s, encoding));
 }
 
 // Text from ToInt's point of view: blanks, a sign, digits and nothing else; 0 otherwise.
@@ -620,9 +323,10 @@ private:
 
 template <typename Char> class OfxReader::Run {
 public:
-    Run(OfxReader& owner, View<Char> text, bool utf8, const QString& filename,
-         const LoadCallback& load, const ImportItemCallback& view)
-        : m_owner(owner), m_text(text), m_utf8(utf8), m_fileName(filename), m_load(load), m_view(view) {}
+    Run(OfxReader& owner, View<Char> text, text::Encoding encoding, const QString& filename,
+        const LoadCallback& load, const ImportItemCallback& view)
+        : m_owner(owner), m_text(text), m_encoding(encoding), m_fileName(filename), m_load(load),
+          m_view(view) {}
 
     int run();
 
@@ -641,9 +345,11 @@ private:
             }
         }
     };
+    Field& slot(ofx::Field field) { return m_fields[static_cast<std::size_t>(field)]; }
+    const Field& slot(ofx::Field field) const { return m_fields[static_cast<std::size_t>(field)]; }
 
     bool progress(int mode, int value) const { return !m_load || m_load(mode, value); }
-    QString string(View<Char> s) const { return toQString(s, m_utf8); }
+    QString string(View<Char> s) const { return toQString(s, m_encoding); }
     // For fields of a few recurring values (type, currency): one shared string per value.
     QString sharedString(View<Char> s) {
         for (const auto& [key, text] : m_shared) {
@@ -670,7 +376,7 @@ private:
     void handleSecurity(const TagInfo& tag, View<Char> value);
     void handleAccountField(const TagInfo& tag, View<Char> value);
     void recordSecurity();
-    void openStatement(ETag kind);
+    void openStatement(Tag kind);
     void closeStatement();
     void dropCurrentAccount();
     void transferTo(View<Char> id);
@@ -680,7 +386,7 @@ private:
 
     OfxReader& m_owner;
     const View<Char> m_text;
-    const bool m_utf8;
+    const text::Encoding m_encoding;
     const QString& m_fileName;
     const LoadCallback& m_load;
     const ImportItemCallback& m_view;
@@ -697,7 +403,7 @@ private:
     bool m_inLedgerBalance = false;
     bool m_inTransferTo = false;
     StatementAccount* m_current = nullptr;
-    std::array<Field, fFieldCount> m_fields;
+    std::array<Field, ofx::kFieldCount> m_fields;
     QString m_action;
     int m_count = 0;
     bool m_stopped = false;
@@ -747,7 +453,8 @@ template <typename Char> bool OfxReader::Run<Char>::findStart() {
     const View<Char> open(kOpen, 3);
     for (std::size_t at = m_text.find(open); at != View<Char>::npos;
          at = m_text.find(open, at + 1)) {
-        if (at + 4 < m_text.size() && (m_text[at + 3] == Char('X') || m_text[at + 3] == Char('C')) &&
+        if (at + 4 < m_text.size() &&
+            (m_text[at + 3] == Char('X') || m_text[at + 3] == Char('C')) &&
             m_text[at + 4] == Char('>')) {
             m_pos = static_cast<qsizetype>(at + 5);
             return true;
@@ -776,7 +483,7 @@ template <typename Char> bool OfxReader::Run<Char>::nextTag(TagInfo& tag) {
         joinLines(raw, m_tagJoin);
         raw = m_tagJoin;
     }
-    tag = classifyTag(raw, m_utf8);
+    tag = classifyTag(raw, m_encoding);
     m_pos = end;
     return true;
 }
@@ -811,22 +518,22 @@ bool OfxReader::Run<Char>::handleOnce(const TagInfo& tag, View<Char> value, bool
         dropCurrentAccount();
 
     switch (tag.id) {
-    case ETag::Stmtrs:
-    case ETag::Ccstmtrs:
-    case ETag::Invstmtrs:
+    case Tag::Stmtrs:
+    case Tag::Ccstmtrs:
+    case Tag::Invstmtrs:
         if (m_inStatement) {
             closeStatement();
             return true;
         }
         openStatement(tag.id);
         return false;
-    case ETag::Banktranlist:
+    case Tag::Banktranlist:
         if (!m_inStatement)
             openStatement(tag.id);
         return false;
-    case ETag::StmtrsEnd:
-    case ETag::CcstmtrsEnd:
-    case ETag::InvstmtrsEnd:
+    case Tag::StmtrsEnd:
+    case Tag::CcstmtrsEnd:
+    case Tag::InvstmtrsEnd:
         // A stray closing tag outside a statement is ignored.
         if (m_inStatement)
             closeStatement();
@@ -839,7 +546,7 @@ bool OfxReader::Run<Char>::handleOnce(const TagInfo& tag, View<Char> value, bool
 
     handleAccountField(tag, value);
 
-    if (tag.id == ETag::Stmttrn || tag.investmentOpen) {
+    if (tag.id == Tag::Stmttrn || tag.investmentOpen) {
         if (m_inTransaction) {
             recordTransaction();
             return true;
@@ -847,14 +554,14 @@ bool OfxReader::Run<Char>::handleOnce(const TagInfo& tag, View<Char> value, bool
         openTransaction(tag.investmentAction);
         return false;
     }
-    if (tag.id == ETag::StmttrnEnd || tag.investmentClose) {
+    if (tag.id == Tag::StmttrnEnd || tag.investmentClose) {
         if (m_inTransaction)
             recordTransaction();
         return false;
     }
     if (m_inTransaction) {
         if (const auto field = fieldOf(tag.id))
-            m_fields[*field].set(value, rebuilt);
+            slot(*field).set(value, rebuilt);
     }
     return false;
 }
@@ -862,31 +569,31 @@ bool OfxReader::Run<Char>::handleOnce(const TagInfo& tag, View<Char> value, bool
 template <typename Char>
 void OfxReader::Run<Char>::handleSecurity(const TagInfo& tag, View<Char> value) {
     switch (tag.id) {
-    case ETag::Seclist:
+    case Tag::Seclist:
         m_inSeclist = true;
         m_security = {};
         break;
-    case ETag::UniqueId:
+    case Tag::UniqueId:
         if (m_inSeclist)
             m_security.id = string(value);
         break;
-    case ETag::UniqueIdType:
+    case Tag::UniqueIdType:
         if (m_inSeclist)
             m_security.typeID = string(value);
         break;
-    case ETag::SecName:
+    case Tag::SecName:
         if (m_inSeclist)
             m_security.name = string(value);
         break;
-    case ETag::Ticker:
+    case Tag::Ticker:
         if (m_inSeclist)
             m_security.ticker = string(value);
         break;
-    case ETag::SecinfoEnd:
+    case Tag::SecinfoEnd:
         if (m_inSeclist)
             recordSecurity();
         break;
-    case ETag::SeclistEnd:
+    case Tag::SeclistEnd:
         if (m_inSeclist)
             recordSecurity();
         m_inSeclist = false;
@@ -905,13 +612,13 @@ template <typename Char> void OfxReader::Run<Char>::recordSecurity() {
 template <typename Char>
 void OfxReader::Run<Char>::handleAccountField(const TagInfo& tag, View<Char> value) {
     switch (tag.id) {
-    case ETag::CcAcctTo:
+    case Tag::CcAcctTo:
         m_inTransferTo = true;
         return;
-    case ETag::CcAcctToEnd:
+    case Tag::CcAcctToEnd:
         m_inTransferTo = false;
         return;
-    case ETag::AcctId:
+    case Tag::AcctId:
         if (m_inTransferTo) {
             transferTo(value);
             return;
@@ -927,41 +634,41 @@ void OfxReader::Run<Char>::handleAccountField(const TagInfo& tag, View<Char> val
 
     StatementAccount& account = *m_current;
     switch (tag.id) {
-    case ETag::AcctId:
+    case Tag::AcctId:
         account.accountID = string(value);
         break;
-    case ETag::BankId:
+    case Tag::BankId:
         account.bankID = string(value);
         break;
-    case ETag::BranchId:
+    case Tag::BranchId:
         account.branchID = string(value);
         break;
-    case ETag::IntuBid:
+    case Tag::IntuBid:
         account.intuBID = string(value);
         break;
-    case ETag::Org:
+    case Tag::Org:
         account.financialOrganization = string(value);
         break;
-    case ETag::Fid:
+    case Tag::Fid:
         account.financialOrganizationID = string(value);
         break;
-    case ETag::AcctType:
+    case Tag::AcctType:
         account.accountName.clear();
         account.accountRawType = string(value);
         account.accountType = StatementAccount::accountTypeOf(account.accountRawType);
         break;
-    case ETag::CurDef:
+    case Tag::CurDef:
         account.currency = string(value);
         break;
-    case ETag::LedgerBal:
-    case ETag::AvailBal:
+    case Tag::LedgerBal:
+    case Tag::AvailBal:
         m_inLedgerBalance = true;
         break;
-    case ETag::LedgerBalEnd:
-    case ETag::AvailBalEnd:
+    case Tag::LedgerBalEnd:
+    case Tag::AvailBalEnd:
         m_inLedgerBalance = false;
         break;
-    case ETag::BalAmt:
+    case Tag::BalAmt:
         if (m_inLedgerBalance) {
             QString balance = string(value);
             const QChar separator = userDecimalSeparator();
@@ -977,15 +684,15 @@ void OfxReader::Run<Char>::handleAccountField(const TagInfo& tag, View<Char> val
     }
 }
 
-template <typename Char> void OfxReader::Run<Char>::openStatement(ETag kind) {
+template <typename Char> void OfxReader::Run<Char>::openStatement(Tag kind) {
     auto account = std::make_unique<StatementAccount>(m_fileName);
     account->accountName = m_fileName;
     switch (kind) {
-    case ETag::Ccstmtrs:
+    case Tag::Ccstmtrs:
         account->accountType = atCreditCard;
         account->accountRawType = QStringLiteral("CREDITCARD");
         break;
-    case ETag::Invstmtrs:
+    case Tag::Invstmtrs:
         account->accountType = atInvestment;
         account->accountRawType = QStringLiteral("INVESTMENT");
         break;
@@ -1060,12 +767,13 @@ template <typename Char> void OfxReader::Run<Char>::recordTransaction() {
         m_tooLarge = true;
         return;
     }
-    const auto has = [this](EField field) { return !m_fields[field].view.empty(); };
-    const auto text = [this](EField field) { return m_fields[field].view; };
+    const auto has = [this](ofx::Field field) { return !slot(field).view.empty(); };
+    const auto text = [this](ofx::Field field) { return slot(field).view; };
     auto t = StatementLine::create();
 
-    std::optional<EField> dateField;
-    for (const EField field : {fDtPosted, fDtUser, fDtSettle, fDtTrade}) {
+    std::optional<ofx::Field> dateField;
+    for (const ofx::Field field :
+         {ofx::Field::DtPosted, ofx::Field::DtUser, ofx::Field::DtSettle, ofx::Field::DtTrade}) {
         if (has(field)) {
             dateField = field;
             break;
@@ -1073,66 +781,66 @@ template <typename Char> void OfxReader::Run<Char>::recordTransaction() {
     }
     const DayNumber date = dateField ? dateOf(text(*dateField)) : 0;
     t->setDate(date);
-    const auto dateOr = [&](EField field) {
+    const auto dateOr = [&](ofx::Field field) {
         return !has(field) ? date : field == dateField ? date : dateOf(text(field));
     };
-    t->setInitiatedDate(dateOr(fDtUser));
-    t->setSettleDate(dateOr(fDtSettle));
-    t->setTradeDate(dateOr(fDtTrade));
+    t->setInitiatedDate(dateOr(ofx::Field::DtUser));
+    t->setSettleDate(dateOr(ofx::Field::DtSettle));
+    t->setTradeDate(dateOr(ofx::Field::DtTrade));
 
-    if (has(fAmount))
-        t->setAmount(amountOf(text(fAmount), m_utf8));
-    if (has(fCurSym))
-        t->setCurrency(sharedString(text(fCurSym)));
-    if (has(fCurRate)) {
-        if (const double rate = amountOf(text(fCurRate), m_utf8); rate > 0)
+    if (has(ofx::Field::Amount))
+        t->setAmount(amountOf(text(ofx::Field::Amount), m_encoding));
+    if (has(ofx::Field::CurSym))
+        t->setCurrency(sharedString(text(ofx::Field::CurSym)));
+    if (has(ofx::Field::CurRate)) {
+        if (const double rate = amountOf(text(ofx::Field::CurRate), m_encoding); rate > 0)
             t->setRate(rate);
     }
-    if (has(fMemo)) {
-        QString memo = string(text(fMemo));
+    if (has(ofx::Field::Memo)) {
+        QString memo = string(text(ofx::Field::Memo));
         decodeEntities(memo);
         t->setRawMemo(memo);
         t->setMemo(memo);
     }
-    if (has(fName)) {
-        QString name = string(text(fName));
+    if (has(ofx::Field::Name)) {
+        QString name = string(text(ofx::Field::Name));
         decodeEntities(name);
         t->setRawName(name);
         t->setPayee(name);
     }
-    if (has(fCheckNum))
-        t->setCheckNum(string(text(fCheckNum)));
-    if (has(fRefNum))
-        t->setReference2(string(text(fRefNum)));
-    if (has(fFitId))
-        t->setReference(string(text(fFitId)));
+    if (has(ofx::Field::CheckNum))
+        t->setCheckNum(string(text(ofx::Field::CheckNum)));
+    if (has(ofx::Field::RefNum))
+        t->setReference2(string(text(ofx::Field::RefNum)));
+    if (has(ofx::Field::FitId))
+        t->setReference(string(text(ofx::Field::FitId)));
     if (!m_action.isEmpty())
         t->setInvestmentAction(m_action);
-    if (has(fTrnType))
-        t->setTransType(sharedString(text(fTrnType)));
+    if (has(ofx::Field::TrnType))
+        t->setTransType(sharedString(text(ofx::Field::TrnType)));
 
-    if (has(fUniqueId)) {
-        t->setSecurityID(string(text(fUniqueId)));
-        t->setSecurityType(string(text(fUniqueIdType)));
+    if (has(ofx::Field::UniqueId)) {
+        t->setSecurityID(string(text(ofx::Field::UniqueId)));
+        t->setSecurityType(string(text(ofx::Field::UniqueIdType)));
     }
-    const auto number = [&](EField field, void (StatementLine::*set)(double)) {
+    const auto number = [&](ofx::Field field, void (StatementLine::*set)(double)) {
         if (has(field))
-            (t.get()->*set)(amountOf(text(field), m_utf8));
+            (t.get()->*set)(amountOf(text(field), m_encoding));
     };
-    number(fUnitPrice, &StatementLine::setPrice);
-    number(fCommission, &StatementLine::setCommission);
-    number(fUnits, &StatementLine::setQuantity);
-    number(fFees, &StatementLine::setFees);
-    number(fMarkup, &StatementLine::setMarkup);
-    if (has(fOptSellType))
-        t->setOptionSellType(string(text(fOptSellType)));
-    if (has(fOptBuyType))
-        t->setOptionBuyType(string(text(fOptBuyType)));
+    number(ofx::Field::UnitPrice, &StatementLine::setPrice);
+    number(ofx::Field::Commission, &StatementLine::setCommission);
+    number(ofx::Field::Units, &StatementLine::setQuantity);
+    number(ofx::Field::Fees, &StatementLine::setFees);
+    number(ofx::Field::Markup, &StatementLine::setMarkup);
+    if (has(ofx::Field::OptSellType))
+        t->setOptionSellType(string(text(ofx::Field::OptSellType)));
+    if (has(ofx::Field::OptBuyType))
+        t->setOptionBuyType(string(text(ofx::Field::OptBuyType)));
 
     ++m_count;
     t->setRow(m_count);
     if (!m_current)
-        openStatement(ETag::Stmtrs);
+        openStatement(Tag::Stmtrs);
     m_current->addTransaction(std::move(t));
 }
 
@@ -1150,8 +858,7 @@ template <typename Char> void OfxReader::Run<Char>::deliver() {
             const std::shared_ptr<StatementLine> t = list[i];
             t->enhanceMemo();
             if (!t->securityID().isEmpty()) {
-                if (const Security* s =
-                        Securities::findById(t->securityType(), t->securityID())) {
+                if (const Security* s = Securities::findById(t->securityType(), t->securityID())) {
                     t->setSecurityName(s->name);
                     t->setTicker(s->ticker);
                 }
@@ -1169,13 +876,14 @@ template <typename Char> void OfxReader::Run<Char>::deliver() {
 // --- OfxReader
 
 template <typename Char>
-int OfxReader::runOn(const Char* data, qsizetype size, bool utf8, const QString& filename,
-                      const LoadCallback& loadCallback, const ImportItemCallback& viewCallback) {
+int OfxReader::runOn(const Char* data, qsizetype size, text::Encoding encoding,
+                     const QString& filename, const LoadCallback& loadCallback,
+                     const ImportItemCallback& viewCallback) {
     Busy busy(m_busy);
     if (busy.wasBusy())
         return 0;
-    Run<Char> run(*this, View<Char>(data, static_cast<std::size_t>(size)), utf8, filename,
-                   loadCallback, viewCallback);
+    Run<Char> run(*this, View<Char>(data, static_cast<std::size_t>(size)), encoding, filename,
+                  loadCallback, viewCallback);
     return run.run();
 }
 
@@ -1193,38 +901,40 @@ int OfxReader::fail(OfxStatus status, const LoadCallback& loadCallback) {
 }
 
 int OfxReader::parseStrings(const QStringList& list, const QString& filename,
-                             const LoadCallback& loadCallback,
-                             const ImportItemCallback& viewCallback) {
+                            const LoadCallback& loadCallback,
+                            const ImportItemCallback& viewCallback) {
     const QString text = list.join(u'\n');
     return parseText(text, filename, loadCallback, viewCallback);
 }
 
 int OfxReader::parseText(QStringView text, const QString& filename,
-                          const LoadCallback& loadCallback,
-                          const ImportItemCallback& viewCallback) {
-    return runOn(text.utf16(), text.size(), false, filename, loadCallback, viewCallback);
+                         const LoadCallback& loadCallback, const ImportItemCallback& viewCallback) {
+    return runOn(text.utf16(), text.size(), text::Encoding::Utf8, filename, loadCallback,
+                 viewCallback);
 }
 
 int OfxReader::parseBytes(const QByteArray& bytes, const QString& filename,
-                           const LoadCallback& loadCallback,
-                           const ImportItemCallback& viewCallback) {
+                          const LoadCallback& loadCallback,
+                          const ImportItemCallback& viewCallback) {
     if (bytes.size() > kMaxStatementBytes)
         return fail(OfxStatus::TooLarge, loadCallback);
-    if (const auto bom = QStringConverter::encodingForData(bytes)) {
-        if (*bom == QStringConverter::Utf8)
-            return runOn(bytes.constData() + 3, bytes.size() - 3, true, filename, loadCallback,
+    if (const auto mark = text::byteOrderMarkOf(bytes)) {
+        // A UTF-8 mark promises UTF-8 whatever follows; the bytes are read in place.
+        if (*mark == QStringConverter::Utf8) {
+            const qsizetype skip = text::kUtf8ByteOrderMark.size();
+            return runOn(bytes.constData() + skip, bytes.size() - skip, text::Encoding::Utf8,
+                         filename, loadCallback, viewCallback);
+        }
+        return parseText(text::decodeWithByteOrderMark(bytes, kFallback), filename, loadCallback,
                          viewCallback);
-        QStringDecoder decoder(*bom);
-        const QString text = decoder(bytes);
-        return parseText(text, filename, loadCallback, viewCallback);
     }
-    const bool utf8 = isValidUtf8(bytes.constData(), bytes.size());
-    return runOn(bytes.constData(), bytes.size(), utf8, filename, loadCallback, viewCallback);
+    return runOn(bytes.constData(), bytes.size(), text::encodingOf(bytes, kFallback), filename,
+                 loadCallback, viewCallback);
 }
 
 int OfxReader::parseStream(QIODevice& device, const QString& filename,
-                            const LoadCallback& loadCallback,
-                            const ImportItemCallback& viewCallback) {
+                           const LoadCallback& loadCallback,
+                           const ImportItemCallback& viewCallback) {
     if (!device.isReadable())
         return fail(OfxStatus::Unreadable, loadCallback);
     // One byte more than allowed tells a statement at the limit from one beyond it. A file of
@@ -1250,7 +960,7 @@ int OfxReader::parseStream(QIODevice& device, const QString& filename,
 }
 
 int OfxReader::parseFile(const QString& filename, const LoadCallback& loadCallback,
-                          const ImportItemCallback& viewCallback) {
+                         const ImportItemCallback& viewCallback) {
     QFile file(filename);
     if (!file.open(QIODevice::ReadOnly))
         return fail(OfxStatus::Unreadable, loadCallback);
@@ -1268,12 +978,7 @@ QString OfxReader::decodeOfxText(QStringView s) {
 }
 
 QString OfxReader::decodeStatementBytes(const QByteArray& bytes) {
-    if (const auto bom = QStringConverter::encodingForData(bytes)) {
-        QStringDecoder decoder(*bom);
-        return decoder(bytes);
-    }
-    const View<char> view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    return toQString(view, isValidUtf8(bytes.constData(), bytes.size()));
+    return text::decodeWithByteOrderMark(bytes, kFallback);
 }
 
 } // namespace quillory

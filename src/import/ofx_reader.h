@@ -4,6 +4,7 @@
 // closing tags of leaf elements.
 
 #include "import/statement.h"
+#include "import/text_decoding.h"
 
 #include <QByteArray>
 #include <QString>
@@ -73,9 +74,9 @@ public:
 
 private:
     template <typename Char> class Run;
-    // Reads text of 8-bit units (UTF-8 when utf8, else Windows-1252) or of UTF-16 units.
+    // Reads text of 8-bit units in encoding, or of UTF-16 units (encoding unused).
     template <typename Char>
-    int runOn(const Char* data, qsizetype size, bool utf8, const QString& filename,
+    int runOn(const Char* data, qsizetype size, text::Encoding encoding, const QString& filename,
               const LoadCallback& loadCallback, const ImportItemCallback& viewCallback);
     // Ends a run that could not start, with the callbacks a caller relies on.
     int fail(OfxStatus status, const LoadCallback& loadCallback);

@@ -3,11 +3,11 @@
 #include "app/clock.h"
 #include "import/amount_recognizer.h"
 #include "import/date_recognizer.h"
+#include "import/text_decoding.h"
 
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <algorithm>
 #include <optional>
 
@@ -16,6 +16,9 @@ namespace quillory {
 namespace {
 
 using L = QLatin1StringView;
+
+// How a file that is not valid UTF-8 is read.
+constexpr text::Encoding kFallback = text::Encoding::Latin1;
 
 enum class Mode {
     Transactions,
@@ -47,9 +50,9 @@ std::uint8_t accountTypeOf(const QString& upperWord) {
 class QifRun {
 public:
     QifRun(const QStringList& lines, const QString& fileName, const LoadCallback& load,
-            const ImportItemCallback& view, const ImportCategoryItemCallback& viewCategory,
-            const ImportMemorizedItemCallback& viewMemorized, const QString& dateFormat,
-            const QString& currency)
+           const ImportItemCallback& view, const ImportCategoryItemCallback& viewCategory,
+           const ImportMemorizedItemCallback& viewMemorized, const QString& dateFormat,
+           const QString& currency)
         : m_lines(lines), m_fileName(QFileInfo(fileName).fileName()), m_load(load), m_view(view),
           m_viewCategory(viewCategory), m_viewMemorized(viewMemorized), m_dateFormat(dateFormat),
           m_currency(currency) {}
@@ -287,7 +290,7 @@ void QifRun::securityLine(const QifReader::TagValue& tv) {
 void QifRun::transactionLine(const QifReader::TagValue& tv) {
     if (!m_account)
         m_account = newAccount(m_mode == Mode::Memorized ? QStringLiteral("Memorized(Internal)")
-                                                        : m_fileName);
+                                                         : m_fileName);
     if (tv.tag == u"^") {
         endRecord();
         return;
@@ -526,15 +529,15 @@ QifReader::TagValue QifReader::splitQifLine(QStringView line) {
 }
 
 int QifReader::parseStrings(const QStringList& list, const QString& filename,
-                             const LoadCallback& loadCallback,
-                             const ImportItemCallback& viewCallback,
-                             const ImportCategoryItemCallback& viewCategoryCallback,
-                             const ImportMemorizedItemCallback& viewMemorizedCallback,
-                             const ImportResetCallback& /*resetCallback: never sent*/,
-                             const QString& dateFormat, const QString& currency,
-                             StatementAccounts* accounts) {
+                            const LoadCallback& loadCallback,
+                            const ImportItemCallback& viewCallback,
+                            const ImportCategoryItemCallback& viewCategoryCallback,
+                            const ImportMemorizedItemCallback& viewMemorizedCallback,
+                            const ImportResetCallback& /*resetCallback: never sent*/,
+                            const QString& dateFormat, const QString& currency,
+                            StatementAccounts* accounts) {
     QifRun run(list, filename, loadCallback, viewCallback, viewCategoryCallback,
-                viewMemorizedCallback, dateFormat, currency);
+               viewMemorizedCallback, dateFormat, currency);
     return run.run(accounts);
 }
 
@@ -556,18 +559,16 @@ QStringList QifReader::splitLines(QStringView text) {
 }
 
 int QifReader::parseFile(const QString& filename, const LoadCallback& loadCallback,
-                          const ImportItemCallback& viewCallback, const QString& dateFormat,
-                          StatementAccounts* accounts) {
+                         const ImportItemCallback& viewCallback, const QString& dateFormat,
+                         StatementAccounts* accounts) {
     QFile file(filename);
     if (!file.open(QIODevice::ReadOnly))
         return -1;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return -1;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
+    // A character cut short at the very end has always been dropped, not taken for Latin-1.
+    QString text = text::decodeTextDroppingCutShortEnd(bytes, kFallback);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     return parseStrings(splitLines(text), filename, loadCallback, viewCallback, {}, {}, {},

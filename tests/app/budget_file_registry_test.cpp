@@ -1,8 +1,8 @@
 #include "app/app_folders.h"
 #include "app/budget_file_registry.h"
-#include "db/file_operations.h"
-#include "app/settings_tree.h"
 #include "app/settings_store.h"
+#include "app/settings_tree.h"
+#include "db/file_operations.h"
 #include "support/temp_home.h"
 
 #include <QDir>
@@ -62,8 +62,8 @@ protected:
         registry.loadBudgetFiles();
         QList<std::pair<QString, QString>> entries;
         for (int i = 0; i < registry.budgetFileList().count(); ++i)
-            entries.append({registry.budgetFileByIndex(i)->fileName,
-                            registry.budgetFileByIndex(i)->alias});
+            entries.append(
+                {registry.budgetFileByIndex(i)->fileName, registry.budgetFileByIndex(i)->alias});
         return entries;
     }
 
@@ -106,7 +106,7 @@ TEST_F(Registry, EmptyEntriesAreDroppedAndStaleOnesCleared) {
     writeBytes(settingsFile(), "[DBFiles]\r\nCount=3\r\n"
                                "[BudgetFile\\0]\r\nFileName=/a.qlyf\r\nAlias=A\r\n"
                                "[BudgetFile\\1]\r\nFileName=\r\nAlias=Empty\r\n"
-                               "[BudgetFile\\2]\r\nFileName=/c.qlyf\r\n"
+                               "[budgetfile\\2]\r\nFileName=/c.qlyf\r\n" // any letter case
                                "[BudgetFile\\5]\r\nFileName=/stale.qlyf\r\nAlias=Stale\r\n");
     m_registry.loadBudgetFiles();
     EXPECT_EQ(aliases(), QStringList({"A", "File2"}));
