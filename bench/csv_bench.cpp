@@ -29,7 +29,7 @@ QByteArray statement(int lines) {
     return csv;
 }
 
-void bm_OpenCsv(benchmark::State& state) {
+void BM_OpenCsv(benchmark::State& state) {
     setUserDecimalSeparator(u'.');
     const QByteArray csv = statement(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -40,7 +40,7 @@ void bm_OpenCsv(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * csv.size());
 }
 
-void bm_ReadCsvStatement(benchmark::State& state) {
+void BM_ReadCsvStatement(benchmark::State& state) {
     setUserDecimalSeparator(u'.');
     const QByteArray csv = statement(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -59,8 +59,8 @@ void bm_ReadCsvStatement(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(bm_OpenCsv)->Arg(10'000)->Arg(40'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(bm_ReadCsvStatement)
+BENCHMARK(BM_OpenCsv)->Arg(10'000)->Arg(40'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadCsvStatement)
     ->Arg(10'000)
     ->Arg(40'000)
     ->Arg(200'000)

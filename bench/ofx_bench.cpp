@@ -143,22 +143,22 @@ void readStatement(benchmark::State& state, EForm form, bool scanOnly) {
     state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 
-void bm_OfxSgml(benchmark::State& state) {
+void BM_OfxSgml(benchmark::State& state) {
     readStatement(state, EForm::Sgml, false);
 }
-void bm_OfxXml(benchmark::State& state) {
+void BM_OfxXml(benchmark::State& state) {
     readStatement(state, EForm::Xml, false);
 }
-void bm_OfxSgmlScan(benchmark::State& state) {
+void BM_OfxSgmlScan(benchmark::State& state) {
     readStatement(state, EForm::Sgml, true);
 }
-void bm_OfxXmlScan(benchmark::State& state) {
+void BM_OfxXmlScan(benchmark::State& state) {
     readStatement(state, EForm::Xml, true);
 }
 
-BENCHMARK(bm_OfxSgml)->Arg(10'000)->Arg(40'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(bm_OfxXml)->Arg(10'000)->Arg(40'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(bm_OfxSgmlScan)->Arg(10'000)->Arg(40'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(bm_OfxXmlScan)->Arg(10'000)->Arg(40'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OfxSgml)->Arg(10'000)->Arg(40'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OfxXml)->Arg(10'000)->Arg(40'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OfxSgmlScan)->Arg(10'000)->Arg(40'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OfxXmlScan)->Arg(10'000)->Arg(40'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
 
 } // namespace

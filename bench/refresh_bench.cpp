@@ -68,7 +68,7 @@ void refreshPass(BudgetSession& dm, DayNumber day) {
 }
 
 // Switching back and forth between two months: the first, one in the middle, the last.
-void bm_RefreshPassMonth(benchmark::State& state) {
+void BM_RefreshPassMonth(benchmark::State& state) {
     BudgetSession& dm = program().dm();
     const QDate months[] = {{2015, 1, 15}, {2019, 6, 15}, {2024, 12, 15}};
     const QDate month = months[state.range(0)];
@@ -81,24 +81,24 @@ void bm_RefreshPassMonth(benchmark::State& state) {
     refreshPass(dm, dateToDayNumber(month));
     state.counters["rows"] = dm.transactions().table().recordCount();
 }
-BENCHMARK(bm_RefreshPassMonth)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshPassMonth)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The parts of the pass on their own, for the last month.
-void bm_RefreshTransactionsOnly(benchmark::State& state) {
+void BM_RefreshTransactionsOnly(benchmark::State& state) {
     BudgetSession& dm = program().dm();
     dm.totals().selectMonth(dateToDayNumber(QDate(2024, 12, 15)));
     for (auto _ : state)
         dm.transactions().refresh(dm.totals().period().fromDate, dm.totals().period().toDate - 1);
 }
-BENCHMARK(bm_RefreshTransactionsOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshTransactionsOnly)->Unit(benchmark::kMillisecond);
 
-void bm_ActualTotalsOnly(benchmark::State& state) {
+void BM_ActualTotalsOnly(benchmark::State& state) {
     BudgetSession& dm = program().dm();
     dm.totals().selectMonth(dateToDayNumber(QDate(2024, 12, 15)));
     for (auto _ : state)
         dm.totals().refreshActual();
 }
-BENCHMARK(bm_ActualTotalsOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ActualTotalsOnly)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -44,7 +44,7 @@ BenchFile& file(bool scattered) {
 const CategoryLookup kNoCategories = [](int) -> const Category* { return nullptr; };
 
 // The last month of the file: its running total covers every transaction.
-void bm_MonthTotals(benchmark::State& state) {
+void BM_MonthTotals(benchmark::State& state) {
     SqliteDatabase& db = file(state.range(0) != 0).database();
     PeriodTotals totals;
     totals.updateMonth(dateToDayNumber(QDate(2024, 12, 15)));
@@ -55,20 +55,20 @@ void bm_MonthTotals(benchmark::State& state) {
     }
     state.SetLabel(state.range(0) ? "scattered entry" : "entered by date");
 }
-BENCHMARK(bm_MonthTotals)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonthTotals)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Its parts. The running total up to the end of the file, and up to half a year into it (the
 // date index pays off there).
-void bm_RunningTotal(benchmark::State& state) {
+void BM_RunningTotal(benchmark::State& state) {
     SqliteDatabase& db = file(state.range(0) != 0).database();
     const DayNumber end = dateToDayNumber(state.range(1) ? QDate(2015, 7, 1) : QDate(2025, 1, 1));
     for (auto _ : state)
         benchmark::DoNotOptimize(getInitialRunningTotal(db, end));
     state.SetLabel(state.range(1) ? "half a year" : "ten years");
 }
-BENCHMARK(bm_RunningTotal)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunningTotal)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
-void bm_ExpectedTotals(benchmark::State& state) {
+void BM_ExpectedTotals(benchmark::State& state) {
     SqliteDatabase& db = file(false).database();
     const DayNumber month = dateToDayNumber(QDate(2024, 12, 1));
     for (auto _ : state) {
@@ -77,6 +77,6 @@ void bm_ExpectedTotals(benchmark::State& state) {
         benchmark::DoNotOptimize(out);
     }
 }
-BENCHMARK(bm_ExpectedTotals)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExpectedTotals)->Unit(benchmark::kMillisecond);
 
 } // namespace
