@@ -22,7 +22,7 @@ QString dataFolder() {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (documents.isEmpty())
         return {};
-    return withSeparator(QDir(documents).filePath(QStringLiteral("Quillory")));
+    return withSeparator(QDir(documents).filePath(QString::fromLatin1(kDataFolderName)));
 }
 
 bool ensureFolder(const QString& folder) {

@@ -9,8 +9,10 @@ namespace quillory {
 // The application-data folder with a trailing separator; empty when the platform has none.
 QString applicationDataFolder();
 
-// The data folder: "Quillory" in the user's documents folder, with a trailing separator. It
-// receives new budget files, the default backup folder and the user's language files.
+// The data folder: kDataFolderName in the user's documents folder, with a trailing separator.
+// It receives new budget files, the default backup folder and the user's language files, so
+// its name never changes.
+inline constexpr char kDataFolderName[] = "Quillory";
 QString dataFolder();
 
 // Creates folder (and its parents) when missing; whether it exists afterwards.

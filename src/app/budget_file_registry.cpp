@@ -193,7 +193,7 @@ QString BudgetFileRegistry::newBudgetFileName(bool grabExistingOne) const {
 }
 
 QString BudgetFileRegistry::newBudgetAlias() const {
-    const QString base = i18n::text(QStringLiteral("TDM"), 30018, "My Finances");
+    const QString base = tdmText(30018, "My Finances");
     int i = 1;
     // One pass: an entry is compared only with the candidate of its turn.
     for (int n = 0; n < m_budgetFiles.count(); ++n) {

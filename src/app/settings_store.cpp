@@ -222,7 +222,7 @@ QString locateSettingsFile(const QString& appDataFolder, const QString& name) {
     const QFileInfo info(direct);
     if (info.exists() && !info.isDir())
         return direct;
-    const QString maker = QStringLiteral("Vexmoor");
+    const QString maker = QString::fromLatin1(kSettingsFolderName);
     folder.mkpath(maker); // a failure shows when the first write is refused
     return folder.filePath(maker + u'/' + name + QStringLiteral(".ini"));
 }

@@ -75,8 +75,13 @@ private:
 // The process-wide key store, created on first use.
 SettingsStore& appStorage();
 
+// Where users' settings files are: the program's settings are kSettingsName in the folder
+// kSettingsFolderName of the application-data folder.
+inline constexpr char kSettingsName[] = "quillory";
+inline constexpr char kSettingsFolderName[] = "Vexmoor";
+
 // The settings file for name in appDataFolder: appDataFolder/name.ini when it exists (an older
-// installation), else appDataFolder/Vexmoor/name.ini, creating the folder Vexmoor.
+// installation), else appDataFolder/kSettingsFolderName/name.ini, creating that folder.
 QString locateSettingsFile(const QString& appDataFolder, const QString& name);
 
 // Binds appStorage() to the settings file for name in the application-data folder; the path.

@@ -137,8 +137,8 @@ int getRecurringIndexById(int id) {
 void RecurrenceTypes::loadRecurrenceTypes() {
     m_names.clear();
     for (int i = 0; i < kScheduleTypeCount; ++i) {
-        m_names.append(i18n::text(QStringLiteral("TDM"), kFirstScheduleTypeTextId + i,
-                                 kByPosition[static_cast<std::size_t>(i)].english));
+        m_names.append(tdmText(kFirstScheduleTypeTextId + i,
+                               kByPosition[static_cast<std::size_t>(i)].english));
     }
 }
 

@@ -27,7 +27,8 @@ inline constexpr int stEverySixWeeks = 14;
 
 inline constexpr int kScheduleTypeCount = 15;
 
-// Text ids of the names in section "TDM": list position p has id kFirstScheduleTypeTextId + p.
+// Text ids of the names in section i18n::kCoreSection: list position p has id
+// kFirstScheduleTypeTextId + p.
 inline constexpr int kFirstScheduleTypeTextId = 30021;
 // When the translator delivers this id, the names are reloaded.
 inline constexpr int kLastScheduleTypeTextId = 30035;

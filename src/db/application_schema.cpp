@@ -2,55 +2,68 @@
 
 namespace quillory {
 
+namespace {
+
+QString name(const char* stored) {
+    return QString::fromLatin1(stored);
+}
+
+void addIndexOn(TableStructure& table, const char* column) {
+    table.addIndex(name(column), name(column));
+}
+
+} // namespace
+
 ApplicationSchema::ApplicationSchema() {
     using enum ColumnType;
+    using namespace columns;
 
-    TableStructure categories{QStringLiteral("categories"), {}, {}};
-    categories.addField(QStringLiteral("catid"), AutoNumber);
-    categories.addField(QStringLiteral("name"), String, 31);
-    categories.addField(QStringLiteral("typeid"), Byte);
-    categories.addField(QStringLiteral("color"), String, 31);
-    categories.addField(QStringLiteral("backcolor"), String, 31);
-    categories.addField(QStringLiteral("groupname"), String, 31);
-    categories.addIndex(QStringLiteral("groupname"), QStringLiteral("groupname"));
+    TableStructure categories{name(tables::kCategories), {}, {}};
+    categories.addField(name(kCategoryId), AutoNumber);
+    categories.addField(name(kName), String, 31);
+    categories.addField(name(kTypeId), Byte);
+    categories.addField(name(kColor), String, 31);
+    categories.addField(name(kBackColor), String, 31);
+    categories.addField(name(kGroupName), String, 31);
+    addIndexOn(categories, kGroupName);
     addTable(std::move(categories));
 
-    TableStructure schedule{QStringLiteral("schedule"), {}, {}};
-    schedule.addField(QStringLiteral("atid"), AutoNumber);
-    schedule.addField(QStringLiteral("tnext"), DateTime);
-    schedule.addField(QStringLiteral("tend"), DateTime);
-    schedule.addField(QStringLiteral("stype"), Byte);
-    schedule.addField(QStringLiteral("inflow"), Currency);
-    schedule.addField(QStringLiteral("outflow"), Currency);
-    schedule.addField(QStringLiteral("catid"), LongInteger);
-    schedule.addField(QStringLiteral("typeid"), Byte);
-    schedule.addField(QStringLiteral("notes"), String, 200);
-    schedule.addField(QStringLiteral("hold"), Byte);
-    addTable(std::move(schedule));
+    TableStructure recurring{name(tables::kRecurring), {}, {}};
+    recurring.addField(name(kRecurringId), AutoNumber);
+    recurring.addField(name(kNextDate), DateTime);
+    recurring.addField(name(kEndDate), DateTime);
+    recurring.addField(name(kRecurrenceType), Byte);
+    recurring.addField(name(kInflow), Currency);
+    recurring.addField(name(kOutflow), Currency);
+    recurring.addField(name(kCategoryId), LongInteger);
+    recurring.addField(name(kTypeId), Byte);
+    recurring.addField(name(kNotes), String, 200);
+    recurring.addField(name(kHold), Byte);
+    addTable(std::move(recurring));
 
-    TableStructure transactions{QStringLiteral("transactions"), {}, {}};
-    transactions.addField(QStringLiteral("tid"), AutoNumber);
-    transactions.addField(QStringLiteral("tdate"), DateTime);
-    transactions.addField(QStringLiteral("inflow"), Currency);
-    transactions.addField(QStringLiteral("outflow"), Currency);
-    transactions.addField(QStringLiteral("catid"), LongInteger);
-    transactions.addField(QStringLiteral("typeid"), Byte);
-    transactions.addField(QStringLiteral("atid"), LongInteger);
-    transactions.addField(QStringLiteral("notes"), String, 200);
-    transactions.addField(QStringLiteral("reference"), String, 63);
-    transactions.addField(QStringLiteral("account"), String, 24);
-    transactions.addField(QStringLiteral("stamp"), DateTime);
-    for (const char* column : {"tdate", "catid", "typeid", "atid", "reference", "stamp"})
-        transactions.addIndex(QString::fromLatin1(column), QString::fromLatin1(column));
+    TableStructure transactions{name(tables::kTransactions), {}, {}};
+    transactions.addField(name(kTransactionId), AutoNumber);
+    transactions.addField(name(kDate), DateTime);
+    transactions.addField(name(kInflow), Currency);
+    transactions.addField(name(kOutflow), Currency);
+    transactions.addField(name(kCategoryId), LongInteger);
+    transactions.addField(name(kTypeId), Byte);
+    transactions.addField(name(kRecurringId), LongInteger);
+    transactions.addField(name(kNotes), String, 200);
+    transactions.addField(name(kReference), String, 63);
+    transactions.addField(name(kAccount), String, 24);
+    transactions.addField(name(kStamp), DateTime);
+    for (const char* column : {kDate, kCategoryId, kTypeId, kRecurringId, kReference, kStamp})
+        addIndexOn(transactions, column);
     addTable(std::move(transactions));
 
-    TableStructure catimle{QStringLiteral("catimle"), {}, {}};
-    catimle.addField(QStringLiteral("cilid"), AutoNumber);
-    catimle.addField(QStringLiteral("patterntype"), Byte);
-    catimle.addField(QStringLiteral("pattern"), String, 200);
-    catimle.addField(QStringLiteral("catid"), LongInteger);
-    catimle.addField(QStringLiteral("vorder"), LongInteger);
-    addTable(std::move(catimle));
+    TableStructure rules{name(tables::kCategoryRules), {}, {}};
+    rules.addField(name(kRuleId), AutoNumber);
+    rules.addField(name(kPatternType), Byte);
+    rules.addField(name(kPattern), String, 200);
+    rules.addField(name(kCategoryId), LongInteger);
+    rules.addField(name(kOrder), LongInteger);
+    addTable(std::move(rules));
 }
 
 } // namespace quillory

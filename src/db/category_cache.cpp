@@ -1,8 +1,8 @@
 #include "db/category_cache.h"
 
-#include "model/color_text.h"
 #include "db/sqlite_database.h"
 #include "i18n/texts.h"
+#include "model/color_text.h"
 
 #include <algorithm>
 
@@ -38,8 +38,8 @@ CategoryCache::CategoryCache() {
 }
 
 void CategoryCache::translate() {
-    m_unknown.name = i18n::text(QStringLiteral("TDM"), 30020, "Unknown");
-    m_addNew.name = i18n::text(QStringLiteral("TDM"), 30001, "Add new...");
+    m_unknown.name = tdmText(30020, "Unknown");
+    m_addNew.name = tdmText(30001, "Add new...");
 }
 
 void CategoryCache::load(SqliteDatabase* db) {

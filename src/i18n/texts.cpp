@@ -54,9 +54,9 @@ namespace quillory {
 QString getCTypeIdName(int ctypeid) {
     switch (ctypeid) {
     case ctExpense:
-        return i18n::text(QStringLiteral("TDM"), 30037, "Expense");
+        return tdmText(30037, "Expense");
     case ctIncome:
-        return i18n::text(QStringLiteral("TDM"), 30036, "Income");
+        return tdmText(30036, "Income");
     default:
         return {};
     }
@@ -65,9 +65,9 @@ QString getCTypeIdName(int ctypeid) {
 QString getCTypeIdNameInReport(int ctypeid) {
     switch (ctypeid) {
     case 10:
-        return i18n::text(QStringLiteral("TDM"), 30036, "Income");
+        return tdmText(30036, "Income");
     case 20:
-        return i18n::text(QStringLiteral("TDM"), 30037, "Expense");
+        return tdmText(30037, "Expense");
     default:
         return {};
     }

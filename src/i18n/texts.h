@@ -32,12 +32,21 @@ QString formatText(QString text, std::initializer_list<QString> args);
 
 namespace quillory {
 
-// Texts of the two sections most code shows: the data module's and the main window's.
+namespace i18n {
+// The language file sections of the texts most code shows. Users' files hold these names, so they
+// never follow a rename: the core's own texts (the budget session's section, in other letter
+// case) and the main window's.
+inline constexpr char kCoreSection[] = "TDM";
+inline constexpr char kMainWindowSection[] = "TfmMain";
+} // namespace i18n
+
 inline QString tdmText(int id, const char* english) {
-    return i18n::text(QStringLiteral("TDM"), id, english);
+    static const QString section = QString::fromLatin1(i18n::kCoreSection);
+    return i18n::text(section, id, english);
 }
 inline QString mainText(int id, const char* english) {
-    return i18n::text(QStringLiteral("TfmMain"), id, english);
+    static const QString section = QString::fromLatin1(i18n::kMainWindowSection);
+    return i18n::text(section, id, english);
 }
 
 // "Expense" for 1, "Income" for 2, empty otherwise.

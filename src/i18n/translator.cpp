@@ -213,7 +213,7 @@ TranslationLine parseTranslationLine(const QString& line) {
     if (equals < 0)
         return {};
     return TranslationLine{parseId(trimControl(line.left(equals))),
-                            nonNull(trimControl(line.mid(equals + 1)))};
+                           nonNull(trimControl(line.mid(equals + 1)))};
 }
 
 bool isValidLanguageCode(const QString& code) {
@@ -324,7 +324,7 @@ QString Translator::fileName(const QString& lang, const QString& path) const {
     if (!isValidLanguageCode(code))
         return {};
     // Codes are lower case; a file system that tells letter case apart still finds the file.
-    const QString name = code.toLower() + QStringLiteral(".lng");
+    const QString name = code.toLower() + QLatin1StringView(kLanguageFileSuffix);
     if (!path.isEmpty())
         return path + name;
     for (const QString& folder : m_pathList) {
@@ -356,11 +356,11 @@ QString Translator::resourceLanguageName(const QString& lang) {
 }
 
 QString Translator::resourceLanguageFileName(const QString& lang) {
-    return QStringLiteral("LNG_") + resourceLanguageName(lang);
+    return QLatin1StringView(kLanguageResourcePrefix) + resourceLanguageName(lang);
 }
 
 QString Translator::resourcePath(const QString& lang) {
-    return QStringLiteral(":/lng/") + resourceLanguageFileName(lang);
+    return QLatin1StringView(kLanguageResourceFolder) + resourceLanguageFileName(lang);
 }
 
 bool Translator::isResourceLanguageFileAvailable(const QString& lang) {
@@ -423,7 +423,7 @@ QString Translator::defaultAvailableLanguage() const {
 }
 
 void Translator::chooseStartupLanguage(const QString& dataFolder,
-                                              const ReadLanguageCode& readStoredCode) {
+                                       const ReadLanguageCode& readStoredCode) {
     const QString stored = readStoredCode ? readStoredCode(m_language) : m_language;
     if (!dataFolder.isEmpty()) {
         QDir().mkpath(dataFolder);

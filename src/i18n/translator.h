@@ -19,6 +19,11 @@ namespace quillory::i18n {
 inline constexpr char kNoTranslationCode[] = "default";
 // Lines before the first section header belong to this section.
 inline constexpr char kDefaultSectionName[] = "---default---";
+// Language files on disk are "<code>.lng"; the embedded ones are the resources
+// ":/lng/LNG_<CODE>". Users' files and the shipped resources hold these names.
+inline constexpr char kLanguageFileSuffix[] = ".lng";
+inline constexpr char kLanguageResourceFolder[] = ":/lng/";
+inline constexpr char kLanguageResourcePrefix[] = "LNG_";
 
 // Every window and the budget session: receives the texts of its section, by id.
 class ITranslatable {

@@ -27,7 +27,8 @@ constexpr double kMaxCSVAmount = 999999999999.99;
 constexpr qsizetype kMaxLineBytes = 3 * kCSVMaxLineLength + 3;
 
 QString csvText(int id, const char* english) {
-    return i18n::text(QStringLiteral("TfmCSVConfig"), id, english);
+    static const QString section = QString::fromLatin1(kCsvLanguageSection);
+    return i18n::text(section, id, english);
 }
 
 std::optional<QChar>& listSeparatorOverride() {

@@ -19,6 +19,10 @@ class QIODevice;
 
 namespace quillory {
 
+// The language file section of the CSV texts, shared with the column mapping dialog; users'
+// files hold the name.
+inline constexpr char kCsvLanguageSection[] = "TfmCSVConfig";
+
 // Longest line a CSV statement may have, in characters.
 inline constexpr qsizetype kCSVMaxLineLength = 32768;
 
