@@ -1,8 +1,8 @@
 // Per-line costs of statement recognition: a statement of 200,000 lines pays them 200,000 times.
 #include "import/amount_recognizer.h"
 #include "import/date_recognizer.h"
-#include "import/statement.h"
 #include "import/qif_reader.h"
+#include "import/statement.h"
 
 #include <array>
 #include <benchmark/benchmark.h>

@@ -4,11 +4,11 @@
 
 #include "app/prompter.h"
 #include "app/settings_store.h"
-#include "session/budget_session.h"
 #include "db/budget_connection.h"
 #include "db/file_operations.h"
 #include "db/sqlite_database.h"
 #include "large_budget_file.h"
+#include "session/budget_session.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -3,8 +3,8 @@
 // with one that puts every field on some column.
 
 #include "import/amount_recognizer.h"
-#include "import/date_recognizer.h"
 #include "import/csv_reader.h"
+#include "import/date_recognizer.h"
 
 #include <cstddef>
 #include <cstdint>

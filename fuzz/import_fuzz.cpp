@@ -6,10 +6,10 @@
 // Run: build-fuzz/fuzz/import_fuzz -max_total_time=600 <scratch corpus> fuzz/corpus/import
 
 #include "app/prompter.h"
-#include "session/budget_session.h"
 #include "db/file_operations.h"
 #include "db/sqlite_database.h"
 #include "import/import_session.h"
+#include "session/budget_session.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -41,7 +41,7 @@ public:
 
     // dataFolder receives new budget files (with or without a trailing separator).
     BudgetFileRegistry(SettingsStore& storage, SettingsTree& formStorage, IPrompter& prompter,
-                        QString dataFolder);
+                       QString dataFolder);
     BudgetFileRegistry(const BudgetFileRegistry&) = delete;
     BudgetFileRegistry& operator=(const BudgetFileRegistry&) = delete;
 
@@ -59,9 +59,9 @@ public:
     // The first entry, in list order and skipping skipB, whose alias or file name equals the one
     // given exactly, letter case included.
     BudgetFileEntry* budgetFileByAlias(const QString& alias,
-                                      const BudgetFileEntry* skipB = nullptr) const;
+                                       const BudgetFileEntry* skipB = nullptr) const;
     BudgetFileEntry* budgetFileByFileName(const QString& fileName,
-                                         const BudgetFileEntry* skipB = nullptr) const;
+                                          const BudgetFileEntry* skipB = nullptr) const;
     // Whether an entry other than B has that alias or file name.
     bool isBudgetFileAliasExists(const QString& alias, const BudgetFileEntry* b) const;
     bool isBudgetFileFileNameExists(const QString& fileName, const BudgetFileEntry* b) const;

@@ -130,7 +130,7 @@ qint64 ZipSubStream::read(char* buffer, qint64 count) {
 qint64 ZipSubStream::seek(qint64 offset, SeekOrigin origin) {
     const qint64 base = origin == SeekOrigin::Beginning ? 0
                         : origin == SeekOrigin::Current ? m_position
-                                                           : m_length;
+                                                        : m_length;
     const qint64 target = seekTarget(base, offset);
     if (target > m_length)
         fail("invalid position");
@@ -162,7 +162,7 @@ qint64 ZipInflateStream::read(char* buffer, qint64 count) {
         bool inputEnded = false;
         if (z.avail_in == 0) {
             const qint64 got = m_source->read(reinterpret_cast<char*>(m_state->input.data()),
-                                             static_cast<qint64>(m_state->input.size()));
+                                              static_cast<qint64>(m_state->input.size()));
             z.next_in = m_state->input.data();
             z.avail_in = static_cast<uInt>(got);
             inputEnded = got == 0;
@@ -210,7 +210,7 @@ qint64 ZipInflateStream::skip(qint64 count) {
 qint64 ZipInflateStream::seek(qint64 offset, SeekOrigin origin) {
     const qint64 base = origin == SeekOrigin::Beginning ? 0
                         : origin == SeekOrigin::Current ? m_position
-                                                           : size();
+                                                        : size();
     const qint64 target = seekTarget(base, offset);
     if (m_size && target > *m_size)
         fail("invalid position");

@@ -53,9 +53,8 @@ RecurringList::RecurringList()
           {QStringLiteral("hold"), FieldKind::Word, true, 30046, "Hold", 4},
       }) {}
 
-void RecurringList::loadRecurringToTable(SqliteDatabase& db,
-                                               const CategoryCache& categories, DayNumber today,
-                                               int atid) {
+void RecurringList::loadRecurringToTable(SqliteDatabase& db, const CategoryCache& categories,
+                                         DayNumber today, int atid) {
     const int keep = atid != 0 ? atid : m_table.value(fAtid).toInt();
     SqliteStatement st = db.prepare(
         QStringLiteral("SELECT atid, typeid, stype, tnext, tend, notes, inflow, outflow, catid, "

@@ -33,8 +33,8 @@ void fillRecurringFromTransaction(const Transaction& t, RecurringTransaction& s)
 }
 
 void assignRecurring(const CategoryCache& categories, RecurringTransaction& t, DayNumber date,
-                    DayNumber anEndDate, int type, int scheduleType, int categoryIndex,
-                    double anAmount, const QString& notes, bool hold) {
+                     DayNumber anEndDate, int type, int scheduleType, int categoryIndex,
+                     double anAmount, const QString& notes, bool hold) {
     t.date = date;
     t.endDate = anEndDate;
     t.transactionType = type;
@@ -50,7 +50,7 @@ bool isRecurringEnded(DayNumber nextDate, DayNumber endDate) {
 }
 
 int processRecurringItem(const RecurringTransaction& s, DayNumber today,
-                        const OccurrenceCallback& viewCallback) {
+                         const OccurrenceCallback& viewCallback) {
     if (s.recurrenceType == stRandom || s.hold)
         return 0;
     today = std::floor(today);
@@ -179,7 +179,8 @@ ProcessResult RecurringProcessor::processRecurring(int atid, bool asToday, IAppr
     return {showForApprove(approver, s.id), true};
 }
 
-ProcessResult RecurringProcessor::saveAndProcessRecurring(RecurringTransaction& s, IApprover& approver) {
+ProcessResult RecurringProcessor::saveAndProcessRecurring(RecurringTransaction& s,
+                                                          IApprover& approver) {
     const auto store = [this, &s] {
         if (s.id > 0)
             records::updateRecurring(m_db, s);

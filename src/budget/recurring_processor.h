@@ -24,8 +24,8 @@ void fillRecurringFromTransaction(const Transaction& t, RecurringTransaction& s)
 // The recurring editor's values: scheduleType is a list position, categoryIndex a position
 // in the category list of aType.
 void assignRecurring(const CategoryCache& categories, RecurringTransaction& t, DayNumber date,
-                    DayNumber anEndDate, int type, int scheduleType, int categoryIndex,
-                    double anAmount, const QString& notes, bool hold);
+                     DayNumber anEndDate, int type, int scheduleType, int categoryIndex,
+                     double anAmount, const QString& notes, bool hold);
 
 // Ended: it has an end date and its next date lies after it. An ended recurring transaction
 // stays listed but produces nothing.
@@ -34,7 +34,7 @@ bool isRecurringEnded(DayNumber nextDate, DayNumber endDate);
 // Hands the due occurrences of s (from its next date up to today, at most kMaxOccurrences) to
 // viewCallback and returns how many there were. Held and "Random" ones have none.
 int processRecurringItem(const RecurringTransaction& s, DayNumber today,
-                        const OccurrenceCallback& viewCallback);
+                         const OccurrenceCallback& viewCallback);
 
 // Offers the occurrences DMProc delivers for atid (0: all recurring transactions) and stores
 // those approved. Without occurrences the approver is not asked. Returns the tid of the last

@@ -51,7 +51,8 @@ std::optional<int> parseRecurring(const QString& text, const RecurrenceTypes& ty
 }
 
 // The stored categories of that name, those of categoryType first.
-std::vector<const Category*> findCategories(const BudgetSession& dm, const QString& name, int categoryType) {
+std::vector<const Category*> findCategories(const BudgetSession& dm, const QString& name,
+                                            int categoryType) {
     std::vector<const Category*> found;
     for (const Category* c : *dm.categories().list(clsAll))
         if (CategoryCache::sameName(c->name, name))
@@ -86,7 +87,8 @@ void RecurringCommand::addFileOptions(QCommandLineParser& parser) {
     });
 }
 
-int RecurringCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser, CliContext& context) {
+int RecurringCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser,
+                                CliContext& context) {
     if (!parser.positionalArguments().isEmpty())
         return usageError(
             context,
@@ -170,7 +172,8 @@ int RecurringCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& par
 
 // --- due ---
 
-int DueCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser, CliContext& context) {
+int DueCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser,
+                          CliContext& context) {
     if (!parser.positionalArguments().isEmpty())
         return usageError(
             context,
@@ -201,7 +204,8 @@ void ApproveCommand::addFileOptions(QCommandLineParser& parser) {
                                  QStringLiteral("[ATID...]"));
 }
 
-int ApproveCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser, CliContext& context) {
+int ApproveCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser,
+                              CliContext& context) {
     const bool all = parser.isSet(kAll);
     const QStringList idTexts = parser.values(kId) + parser.positionalArguments();
     if (all == parser.isSet(kId) || (all && !idTexts.isEmpty()))
@@ -229,7 +233,7 @@ int ApproveCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parse
     std::vector<Transaction> approved;
     for (const int id : ids)
         dm.recurring().tryProcess([&approved](Transaction& t) { approved.push_back(std::move(t)); },
-                              id);
+                                  id);
     dm.recurring().storeOccurrences(approved);
     context.out << approved.size() << "\n";
     return done(context);
@@ -241,7 +245,8 @@ void TotalsCommand::addFileOptions(QCommandLineParser& parser) {
     parser.addOption({kMonth, QStringLiteral("The month."), QStringLiteral("YYYY-MM")});
 }
 
-int TotalsCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser, CliContext& context) {
+int TotalsCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser,
+                             CliContext& context) {
     if (!parser.positionalArguments().isEmpty())
         return usageError(
             context,

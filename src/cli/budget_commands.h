@@ -17,7 +17,8 @@ public:
 
 protected:
     void addFileOptions(QCommandLineParser& parser) override;
-    int runOnFile(BudgetSession& dm, const QCommandLineParser& parser, CliContext& context) override;
+    int runOnFile(BudgetSession& dm, const QCommandLineParser& parser,
+                  CliContext& context) override;
 };
 
 // due: the occurrences the approval list would offer now; stores nothing.
@@ -31,7 +32,8 @@ public:
     }
 
 protected:
-    int runOnFile(BudgetSession& dm, const QCommandLineParser& parser, CliContext& context) override;
+    int runOnFile(BudgetSession& dm, const QCommandLineParser& parser,
+                  CliContext& context) override;
 };
 
 // approve: stores the due occurrences of all or of some recurring transactions.
@@ -46,7 +48,8 @@ public:
 
 protected:
     void addFileOptions(QCommandLineParser& parser) override;
-    int runOnFile(BudgetSession& dm, const QCommandLineParser& parser, CliContext& context) override;
+    int runOnFile(BudgetSession& dm, const QCommandLineParser& parser,
+                  CliContext& context) override;
 };
 
 // totals --month YYYY-MM: the side bar's numbers of a month.
@@ -60,7 +63,8 @@ public:
 
 protected:
     void addFileOptions(QCommandLineParser& parser) override;
-    int runOnFile(BudgetSession& dm, const QCommandLineParser& parser, CliContext& context) override;
+    int runOnFile(BudgetSession& dm, const QCommandLineParser& parser,
+                  CliContext& context) override;
 };
 
 } // namespace quillory::cli

@@ -2,7 +2,6 @@
 
 #include "cli/cli_prompter.h"
 #include "db/sqlite_database.h"
-
 #include "session/application.h"
 #include "session/budget_session.h"
 
@@ -67,8 +66,7 @@ int BudgetFileCommand::execute(const QCommandLineParser& parser, CliContext& con
     try {
         const OpenResult opened = dm.file().open();
         if (!opened.ok()) {
-            if (opened.status == OpenStatus::Missing ||
-                opened.status == OpenStatus::WrongPassword)
+            if (opened.status == OpenStatus::Missing || opened.status == OpenStatus::WrongPassword)
                 prompter.showMessage(opened.message, MessageKind::Error);
             return opened.status == OpenStatus::WrongPassword ? ecWrongPassword : ecFailure;
         }

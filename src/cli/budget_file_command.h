@@ -14,7 +14,8 @@ protected:
     // The command's own options.
     virtual void addFileOptions(QCommandLineParser& parser) { Q_UNUSED(parser) }
     // Runs on the open file.
-    virtual int runOnFile(BudgetSession& dm, const QCommandLineParser& parser, CliContext& context) = 0;
+    virtual int runOnFile(BudgetSession& dm, const QCommandLineParser& parser,
+                          CliContext& context) = 0;
     // Whether the command needs a new password (the second line of --password-stdin).
     virtual bool needsNewPassword() const { return false; }
     // The new password, read before the file is opened.

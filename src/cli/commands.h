@@ -27,7 +27,8 @@ public:
     }
 
 protected:
-    int runOnFile(BudgetSession& dm, const QCommandLineParser& parser, CliContext& context) override;
+    int runOnFile(BudgetSession& dm, const QCommandLineParser& parser,
+                  CliContext& context) override;
 };
 
 // passwd: sets, changes or removes the password.
@@ -41,7 +42,8 @@ public:
 
 protected:
     bool needsNewPassword() const override { return true; }
-    int runOnFile(BudgetSession& dm, const QCommandLineParser& parser, CliContext& context) override;
+    int runOnFile(BudgetSession& dm, const QCommandLineParser& parser,
+                  CliContext& context) override;
 };
 
 // compact: rewrites the file without free space; it keeps its password.
@@ -51,7 +53,8 @@ public:
     QString summary() const override { return QStringLiteral("Compacts a budget file."); }
 
 protected:
-    int runOnFile(BudgetSession& dm, const QCommandLineParser& parser, CliContext& context) override;
+    int runOnFile(BudgetSession& dm, const QCommandLineParser& parser,
+                  CliContext& context) override;
 };
 
 } // namespace quillory::cli
@@ -69,7 +72,8 @@ public:
 
 protected:
     void addFileOptions(QCommandLineParser& parser) override;
-    int runOnFile(BudgetSession& dm, const QCommandLineParser& parser, CliContext& context) override;
+    int runOnFile(BudgetSession& dm, const QCommandLineParser& parser,
+                  CliContext& context) override;
 };
 
 // list --month: the month's transactions in date order.
@@ -83,7 +87,8 @@ public:
 
 protected:
     void addFileOptions(QCommandLineParser& parser) override;
-    int runOnFile(BudgetSession& dm, const QCommandLineParser& parser, CliContext& context) override;
+    int runOnFile(BudgetSession& dm, const QCommandLineParser& parser,
+                  CliContext& context) override;
 };
 
 // categories [--add NAME --type T [--group G]]
@@ -96,7 +101,8 @@ public:
 
 protected:
     void addFileOptions(QCommandLineParser& parser) override;
-    int runOnFile(BudgetSession& dm, const QCommandLineParser& parser, CliContext& context) override;
+    int runOnFile(BudgetSession& dm, const QCommandLineParser& parser,
+                  CliContext& context) override;
 };
 
 // files [--add PATH --alias A | --remove ALIAS | --default ALIAS]
@@ -122,7 +128,8 @@ public:
     }
 
 protected:
-    int runOnFile(BudgetSession& dm, const QCommandLineParser& parser, CliContext& context) override;
+    int runOnFile(BudgetSession& dm, const QCommandLineParser& parser,
+                  CliContext& context) override;
 };
 
 // restore --from BACKUP: the budget file replaced by a copy; the previous one goes to the trash.
@@ -136,7 +143,8 @@ public:
 
 protected:
     void addFileOptions(QCommandLineParser& parser) override;
-    int runOnFile(BudgetSession& dm, const QCommandLineParser& parser, CliContext& context) override;
+    int runOnFile(BudgetSession& dm, const QCommandLineParser& parser,
+                  CliContext& context) override;
 };
 
 } // namespace quillory::cli

@@ -127,7 +127,8 @@ void ImportCommand::addFileOptions(QCommandLineParser& parser) {
     parser.addOption({kDryRun, QStringLiteral("Prints the lines but stores nothing.")});
 }
 
-int ImportCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser, CliContext& context) {
+int ImportCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser,
+                             CliContext& context) {
     const QStringList args = parser.positionalArguments();
     if (args.size() != 1)
         return usageError(context, QStringLiteral("import takes exactly one STATEMENT."));

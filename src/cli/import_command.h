@@ -17,7 +17,8 @@ public:
 
 protected:
     void addFileOptions(QCommandLineParser& parser) override;
-    int runOnFile(BudgetSession& dm, const QCommandLineParser& parser, CliContext& context) override;
+    int runOnFile(BudgetSession& dm, const QCommandLineParser& parser,
+                  CliContext& context) override;
 };
 
 } // namespace quillory::cli

@@ -33,7 +33,8 @@ void AddCommand::addFileOptions(QCommandLineParser& parser) {
     parser.addOption({"notes", "Notes.", "TEXT"});
 }
 
-int AddCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser, CliContext& context) {
+int AddCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser,
+                          CliContext& context) {
     const auto date = parseDate(parser.value("date"));
     if (!date)
         return usageError(context, "--date YYYY-MM-DD is required.");
@@ -74,7 +75,8 @@ void ListCommand::addFileOptions(QCommandLineParser& parser) {
     parser.addOption({"month", "The month, YYYY-MM.", "YYYY-MM"});
 }
 
-int ListCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser, CliContext& context) {
+int ListCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser,
+                           CliContext& context) {
     const auto month = parseMonth(parser.value("month"));
     if (!month)
         return usageError(context, "--month YYYY-MM is required.");
@@ -98,7 +100,8 @@ void CategoriesCommand::addFileOptions(QCommandLineParser& parser) {
     parser.addOption({"group", "The new category's group.", "GROUP"});
 }
 
-int CategoriesCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser, CliContext& context) {
+int CategoriesCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser,
+                                 CliContext& context) {
     if (parser.isSet("add")) {
         const QString name = parser.value("add").trimmed();
         const QString typeWord = parser.value("type");
@@ -151,7 +154,8 @@ void RestoreCommand::addFileOptions(QCommandLineParser& parser) {
     parser.addOption({"from", "The backup copy to restore.", "BACKUP"});
 }
 
-int RestoreCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser, CliContext& context) {
+int RestoreCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser,
+                              CliContext& context) {
     if (!parser.isSet("from"))
         return usageError(context, "--from BACKUP is required.");
     const QString from = QFileInfo(parser.value("from")).absoluteFilePath();

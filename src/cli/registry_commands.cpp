@@ -1,7 +1,6 @@
 #include "cli/cli_prompter.h"
 #include "cli/commands.h"
 #include "cli/tsv.h"
-
 #include "session/application.h"
 #include "session/budget_session.h"
 

@@ -63,8 +63,7 @@ bool moveFileToTrash(const QString& fileName) {
     return QFileInfo(pathInTrash).isAbsolute() && !QFileInfo::exists(fileName);
 }
 
-Result restoreBudgetFile(const QString& backup, const QString& dbFileName,
-                             const QDateTime& now) {
+Result restoreBudgetFile(const QString& backup, const QString& dbFileName, const QDateTime& now) {
     const QString bak = getTemporaryName(dbFileName);
     const QString tmp = bak + QLatin1Char('_');
     QFile::remove(bak);
@@ -91,8 +90,8 @@ Result restoreBudgetFile(const QString& backup, const QString& dbFileName,
         const QFileInfo info(dbFileName);
         const QString kept = info.path() + QLatin1Char('/') + info.completeBaseName() +
                              QStringLiteral("_replaced_") +
-                             now.toString(QStringLiteral("yyyyMMdd_HHmmss")) +
-                             QLatin1Char('.') + info.suffix();
+                             now.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QLatin1Char('.') +
+                             info.suffix();
         replaceFile(bak, kept);
     }
     return {true, {}};

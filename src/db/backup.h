@@ -30,8 +30,7 @@ void trimBackupHistory(QStringList& history, int histories);
 
 // Replaces dbFileName by a copy of backup; the previous file goes to the trash, or where there is
 // none, beside it under a name stamped with now.
-Result restoreBudgetFile(const QString& backup, const QString& dbFileName,
-                             const QDateTime& now);
+Result restoreBudgetFile(const QString& backup, const QString& dbFileName, const QDateTime& now);
 
 // Moves a file to the user's trash; false when it could not.
 bool moveFileToTrash(const QString& fileName);

@@ -20,7 +20,7 @@ void probeRead(SqliteDatabase& db) {
 } // namespace
 
 OpenResult openBudgetFile(SqliteDatabase& db, const QString& fileName, const QString& password,
-                           OpenMode mode, bool* passwordFailed) {
+                          OpenMode mode, bool* passwordFailed) {
     if (passwordFailed)
         *passwordFailed = false;
     const QString shown = QDir::toNativeSeparators(fileName);

@@ -32,7 +32,7 @@ enum class OpenMode { Shared, Exclusive };
 class BudgetConnection {
 public:
     OpenResult open(const QString& fileName, const QString& password,
-                     OpenMode mode = OpenMode::Shared);
+                    OpenMode mode = OpenMode::Shared);
     void close();
     bool isOpen() const { return m_db.isOpen(); }
     // Whether the last open failed because of the password.
@@ -48,6 +48,6 @@ private:
 
 // Opens a closed budget file on its own connection, for copies and compaction.
 OpenResult openBudgetFile(SqliteDatabase& db, const QString& fileName, const QString& password,
-                           OpenMode mode, bool* passwordFailed = nullptr);
+                          OpenMode mode, bool* passwordFailed = nullptr);
 
 } // namespace quillory

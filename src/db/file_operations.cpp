@@ -57,7 +57,7 @@ Result createBudgetFile(const QString& fileName) {
 }
 
 Result compactBudgetFileInto(const QString& fromFile, const QString& toFile,
-                                  const QString& password) {
+                             const QString& password) {
     if (QFileInfo::exists(toFile))
         return failure(
             i18n::formatText(tdmText(30058, "The file \"%s\" already exists."), {toFile}));
@@ -107,7 +107,7 @@ Result replaceFile(const QString& source, const QString& target) {
 }
 
 Result compactBudgetFile(const QString& fileName, const QString& password,
-                              const CompactInto& compactInto) {
+                         const CompactInto& compactInto) {
     const QString tmp = getTemporaryName(fileName);
     const QString old = tmp + QLatin1Char('_');
     QFile::remove(old);

@@ -9,7 +9,6 @@
 
 namespace quillory {
 
-
 // quillory.qlyf gives quillory.~qlyf; a name without extension gets ".~" appended.
 QString getTemporaryName(const QString& fileName);
 
@@ -18,15 +17,15 @@ Result createBudgetFile(const QString& fileName);
 
 // Compacts fromFile into the new file toFile, which keeps the password.
 Result compactBudgetFileInto(const QString& fromFile, const QString& toFile,
-                                  const QString& password);
+                             const QString& password);
 
-using CompactInto = std::function<Result(const QString& fromFile, const QString& toFile,
-                                               const QString& password)>;
+using CompactInto =
+    std::function<Result(const QString& fromFile, const QString& toFile, const QString& password)>;
 
 // Compacts a closed budget file in place. The file is moved away only once a non-empty
 // compacted copy exists, and moved back when the copy cannot take its place.
 Result compactBudgetFile(const QString& fileName, const QString& password,
-                              const CompactInto& compactInto = compactBudgetFileInto);
+                         const CompactInto& compactInto = compactBudgetFileInto);
 
 // Replaces target with source by renaming, atomically; target need not exist.
 Result replaceFile(const QString& source, const QString& target);

@@ -40,14 +40,14 @@ QVariant RecordTable::valueAt(int position, int field) const {
         field >= static_cast<int>(m_fields.size()))
         return {};
     return m_rows[static_cast<std::size_t>(m_view[static_cast<std::size_t>(position)])]
-                [static_cast<std::size_t>(field)];
+                 [static_cast<std::size_t>(field)];
 }
 
 void RecordTable::setValue(int field, const QVariant& value) {
     if (m_current < 0 || field < 0 || field >= static_cast<int>(m_fields.size()))
         return;
     m_rows[static_cast<std::size_t>(m_view[static_cast<std::size_t>(m_current)])]
-         [static_cast<std::size_t>(field)] = value;
+          [static_cast<std::size_t>(field)] = value;
     if (m_disabled)
         m_resetPending = true;
     else

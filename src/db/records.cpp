@@ -1,7 +1,7 @@
 #include "db/records.h"
 
-#include "model/color_text.h"
 #include "db/sqlite_database.h"
+#include "model/color_text.h"
 
 #include <cmath>
 
@@ -208,8 +208,7 @@ int getTransactionCount(SqliteDatabase& db, DayNumber d1, DayNumber d2) {
     return st.step() ? static_cast<int>(st.integer(0)) : 0;
 }
 
-bool getTransactionData(SqliteDatabase& db, int tid, Transaction& t,
-                        const CategoryLookup& lookup) {
+bool getTransactionData(SqliteDatabase& db, int tid, Transaction& t, const CategoryLookup& lookup) {
     if (tid <= 0)
         return false;
     SqliteStatement st = db.prepare(
@@ -222,7 +221,7 @@ bool getTransactionData(SqliteDatabase& db, int tid, Transaction& t,
 }
 
 std::vector<TransactionRow> getTransactions(SqliteDatabase& db, DayNumber d1, DayNumber d2,
-                                             const CategoryLookup& lookup) {
+                                            const CategoryLookup& lookup) {
     SqliteStatement st =
         db.prepare(QStringLiteral("SELECT %1, c.name FROM transactions t LEFT JOIN categories c ON "
                                   "c.catid = t.catid WHERE t.tdate >= ?1 AND t.tdate < ?2 "
@@ -294,7 +293,8 @@ void deleteRecurring(SqliteDatabase& db, int atid) {
     executeWithId(db, QStringLiteral("DELETE FROM schedule WHERE atid = ?1"), atid);
 }
 
-bool getRecurringData(SqliteDatabase& db, int atid, RecurringTransaction& s, const CategoryLookup& lookup) {
+bool getRecurringData(SqliteDatabase& db, int atid, RecurringTransaction& s,
+                      const CategoryLookup& lookup) {
     if (atid <= 0)
         return false;
     SqliteStatement st =

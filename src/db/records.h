@@ -37,11 +37,10 @@ void updateTransactionCategory(SqliteDatabase& db, int tid, int catid, DayNumber
 // The whole days d1 to d2.
 int deleteTransactionsInRange(SqliteDatabase& db, DayNumber d1, DayNumber d2);
 int getTransactionCount(SqliteDatabase& db, DayNumber d1, DayNumber d2);
-bool getTransactionData(SqliteDatabase& db, int tid, Transaction& t,
-                        const CategoryLookup& lookup);
+bool getTransactionData(SqliteDatabase& db, int tid, Transaction& t, const CategoryLookup& lookup);
 // The transactions of the whole days d1 to d2, in date order, with their category names.
 std::vector<TransactionRow> getTransactions(SqliteDatabase& db, DayNumber d1, DayNumber d2,
-                                             const CategoryLookup& lookup);
+                                            const CategoryLookup& lookup);
 // The id of a transaction stored with reference; 0 when there is none.
 int transactionIdByReference(SqliteDatabase& db, const QString& reference);
 // The positions in referencesJson (a JSON array of texts) of the references some stored
@@ -54,7 +53,8 @@ std::optional<DayNumber> getLatestDate(SqliteDatabase& db);
 int addRecurring(SqliteDatabase& db, RecurringTransaction& s);
 bool updateRecurring(SqliteDatabase& db, const RecurringTransaction& s);
 void deleteRecurring(SqliteDatabase& db, int atid);
-bool getRecurringData(SqliteDatabase& db, int atid, RecurringTransaction& s, const CategoryLookup& lookup);
+bool getRecurringData(SqliteDatabase& db, int atid, RecurringTransaction& s,
+                      const CategoryLookup& lookup);
 std::vector<RecurringTransaction> getRecurrings(SqliteDatabase& db, const CategoryLookup& lookup);
 
 } // namespace records

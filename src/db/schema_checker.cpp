@@ -68,8 +68,8 @@ std::vector<LiveColumn> liveColumns(const SqliteDatabase& db, const QString& tab
     std::vector<LiveColumn> columns;
     while (st.step())
         columns.push_back(LiveColumn{st.text(0), st.text(1), st.integer(2) != 0,
-                                      st.isNull(3) ? QString() : st.text(3),
-                                      static_cast<int>(st.integer(4))});
+                                     st.isNull(3) ? QString() : st.text(3),
+                                     static_cast<int>(st.integer(4))});
     return columns;
 }
 } // namespace
@@ -122,8 +122,8 @@ NamedList<IndexDescription> SchemaChecker::getIndexNames(const QString& table) {
         QStringList columns;
         while (info.step())
             columns.append(info.text(0));
-        indexes.append(IndexDescription{
-            name.toLower(), indexExpression(columns.join(QLatin1Char(';'))).toLower()});
+        indexes.append(IndexDescription{name.toLower(),
+                                        indexExpression(columns.join(QLatin1Char(';'))).toLower()});
     }
     return indexes;
 }
@@ -224,15 +224,15 @@ void SchemaChecker::adjustDbField(const QString& tableName, const FieldDescripti
             insert.execute();
         }
     }
-    if (m_db.queryInt(QStringLiteral("SELECT count(*) FROM pragma_foreign_key_check")).value_or(0) !=
-        0)
-        throw DatabaseError(19,
-                       QStringLiteral("Rebuilding table %1 broke a foreign key.").arg(tableName));
+    if (m_db.queryInt(QStringLiteral("SELECT count(*) FROM pragma_foreign_key_check"))
+            .value_or(0) != 0)
+        throw DatabaseError(
+            19, QStringLiteral("Rebuilding table %1 broke a foreign key.").arg(tableName));
     transaction.commit();
 }
 
 void SchemaChecker::addDbIndex(const QString& tableName, const IndexDescription& id,
-                                 bool recreate) {
+                               bool recreate) {
     if (recreate) {
         try {
             dropDbIndex(tableName, id.name);
@@ -293,8 +293,7 @@ QString SchemaChecker::fieldTypeText(const FieldDescription& fieldDesc) {
     return QStringLiteral("TEXT(10)");
 }
 
-ColumnType SchemaChecker::fieldType(const QString& declaredType, bool autoIncrementKey,
-                                          int* size) {
+ColumnType SchemaChecker::fieldType(const QString& declaredType, bool autoIncrementKey, int* size) {
     static const QRegularExpression pattern(
         QStringLiteral(R"(^\s*([A-Za-z][A-Za-z ]*?)\s*(?:\(\s*(\d+)\s*(?:,\s*\d+\s*)?\))?\s*$)"));
     *size = 0;

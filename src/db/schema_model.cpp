@@ -3,7 +3,7 @@
 namespace quillory {
 
 void TableStructure::addField(const QString& fieldName, ColumnType fieldType, int size,
-                               int decimals) {
+                              int decimals) {
     fields.append(FieldDescription{fieldName.toLower(), fieldType, size, decimals});
 }
 

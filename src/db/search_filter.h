@@ -8,7 +8,6 @@ namespace quillory {
 // The list a search filter applies to.
 enum class ViewEntity { Transactions, Categories, TransCat, Schedule, TransactionsView };
 
-
 // A search as stored: trimmed and lower-cased.
 QString normalizeSearch(const QString& text);
 // "0.##" in the user's locale: at most two decimals, no group separator.

@@ -52,8 +52,8 @@ SqliteStatement& SqliteStatement::bind(int index, const QString& value) {
     if (value.isNull())
         return bindNull(index);
     const QByteArray text = value.toUtf8();
-    checkBind(m_db, sqlite3_bind_text(m_stmt, index, text.constData(), static_cast<int>(text.size()),
-                                     SQLITE_TRANSIENT));
+    checkBind(m_db, sqlite3_bind_text(m_stmt, index, text.constData(),
+                                      static_cast<int>(text.size()), SQLITE_TRANSIENT));
     return *this;
 }
 

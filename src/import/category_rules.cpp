@@ -18,7 +18,6 @@ void CategoryRules::remove(int index) {
     m_items.erase(m_items.begin() + index);
 }
 
-
 namespace {
 // Enough for the distinct notes of a very large statement; beyond it the cache starts over.
 constexpr qsizetype kSearchCacheLimit = 100'000;
@@ -63,8 +62,7 @@ int CategoryRuleList::searchImportPattern(const QString& s) const {
     return category;
 }
 
-int CategoryRuleList::findCategoryImportPattern(int patternType,
-                                                          const QString& pattern) const {
+int CategoryRuleList::findCategoryImportPattern(int patternType, const QString& pattern) const {
     Q_UNUSED(patternType) // any type matches the same way
     const QString text = preparePattern(pattern);
     for (int i = 0; i < m_patterns.count(); ++i) {
@@ -74,8 +72,7 @@ int CategoryRuleList::findCategoryImportPattern(int patternType,
     return -1;
 }
 
-void CategoryRuleList::learnImportPattern(SqliteDatabase& db, const QString& s,
-                                                    int catid) {
+void CategoryRuleList::learnImportPattern(SqliteDatabase& db, const QString& s, int catid) {
     const QString text = preparePattern(s);
     if (text.isEmpty())
         return;
@@ -95,7 +92,7 @@ void CategoryRuleList::learnImportPattern(SqliteDatabase& db, const QString& s,
 }
 
 int CategoryRuleList::addCategoryImportPattern(SqliteDatabase& db, int patternType,
-                                                         const QString& pattern, int catid) {
+                                               const QString& pattern, int catid) {
     const int found = findCategoryImportPattern(patternType, pattern);
     if (found >= 0)
         return found;
@@ -147,8 +144,7 @@ bool CategoryRuleList::deleteCategoryImportPattern(SqliteDatabase& db, int index
     const int id = m_patterns.items(index).id;
     if (id > 0) {
         try {
-            SqliteStatement st =
-                db.prepare(QStringLiteral("DELETE FROM catimle WHERE cilid = ?1"));
+            SqliteStatement st = db.prepare(QStringLiteral("DELETE FROM catimle WHERE cilid = ?1"));
             st.bind(1, id).execute();
         } catch (const DatabaseError&) {
             return false;

@@ -25,16 +25,13 @@ public:
     void remove(int index);
 
     int count() const { return static_cast<int>(m_items.size()); }
-    const CategoryRule& items(int i) const {
-        return m_items.at(static_cast<std::size_t>(i));
-    }
+    const CategoryRule& items(int i) const { return m_items.at(static_cast<std::size_t>(i)); }
     CategoryRule& items(int i) { return m_items.at(static_cast<std::size_t>(i)); }
     void clear() { m_items.clear(); }
 
 private:
     std::vector<CategoryRule> m_items;
 };
-
 
 class SqliteDatabase;
 

@@ -548,7 +548,7 @@ int DateRecognizer::locateMonth(QStringView s) {
 }
 
 bool DateRecognizer::convertDate(QStringView s, DayNumber& date, QStringView dateFormat,
-                              int yearToUse) {
+                                 int yearToUse) {
     date = 0;
     DateState& state = dateState();
 

@@ -65,7 +65,7 @@ StatementResult ImportSession::showFile(const QString& fileName) {
 }
 
 void ImportSession::adaptParsedTransaction(const std::shared_ptr<StatementLine>& pt,
-                                            Transaction& t) {
+                                           Transaction& t) {
     t.date = pt->date();
     t.transactionType = pt->transactionType();
     t.amountIn = pt->amountIn();

@@ -3,10 +3,10 @@
 // with their ticks, the lines already imported, the credit-card payment rule, categories by
 // name and by learnt pattern, and storing the ticked lines.
 
-#include "model/result.h"
-#include "model/transaction.h"
 #include "import/category_rules.h"
 #include "import/statement_reader.h"
+#include "model/result.h"
+#include "model/transaction.h"
 
 #include <QHash>
 #include <QString>
@@ -80,8 +80,7 @@ public:
     // The item callback of the readers: one line appended. The duplicate test and the payment
     // rule follow for the whole statement in markImportedLines.
     void tryImportCallback(const std::shared_ptr<StatementLine>& pt);
-    static void adaptParsedTransaction(const std::shared_ptr<StatementLine>& pt,
-                                       Transaction& t);
+    static void adaptParsedTransaction(const std::shared_ptr<StatementLine>& pt, Transaction& t);
     // The category whose name equals the imported category text (case aside); true when found.
     bool findOrAddCategory(Transaction& t);
     // The tid of a stored transaction with reference r (trimmed); 0 for none or an empty r.

@@ -152,7 +152,7 @@ QString KeywordMatcher::normalizeValue(QStringView sValue) {
 }
 
 bool KeywordMatcher::matchNormalized(QStringView value, const MatchList& matches, bool hasToBeExact,
-                                   bool hastoStartWith) {
+                                     bool hastoStartWith) {
     if ((hasToBeExact || hastoStartWith) && !matches.couldStart(value))
         return false;
     for (const QString& item : matches.items()) {
@@ -167,12 +167,12 @@ bool KeywordMatcher::matchNormalized(QStringView value, const MatchList& matches
 }
 
 bool KeywordMatcher::match(QStringView sValue, const MatchList& matches, bool hasToBeExact,
-                         bool hastoStartWith) {
+                           bool hastoStartWith) {
     return matchNormalized(NormalizedValue(sValue).view(), matches, hasToBeExact, hastoStartWith);
 }
 
 bool KeywordMatcher::match(QStringView sValue, QStringView matchesAsString, bool hasToBeExact,
-                         bool hastoStartWith, QStringView extraValue) {
+                           bool hastoStartWith, QStringView extraValue) {
     return match(sValue, MatchList(matchesAsString, extraValue), hasToBeExact, hastoStartWith);
 }
 

@@ -264,7 +264,9 @@ public:
         details().rawInvestmentAction = value;
         touch();
     }
-    const QString& securityName() const { return m_details ? m_details->securityName : emptyText(); }
+    const QString& securityName() const {
+        return m_details ? m_details->securityName : emptyText();
+    }
     void setSecurityName(const QString& value) {
         details().securityName = value;
         touch();
@@ -279,7 +281,9 @@ public:
         details().ticker = value;
         touch();
     }
-    const QString& securityType() const { return m_details ? m_details->securityType : emptyText(); }
+    const QString& securityType() const {
+        return m_details ? m_details->securityType : emptyText();
+    }
     void setSecurityType(const QString& value) {
         details().securityType = value;
         touch();
@@ -561,8 +565,7 @@ using ImportItemCallback = std::function<void(const std::shared_ptr<StatementLin
 // One finished category of a QIF category list.
 using ImportCategoryItemCallback = std::function<void(const StatementCategory&)>;
 // One QIF memorized transaction.
-using ImportMemorizedItemCallback =
-    std::function<void(const std::shared_ptr<StatementLine>&)>;
+using ImportMemorizedItemCallback = std::function<void(const std::shared_ptr<StatementLine>&)>;
 // Progress: loadmode lmStart, lmProgress with progress = lines recorded so far (false asks the
 // reader to stop), lmFinished (always sent last, also after a stop).
 using LoadCallback = std::function<bool(int loadmode, int progress)>;

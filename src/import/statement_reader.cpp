@@ -1,10 +1,10 @@
 #include "import/statement_reader.h"
 
 #include "app/clock.h"
+#include "import/csv_reader.h"
 #include "import/date_recognizer.h"
 #include "import/ofx_reader.h"
 #include "import/qif_reader.h"
-#include "import/csv_reader.h"
 
 #include <QFileInfo>
 
@@ -38,7 +38,7 @@ StatementResult finish(StatementResult result, const StopWatch& watch) {
 }
 
 StatementResult readOfx(const QString& fileName, const LoadCallback& loadCallback,
-                         const ImportItemCallback& viewCallback) {
+                        const ImportItemCallback& viewCallback) {
     StopWatch watch(loadCallback);
     OfxReader parser;
     StatementResult result;
@@ -66,14 +66,13 @@ StatementResult readOfx(const QString& fileName, const LoadCallback& loadCallbac
 }
 
 StatementResult readQif(const QString& fileName, const StatementOptions& options,
-                         const LoadCallback& loadCallback,
-                         const ImportItemCallback& viewCallback) {
+                        const LoadCallback& loadCallback, const ImportItemCallback& viewCallback) {
     StopWatch watch(loadCallback);
     StatementResult result;
     result.kind = StatementKind::QIF;
-    const int count = QifReader::parseFile(
-        fileName, watch.callback(), viewCallback,
-        DateRecognizer::dateFormatByIndex(options.dateOrderIndex > 0 ? 1 : 0));
+    const int count =
+        QifReader::parseFile(fileName, watch.callback(), viewCallback,
+                             DateRecognizer::dateFormatByIndex(options.dateOrderIndex > 0 ? 1 : 0));
     if (count < 0) {
         result.status = StatementStatus::Unreadable;
         return result;
@@ -108,8 +107,7 @@ bool mappingFits(const CsvMapping& m, int columnCount) {
 }
 
 StatementResult readCsv(const QString& fileName, const StatementOptions& options,
-                         const LoadCallback& loadCallback,
-                         const ImportItemCallback& viewCallback) {
+                        const LoadCallback& loadCallback, const ImportItemCallback& viewCallback) {
     StatementResult result;
     result.kind = StatementKind::CSV;
     const QFileInfo info(fileName);
@@ -195,7 +193,7 @@ int parseStatement(const QStringList& list, const QString& filename, const QStri
     }
     case StatementKind::QIF:
         return QifReader::parseStrings(list, filename, loadCallback, viewCallback, {}, {}, {},
-                                        dateFormat, QString());
+                                       dateFormat, QString());
     case StatementKind::CSV:
     case StatementKind::None:
         break;
@@ -204,8 +202,8 @@ int parseStatement(const QStringList& list, const QString& filename, const QStri
 }
 
 StatementResult parseStatementFile(const QString& fileName, const StatementOptions& options,
-                                    const LoadCallback& loadCallback,
-                                    const ImportItemCallback& viewCallback) {
+                                   const LoadCallback& loadCallback,
+                                   const ImportItemCallback& viewCallback) {
     switch (statementKindOf(fileName)) {
     case StatementKind::OFX:
         return readOfx(fileName, loadCallback, viewCallback);

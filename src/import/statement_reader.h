@@ -77,7 +77,7 @@ struct StatementResult {
 // Reads a statement file with the reader its extension names and hands every line to
 // viewCallback in delivery order. Never shows anything.
 StatementResult parseStatementFile(const QString& fileName, const StatementOptions& options,
-                                    const LoadCallback& loadCallback,
-                                    const ImportItemCallback& viewCallback);
+                                   const LoadCallback& loadCallback,
+                                   const ImportItemCallback& viewCallback);
 
 } // namespace quillory

@@ -31,7 +31,8 @@ Application::StartResult Application::start(const StartOptions& options) {
     i18n::getTranslator().chooseStartupLanguage(dataFolder(), [&settings](const QString& code) {
         return settings.readString(keyName(keys::kLanguage), code);
     });
-    m_translation = std::make_unique<i18n::TranslatorRegistration>(i18n::getTranslator(), m_session);
+    m_translation =
+        std::make_unique<i18n::TranslatorRegistration>(i18n::getTranslator(), m_session);
     m_translation->translate();
     m_session.file().setPassword({});
 

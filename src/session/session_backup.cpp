@@ -85,12 +85,11 @@ Result SessionBackup::saveCopyTo(const QString& fileName) {
     const QString source = m_state.file->fileName;
     // A copy over the budget file itself would trash the original.
     if (QFileInfo(fileName).absoluteFilePath() == QFileInfo(source).absoluteFilePath())
-        return Result::failure(i18n::formatText(
-            tdmText(30059, "The file \"%s\" could not be written."), {fileName}));
-    if (QFileInfo::exists(fileName) &&
-        (!moveFileToTrash(fileName) || QFileInfo::exists(fileName)))
-        return Result::failure(i18n::formatText(
-            tdmText(30059, "The file \"%s\" could not be written."), {fileName}));
+        return Result::failure(
+            i18n::formatText(tdmText(30059, "The file \"%s\" could not be written."), {fileName}));
+    if (QFileInfo::exists(fileName) && (!moveFileToTrash(fileName) || QFileInfo::exists(fileName)))
+        return Result::failure(
+            i18n::formatText(tdmText(30059, "The file \"%s\" could not be written."), {fileName}));
     return copyBudgetFile(source, fileName, m_state.password);
 }
 

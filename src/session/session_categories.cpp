@@ -22,8 +22,8 @@ Result SessionCategories::add(Category& category, bool reload) {
 }
 
 Result SessionCategories::update(const Category& category) {
-    const Result result = m_state.change(
-        [&](SqliteDatabase& db) { return records::updateCategory(db, category); });
+    const Result result =
+        m_state.change([&](SqliteDatabase& db) { return records::updateCategory(db, category); });
     load();
     return result;
 }

@@ -51,8 +51,9 @@ bool SessionRecurring::find(int id, RecurringTransaction& recurring) {
 }
 
 std::vector<RecurringTransaction> SessionRecurring::list() {
-    return m_state.isOpen() ? records::getRecurrings(m_state.connection.database(), m_state.lookup())
-                            : std::vector<RecurringTransaction>{};
+    return m_state.isOpen()
+               ? records::getRecurrings(m_state.connection.database(), m_state.lookup())
+               : std::vector<RecurringTransaction>{};
 }
 
 int SessionRecurring::processing(const std::function<int(SqliteDatabase&)>& step) {

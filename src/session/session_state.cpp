@@ -24,9 +24,9 @@ Result SessionState::change(const std::function<bool(SqliteDatabase&)>& write, b
         if (write(reopen ? reopenedDatabase() : connection.database()))
             dirty = true;
     } catch (const DatabaseError& e) {
-        return Result::failure(i18n::formatText(
-            tdmText(30064, "The budget file \"%s\" could not be changed: %s"),
-            {fileName(), e.message()}));
+        return Result::failure(
+            i18n::formatText(tdmText(30064, "The budget file \"%s\" could not be changed: %s"),
+                             {fileName(), e.message()}));
     }
     return Result::success();
 }

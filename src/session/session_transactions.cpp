@@ -98,7 +98,8 @@ Result SessionTransactions::setCategoryOfCurrent(int categoryId) {
     const int id = table.value(u"tid").toInt();
     if (id > 0) {
         table.setValue(table.fieldIndex(u"catid"), categoryId);
-        table.setValue(table.fieldIndex(u"name"), m_state.categories.categoryNameById(0, categoryId));
+        table.setValue(table.fieldIndex(u"name"),
+                       m_state.categories.categoryNameById(0, categoryId));
         result = setCategory(id, categoryId);
     }
     table.enableControls();
@@ -123,9 +124,8 @@ Result SessionTransactions::removeInRange(DayNumber from, DayNumber to, int& del
 }
 
 int SessionTransactions::count(DayNumber from, DayNumber to) {
-    return m_state.isOpen()
-               ? records::getTransactionCount(m_state.connection.database(), from, to)
-               : 0;
+    return m_state.isOpen() ? records::getTransactionCount(m_state.connection.database(), from, to)
+                            : 0;
 }
 
 bool SessionTransactions::find(int id, Transaction& transaction) {
@@ -164,15 +164,15 @@ void SessionTransactions::restoreLastId(const std::function<void(DayNumber)>& sh
         return;
     RecordTable& table = *m_table;
     table.disableControls();
-    const int id = readSettingInteger(m_state.settings, keys::kLastTransaction, m_state.file->alias);
+    const int id =
+        readSettingInteger(m_state.settings, keys::kLastTransaction, m_state.file->alias);
     bool found = id > 0 && table.locate(table.fieldIndex(u"tid"), id);
     if (!found)
         found = table.locate(table.fieldIndex(u"tdate"), Clock::today());
     if (!found) {
         table.last();
-        const auto latest = m_state.isOpen()
-                                ? records::getLatestDate(m_state.connection.database())
-                                : std::nullopt;
+        const auto latest =
+            m_state.isOpen() ? records::getLatestDate(m_state.connection.database()) : std::nullopt;
         if (latest && *latest > 0 && showDay) {
             showDay(*latest);
             table.locate(table.fieldIndex(u"tdate"), *latest);

@@ -1,7 +1,7 @@
 #include "ui/gui_prompter.h"
 
-#include "ui/dialogs/password_dialog.h"
 #include "ui/dialog_hooks.h"
+#include "ui/dialogs/password_dialog.h"
 
 #include <QApplication>
 

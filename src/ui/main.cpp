@@ -35,8 +35,8 @@ int main(int argc, char* argv[]) {
     {
         quillory::MainWindow window(application);
         if (application.singleInstance())
-            QObject::connect(application.singleInstance(), &quillory::SingleInstance::activationRequested,
-                             &window, [&window] {
+            QObject::connect(application.singleInstance(),
+                             &quillory::SingleInstance::activationRequested, &window, [&window] {
                                  window.showNormal();
                                  window.raise();
                                  window.activateWindow();

@@ -1,7 +1,7 @@
 #include "app/app_folders.h"
-#include "app/settings_tree.h"
-#include "app/settings_store.h"
 #include "app/settings_keys.h"
+#include "app/settings_store.h"
+#include "app/settings_tree.h"
 #include "support/temp_home.h"
 
 #include <QDir>

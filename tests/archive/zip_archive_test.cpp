@@ -112,8 +112,8 @@ TEST(ZipArchive, ReadsArchivesOfInfoZip) {
         ASSERT_TRUE(program);
         QBuffer copy;
         copy.open(QIODevice::WriteOnly);
-        EXPECT_EQ(25200, program->copyTo(
-                             copy, entries.uncompressedSize(QStringLiteral("quillory.exe"))));
+        EXPECT_EQ(25200,
+                  program->copyTo(copy, entries.uncompressedSize(QStringLiteral("quillory.exe"))));
         EXPECT_EQ(entries.items(0).centralDirectoryFile().crc32, test::crc32Of(copy.data()));
         EXPECT_TRUE(copy.data().startsWith("QUILLORY-SETUP-BLOCK-0000 "));
 
@@ -264,8 +264,7 @@ TEST(ZipArchive, LooksUpNormalisedNamesIgnoringAsciiCase) {
         EXPECT_EQ(c.content != nullptr, entries.exists(query));
         auto stream = opened.archive.openFile(query);
         ASSERT_EQ(c.content != nullptr, stream != nullptr);
-        EXPECT_EQ(c.content ? qsizetype(qstrlen(c.content)) : 0,
-                  entries.uncompressedSize(query));
+        EXPECT_EQ(c.content ? qsizetype(qstrlen(c.content)) : 0, entries.uncompressedSize(query));
         if (stream) {
             EXPECT_EQ(c.content, readAll(*stream));
         }

@@ -3,9 +3,9 @@
 
 #include "app/clock.h"
 #include "budget/recurrence.h"
-#include "session/budget_session.h"
 #include "db/file_operations.h"
 #include "db/sqlite_database.h"
+#include "session/budget_session.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +48,7 @@ protected:
 
     // An expense (or income, with a positive inflow) recurring transaction.
     int addRecurring(int stype, DayNumber next, DayNumber end = 0, bool hold = false,
-                    double out = 100, double in = 0, int catid = -1) {
+                     double out = 100, double in = 0, int catid = -1) {
         RecurringTransaction s;
         s.recurrenceType = stype;
         s.date = next;

@@ -30,8 +30,8 @@ TEST_F(Totals, AMonthWithIncomeExpenseRefundAndUncategorisedTransactions) {
     addTransaction(day(2024, 6, 5), 0, 20, 0);             // no category
     addTransaction(day(2024, 6, 5), 5.25, 0, 0, ttIncome); // no category: a refund by day
     addTransaction(day(2024, 6, 10), 0, 1.11, 999);        // a category that is gone
-    addTransaction(day(2024, 6, 30), 0, 50, m_salary);      // out on an income category
-    addTransaction(day(2024, 7, 1), 0, 1200, m_rent);       // after: nowhere
+    addTransaction(day(2024, 6, 30), 0, 50, m_salary);     // out on an income category
+    addTransaction(day(2024, 7, 1), 0, 1200, m_rent);      // after: nowhere
     m_dm.categories().load();
 
     // The month, and any single day of it, show the whole month.
@@ -71,7 +71,8 @@ TEST_F(Totals, AMonthWithIncomeExpenseRefundAndUncategorisedTransactions) {
     EXPECT_EQ(m_dm.totals().period().netIncome, 0);
     EXPECT_EQ(m_dm.totals().period().dailyTotals.count(), 0);
     EXPECT_EQ(m_dm.totals().period().runningTotal, 2458.89);
-    EXPECT_EQ(rgb(getBalanceColor(m_dm.totals().period().totalIn, m_dm.totals().period().totalOut)), (Rgb{255, 255, 104}));
+    EXPECT_EQ(rgb(getBalanceColor(m_dm.totals().period().totalIn, m_dm.totals().period().totalOut)),
+              (Rgb{255, 255, 104}));
 }
 
 TEST_F(Totals, ThePeriodSpanningMonthsCoversThemWhole) {

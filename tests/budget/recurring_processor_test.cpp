@@ -118,8 +118,9 @@ TEST_F(Processing, CancelStoresNothingAndAnEditedDateAdvancesFromItself) {
 
 TEST_F(Processing, OneApprovalIsStoredWholeOrNotAtAll) {
     const int atid = addRecurring(stMonthly, day(2024, 3, 15));
-    m_dm.file().database().execute("CREATE TRIGGER refuse BEFORE INSERT ON transactions "
-                           "WHEN NEW.notes = 'refused' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    m_dm.file().database().execute(
+        "CREATE TRIGGER refuse BEFORE INSERT ON transactions "
+        "WHEN NEW.notes = 'refused' BEGIN SELECT RAISE(ABORT, 'refused'); END");
     ScriptedApprover approver;
     approver.answer = [](std::vector<Transaction> offered) {
         offered.at(2).notes = "refused";
@@ -172,8 +173,8 @@ TEST_F(Processing, WhatIsDue) {
         SCOPED_TRACE(c.what);
         const int atid = addRecurring(c.stype, c.next, c.end, c.hold);
         QStringList offered;
-        const int count =
-            m_dm.recurring().tryProcess([&](Transaction& t) { offered.append(text(t.date)); }, atid);
+        const int count = m_dm.recurring().tryProcess(
+            [&](Transaction& t) { offered.append(text(t.date)); }, atid);
         EXPECT_EQ(offered, c.offered);
         EXPECT_EQ(count, c.offered.size());
         ScriptedApprover approver;
@@ -280,7 +281,7 @@ TEST_F(Processing, SaveAndProcess) {
     ScriptedApprover approver;
     RecurringTransaction held;
     m_dm.recurring().assign(held, day(2024, 5, 1), 0, ttIncome, getRecurringIndexById(stMonthly),
-                       m_dm.categories().indexOf(ttIncome, m_salary), 2500, "pay", true);
+                            m_dm.categories().indexOf(ttIncome, m_salary), 2500, "pay", true);
     const int tid = m_dm.recurring().saveAndProcess(held, approver);
     ASSERT_GT(held.id, 0);
     EXPECT_EQ(column("SELECT tid, tdate, atid, inflow, catid, notes FROM transactions"),
@@ -291,8 +292,8 @@ TEST_F(Processing, SaveAndProcess) {
 
     RecurringTransaction plain;
     m_dm.recurring().assign(plain, day(2024, 3, 15), day(2024, 12, 31), ttExpense,
-                       getRecurringIndexById(stMonthly), m_dm.categories().indexOf(ttExpense, m_rent), 800,
-                       "rent", false);
+                            getRecurringIndexById(stMonthly),
+                            m_dm.categories().indexOf(ttExpense, m_rent), 800, "rent", false);
     EXPECT_GT(m_dm.recurring().saveAndProcess(plain, approver), tid);
     EXPECT_EQ(approver.offeredDates(), (QStringList{"2024-03-15", "2024-04-15", "2024-05-15"}));
     EXPECT_EQ(approver.offered.at(0).autoId, plain.id);
@@ -315,7 +316,7 @@ TEST_F(Processing, TheRecurringListAndItsDueCount) {
     const int random = addRecurring(stRandom, day(2024, 5, 1), day(2024, 9, 1), true);
     addRecurring(stMonthly, day(2024, 5, 1)); // not held
     m_dm.file().database().execute("UPDATE schedule SET tnext = NULL WHERE atid = " +
-                           QString::number(random));
+                                   QString::number(random));
     m_dm.recurring().refresh();
     RecordTable& table = m_dm.recurring().table();
     ASSERT_EQ(table.recordCount(), 6);

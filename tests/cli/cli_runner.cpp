@@ -16,8 +16,7 @@ public:
     void TearDown() override { home.reset(); }
     std::unique_ptr<TempHome> home;
 };
-CliHome* const gCliHome =
-    static_cast<CliHome*>(::testing::AddGlobalTestEnvironment(new CliHome));
+CliHome* const gCliHome = static_cast<CliHome*>(::testing::AddGlobalTestEnvironment(new CliHome));
 } // namespace
 
 const TempHome& cliHome() {

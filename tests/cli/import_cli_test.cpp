@@ -11,8 +11,8 @@ class CliImport : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(cli({"create", m_budget}).code, 0);
-        ASSERT_EQ(cli({"categories", "--file", m_budget, "--add", "Food", "--type", "expense"}).code,
-                  0);
+        ASSERT_EQ(
+            cli({"categories", "--file", m_budget, "--add", "Food", "--type", "expense"}).code, 0);
     }
 
     QString statement(const QString& name, const QByteArray& bytes) {

@@ -1,6 +1,6 @@
-#include "session/budget_session.h"
 #include "db/budget_connection.h"
 #include "db/file_operations.h"
+#include "session/budget_session.h"
 #include "support/temp_home.h"
 
 #include <QFile>
@@ -26,7 +26,7 @@ QString makeBudgetFile(const TempDir& dir, const QString& name, const QString& p
     dm.file().setCurrent(BudgetFileEntry{fileName, name});
     EXPECT_TRUE(dm.file().open().ok());
     auto st = dm.file().database().prepare("INSERT INTO transactions (tdate, outflow, notes) "
-                                    "VALUES ('2026-12-01', 125000, ?1)");
+                                           "VALUES ('2026-12-01', 125000, ?1)");
     st.bind(1, kNote).execute();
     if (!password.isEmpty()) {
         EXPECT_TRUE(dm.file().changePassword(password));

@@ -1,6 +1,6 @@
 #include "db/application_schema.h"
-#include "db/schema_checker.h"
 #include "db/file_operations.h"
+#include "db/schema_checker.h"
 #include "db/sqlite_database.h"
 #include "support/temp_home.h"
 
@@ -71,24 +71,25 @@ TEST_F(SchemaCheck, EmptyFileGainsAllTablesAndASecondCheckExecutesNothing) {
 
 TEST_F(SchemaCheck, OlderFileIsUpgradedKeepingEveryRowAndTheUsersOwnTable) {
     m_db.execute("CREATE TABLE categories (catid INTEGER PRIMARY KEY AUTOINCREMENT, "
-                "name TEXT(50), typeid TINYINT, color TEXT(31), backcolor TEXT(31), "
-                "groupname TEXT(31), mycolumn TEXT)");
+                 "name TEXT(50), typeid TINYINT, color TEXT(31), backcolor TEXT(31), "
+                 "groupname TEXT(31), mycolumn TEXT)");
     m_db.execute("CREATE INDEX groupname ON categories (groupname)");
-    m_db.execute("CREATE TABLE Transactions (tid INTEGER PRIMARY KEY AUTOINCREMENT, tdate DATETIME, "
-                "inflow MONEY, outflow MONEY, catid INTEGER, atid INTEGER, notes TEXT(200), "
-                "reference TEXT(63), account TEXT(24), stamp DATETIME)");
+    m_db.execute(
+        "CREATE TABLE Transactions (tid INTEGER PRIMARY KEY AUTOINCREMENT, tdate DATETIME, "
+        "inflow MONEY, outflow MONEY, catid INTEGER, atid INTEGER, notes TEXT(200), "
+        "reference TEXT(63), account TEXT(24), stamp DATETIME)");
     m_db.execute("CREATE INDEX reference ON Transactions (notes)");
     m_db.execute("CREATE TABLE budget_notes (line TEXT)");
     m_db.execute("INSERT INTO budget_notes VALUES ('mine, keep it')");
     const QString longName = "A category name well beyond thirty-one characters 'quoted'; ok";
     auto insert = m_db.prepare("INSERT INTO categories (catid, name, typeid, mycolumn) "
-                              "VALUES (?1, ?2, 1, 'x')");
+                               "VALUES (?1, ?2, 1, 'x')");
     insert.bind(1, 1).bind(2, longName).execute();
     insert.reset();
     insert.bind(1, 5).bind(2, QString("Jídlo – 食物")).execute();
     m_db.execute("DELETE FROM categories WHERE catid = 5"); // the sequence remembers 5
     m_db.execute("INSERT INTO Transactions (tdate, inflow, outflow, catid, notes, reference) "
-                "VALUES ('2020-01-31', 0, 125000, 1, 'old row', 'REF-1')");
+                 "VALUES ('2020-01-31', 0, 125000, 1, 'old row', 'REF-1')");
 
     const QStringList executed = check();
     EXPECT_TRUE(executed.contains("ALTER TABLE \"Transactions\" ADD COLUMN typeid TINYINT"));
@@ -114,8 +115,8 @@ TEST_F(SchemaCheck, OlderFileIsUpgradedKeepingEveryRowAndTheUsersOwnTable) {
 
 TEST_F(SchemaCheck, FloatingAmountsBecomeTenThousandths) {
     m_db.execute("CREATE TABLE schedule (atid INTEGER PRIMARY KEY AUTOINCREMENT, tnext DATETIME, "
-                "tend DATETIME, stype TINYINT, inflow FLOAT, outflow MONEY, catid INTEGER, "
-                "typeid TINYINT, notes TEXT(200), hold TINYINT)");
+                 "tend DATETIME, stype TINYINT, inflow FLOAT, outflow MONEY, catid INTEGER, "
+                 "typeid TINYINT, notes TEXT(200), hold TINYINT)");
     m_db.execute("INSERT INTO schedule (inflow, outflow) VALUES (12.5, 0), (NULL, 0)");
     check();
     EXPECT_EQ(column("SELECT inflow FROM schedule ORDER BY atid"),
@@ -124,8 +125,8 @@ TEST_F(SchemaCheck, FloatingAmountsBecomeTenThousandths) {
 
 TEST_F(SchemaCheck, HalfCreatedTableIsCompleted) {
     m_db.execute("CREATE TABLE transactions (tid INTEGER PRIMARY KEY AUTOINCREMENT,tdate DATETIME,"
-                "inflow MONEY,outflow MONEY,catid INTEGER,typeid TINYINT,atid INTEGER,"
-                "notes TEXT(200),reference TEXT(63),account TEXT(24),stamp DATETIME)");
+                 "inflow MONEY,outflow MONEY,catid INTEGER,typeid TINYINT,atid INTEGER,"
+                 "notes TEXT(200),reference TEXT(63),account TEXT(24),stamp DATETIME)");
     m_db.execute("CREATE INDEX tdate ON transactions (tdate)");
     const QStringList executed = check();
     EXPECT_EQ(executed.filter("ON transactions").size(), 0);

@@ -15,7 +15,7 @@ struct FormatCase {
     const char* name;
     QByteArray file;     // the bytes of xx.lng
     const char* section; // the section the object asks for
-    Calls expected;     // every Translate call, in order
+    Calls expected;      // every Translate call, in order
 };
 
 const QString kReplacement = QString(QChar(0xFFFD));

@@ -12,8 +12,8 @@
 namespace quillory::test {
 namespace {
 
-using i18n::Translator;
 using i18n::TranslationLanguageFileType;
+using i18n::Translator;
 using i18n::TranslatorRegistration;
 
 // A window as the program builds them: translated when created, unregistered when destroyed.
@@ -256,8 +256,8 @@ TEST(m_translator, LocaleCodesCaptionsAndResourceNames) {
     EXPECT_EQ(german.country, "de");
     EXPECT_EQ(german.countryLanguage, "de-de");
     EXPECT_EQ(german.caption, "de - Deutsch ( Deutschland )");
-    const i18n::LocaleInfo british = Translator::myLocaleInfo(
-        QLocale(QLocale::English, QLocale::UnitedKingdom), false);
+    const i18n::LocaleInfo british =
+        Translator::myLocaleInfo(QLocale(QLocale::English, QLocale::UnitedKingdom), false);
     EXPECT_EQ(british.countryLanguage, "en");
     EXPECT_EQ(british.caption, "en - English");
 

@@ -67,8 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         AmountCase{u".", std::nullopt}, AmountCase{u"1E5", std::nullopt},
         AmountCase{u"abc", std::nullopt}, AmountCase{u"12-5", std::nullopt},
         // Bounds: an upper one only
-        AmountCase{u"999999999999.99", 999999999999.99},
-        AmountCase{u"1000000000000", std::nullopt},
+        AmountCase{u"999999999999.99", 999999999999.99}, AmountCase{u"1000000000000", std::nullopt},
         AmountCase{u"-1000000000000", -1000000000000.0}));
 
 class AmountWithComma : public testing::TestWithParam<AmountCase> {};

@@ -1,6 +1,6 @@
 #include "import/amount_recognizer.h"
-#include "import/date_recognizer.h"
 #include "import/csv_reader.h"
+#include "import/date_recognizer.h"
 #include "support/temp_home.h"
 
 #include <QBuffer>
@@ -47,7 +47,7 @@ struct Read {
 };
 
 Read read(QByteArrayView bytes, CsvConfig config, QChar separator = u',',
-           std::function<bool(int)> goOn = {}) {
+          std::function<bool(int)> goOn = {}) {
     CsvDataSet dataSet;
     EXPECT_TRUE(dataSet.open(bytes, separator)) << dataSet.error().toStdString();
     Read out;
@@ -411,9 +411,9 @@ TEST_F(Csv, FillsTextFieldsFromTheirColumns) {
     config.categoryField = 4;
     config.accountField = 5;
     const Read r = read("P,M,C,R,Cat,Acc\n"
-                         " Coffee \u00B7 Shop ,\" note, two \", 101 ,ref-9 , Food ,ACC1\n"
-                         "Short row\n",
-                         config);
+                        " Coffee \u00B7 Shop ,\" note, two \", 101 ,ref-9 , Food ,ACC1\n"
+                        "Short row\n",
+                        config);
     ASSERT_EQ(r.lines.size(), 2u);
     const StatementLine& t = *r.lines[0];
     EXPECT_EQ(t.payee(), u"Coffee - Shop");

@@ -1,8 +1,8 @@
 #include "app/clock.h"
-#include "session/budget_session.h"
 #include "db/file_operations.h"
 #include "db/sqlite_database.h"
 #include "import/import_session.h"
+#include "session/budget_session.h"
 #include "support/temp_home.h"
 
 #include <QDir>
@@ -248,8 +248,8 @@ TEST_F(ImportSessionTest, ChosenCategoriesAreLearntAndApplied) {
     StatementAccount account("bank.ofx");
     // An older pattern matches MAIN ST lines before anything learnt now.
     m_dm.file().database().execute("INSERT INTO catimle (patterntype, pattern, catid, vorder) "
-                           "VALUES (0, ' main st ', " +
-                           QString::number(m_salary) + ", 1)");
+                                   "VALUES (0, ' main st ', " +
+                                   QString::number(m_salary) + ", 1)");
     ImportSession session(m_dm.importTarget());
     session.loadCategoryImportPatterns();
     deliver(session, account, -10, "STORE 42");
@@ -292,8 +292,8 @@ TEST_F(ImportSessionTest, ChosenCategoriesAreLearntAndApplied) {
 
 TEST_F(ImportSessionTest, WithoutLearnNothingIsLearntOrApplied) {
     m_dm.file().database().execute("INSERT INTO catimle (patterntype, pattern, catid) VALUES (0, "
-                           "'KIOSK', " +
-                           QString::number(m_food) + ")");
+                                   "'KIOSK', " +
+                                   QString::number(m_food) + ")");
     StatementAccount account("bank.ofx");
     ImportSession session(m_dm.importTarget());
     session.loadCategoryImportPatterns();
@@ -346,8 +346,9 @@ TEST_F(ImportSessionTest, AFailedStoreStoresNothing) {
     deliver(session, account, -2, "BOOM", "R2");
     deliver(session, account, -3, "third", "R3");
     finish(session);
-    m_dm.file().database().execute("CREATE TEMP TRIGGER refuse BEFORE INSERT ON transactions "
-                           "WHEN NEW.notes = 'BOOM' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    m_dm.file().database().execute(
+        "CREATE TEMP TRIGGER refuse BEFORE INSERT ON transactions "
+        "WHEN NEW.notes = 'BOOM' BEGIN SELECT RAISE(ABORT, 'refused'); END");
     const ImportStoreResult failed = session.addImportedTransactions();
     EXPECT_FALSE(failed.ok());
     EXPECT_TRUE(failed.error.contains("refused")) << failed.error.toStdString();

@@ -226,9 +226,9 @@ TEST(OFXParser, XmlFormAndOtherLineEndsGiveTheSameStatement) {
 TEST(OFXParser, TagsAndValuesAcrossLinesReadAsIfTheLinesWereJoined) {
     OfxReader parser;
     const RunResult r = parse(parser, bank("<STMTTRN><TRN\n  AMT>-5.25\n<NAME>  ACME   \n"
-                                            "  HARDWARE  <MEMO>\n\nnote\n</STMTTRN>\n"
-                                            "<stmttrn><trnamt>7</STMTTRN>"
-                                            "<StmtTrn><TrnAmt>8<dtPosted>20240105</StmtTrn>"));
+                                           "  HARDWARE  <MEMO>\n\nnote\n</STMTTRN>\n"
+                                           "<stmttrn><trnamt>7</STMTTRN>"
+                                           "<StmtTrn><TrnAmt>8<dtPosted>20240105</StmtTrn>"));
     ASSERT_EQ(r.lines.size(), 3u);
     EXPECT_EQ(r.lines[0]->amountOut(), 5.25);
     EXPECT_EQ(r.lines[0]->payee(), u"ACMEHARDWARE");
@@ -303,9 +303,9 @@ TEST(OFXParser, AmountsReadAsTheAmountRecognitionReadsThem) {
 
     OfxReader parser;
     const RunResult r = parse(parser, bank("<STMTTRN><TRNAMT>-5<TOTAL>8</STMTTRN>"
-                                            "<STMTTRN><NAME>no amount</STMTTRN>"
-                                            "<STMTTRN><TRNAMT>1<CURRATE>0<CURSYM>EUR</STMTTRN>"
-                                            "<STMTTRN><TRNAMT>1<CURRATE>-2</STMTTRN>"));
+                                           "<STMTTRN><NAME>no amount</STMTTRN>"
+                                           "<STMTTRN><TRNAMT>1<CURRATE>0<CURSYM>EUR</STMTTRN>"
+                                           "<STMTTRN><TRNAMT>1<CURRATE>-2</STMTTRN>"));
     ASSERT_EQ(r.lines.size(), 4u);
     EXPECT_EQ(r.lines[0]->amount(), 8) << "the later of TRNAMT and TOTAL wins";
     EXPECT_FALSE(r.lines[1]->hasAmount());
@@ -415,7 +415,7 @@ TEST(OFXParser, StatementBoundaries) {
     {
         OfxReader parser;
         const RunResult r = parse(parser, "<OFX><BANKTRANLIST><STMTTRN><FITID>1</STMTTRN>"
-                                           "<STMTTRN><FITID>2<TRNAMT>-9");
+                                          "<STMTTRN><FITID>2<TRNAMT>-9");
         ASSERT_EQ(r.count, 1);
         ASSERT_EQ(r.lines.size(), 1u);
         EXPECT_EQ(r.lines[0]->account()->accountType, atChequing);
@@ -426,7 +426,7 @@ TEST(OFXParser, StatementBoundaries) {
     {
         OfxReader parser;
         const RunResult r = parse(parser, "<OFX></STMTRS><ACCTID>X<STMTTRN><FITID>lost</STMTTRN>"
-                                           "</CCSTMTRS><STMTRS><STMTTRN><FITID>1</STMTTRN>");
+                                          "</CCSTMTRS><STMTRS><STMTTRN><FITID>1</STMTTRN>");
         ASSERT_EQ(r.lines.size(), 1u);
         EXPECT_EQ(r.lines[0]->reference(), u"1");
         EXPECT_EQ(r.lines[0]->account()->accountID, u"");
@@ -524,7 +524,7 @@ TEST(OFXParser, BalancePassFollowsTheStatementsOrder) {
     const auto balances = [](const QByteArray& transactions) {
         OfxReader parser;
         const RunResult r = parse(parser, "<OFX><STMTRS>" + transactions +
-                                               "<LEDGERBAL><BALAMT>100.00</LEDGERBAL></STMTRS>");
+                                              "<LEDGERBAL><BALAMT>100.00</LEDGERBAL></STMTRS>");
         std::vector<double> out;
         for (const auto& t : r.lines)
             out.push_back(t->balance());
@@ -582,8 +582,7 @@ TEST(OFXParser, FindsTheStartTag) {
          "<STMTTRN>\n<GENTRN><TRNTYPE>1<DTPOSTED>19970108<TRNAMT>-100<FITID>x</GENTRN>\n"
          "<MEMO>Cheque</STMTTRN>\n</STMTRS>\n</ACCTSTMT>\n</OFC>",
          1, OfxStatus::Ok},
-        {"garbage <STMTRS><STMTTRN></STMTTRN>\n<OFX><STMTRS><STMTTRN></STMTTRN>", 1,
-         OfxStatus::Ok},
+        {"garbage <STMTRS><STMTTRN></STMTTRN>\n<OFX><STMTRS><STMTTRN></STMTTRN>", 1, OfxStatus::Ok},
         {"<ofx><STMTRS><STMTTRN></STMTTRN>", 0, OfxStatus::NotOFX},
         {"<OFXHEADER>100<STMTRS><STMTTRN></STMTTRN>", 0, OfxStatus::NotOFX},
         {"", 0, OfxStatus::NotOFX},

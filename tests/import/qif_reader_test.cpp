@@ -22,7 +22,7 @@ struct QifResult {
 
 // Parses text; stopAfter > 0 answers "stop" to that progress call.
 QifResult parse(const QString& text, const QString& order = QStringLiteral("m/d/y"),
-                 int stopAfter = 0) {
+                int stopAfter = 0) {
     QifResult r;
     int calls = 0;
     r.count = QifReader::parseStrings(

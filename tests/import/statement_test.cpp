@@ -369,7 +369,7 @@ TEST_F(BalancePass, StartsFromTheBalanceWhenTheRawOneIsUnreadable) {
 TEST(Securities, ByNameOrByTypeAndId) {
     Securities::clear();
     Securities::addByName({QStringLiteral("1"), QStringLiteral("CUSIP"),
-                            QStringLiteral("Acme Fund"), QStringLiteral("ACM")});
+                           QStringLiteral("Acme Fund"), QStringLiteral("ACM")});
     Securities::addById({QStringLiteral("123"), QStringLiteral("CUSIP"), QStringLiteral("B"), {}});
     ASSERT_NE(Securities::findByName(u"ACME FUND"), nullptr);
     EXPECT_EQ(Securities::findByName(u"acme fund")->ticker, u"ACM");

@@ -1,9 +1,9 @@
 #include "i18n/texts.h"
 #include "import/category_rules.h"
-#include "model/daily_totals.h"
-#include "model/transaction.h"
 #include "model/color_text.h"
+#include "model/daily_totals.h"
 #include "model/day_number.h"
+#include "model/transaction.h"
 
 #include <gtest/gtest.h>
 #include <map>

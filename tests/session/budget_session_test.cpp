@@ -78,10 +78,10 @@ TEST(Startup, ASecondInstanceHandsOverAndLeavesNoTrace) {
     SettingsStore storage;
     BudgetSession second(prompter, &storage);
     Application secondApp(second);
-    const Application::StartResult result = secondApp.start(
-        {{"some", "args"},
-         true,
-         "quillory-test" + QString::number(QCoreApplication::applicationPid())});
+    const Application::StartResult result =
+        secondApp.start({{"some", "args"},
+                         true,
+                         "quillory-test" + QString::number(QCoreApplication::applicationPid())});
     EXPECT_EQ(result, Application::StartResult::AnotherInstance);
     QElapsedTimer timer;
     timer.start();
@@ -195,7 +195,8 @@ TEST_F(Backups, RestoreTrashesThePreviousFileAndSaveCopyWritesElsewhere) {
     ASSERT_TRUE(dm.backup().restore(backup, budget));
     dm.load();
     EXPECT_EQ(dm.categories().cache().count(), 1);
-    const QStringList trashed = QDir(m_home.path(".local/share/Trash/files")).entryList(QDir::Files);
+    const QStringList trashed =
+        QDir(m_home.path(".local/share/Trash/files")).entryList(QDir::Files);
     ASSERT_EQ(trashed.size(), 1);
     EXPECT_TRUE(trashed.first().startsWith("quillory.~qlyf"));
     EXPECT_FALSE(QFileInfo::exists(budget + "~"));
@@ -306,7 +307,8 @@ TEST(Startup, InitialCategorySetupStoresTheChosenCategories) {
     EXPECT_FALSE(dm.categories().initialSetup()); // no budget file open
     ASSERT_EQ(app.start({{}, false, {}}), Application::StartResult::Ready);
     EXPECT_TRUE(dm.categories().initialSetup());
-    EXPECT_EQ(dm.categories().cache().count(), 3); // the dialog's own check sees only the stored ones
+    EXPECT_EQ(dm.categories().cache().count(),
+              3); // the dialog's own check sees only the stored ones
     app.shutdown();
 }
 

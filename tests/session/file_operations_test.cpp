@@ -1,5 +1,5 @@
-#include "session/budget_session.h"
 #include "db/file_operations.h"
+#include "session/budget_session.h"
 #include "support/temp_home.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "app/clock.h"
+#include "db/file_operations.h"
 #include "model/chart_palette.h"
 #include "session/budget_session.h"
-#include "db/file_operations.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>
@@ -109,7 +109,8 @@ TEST_F(Records, CategoryWritesCutNamesAndStoreColoursAsText) {
     m_dm.categories().update(c);
     EXPECT_EQ(column("SELECT backcolor FROM categories"), QStringList{""});
     EXPECT_EQ(m_dm.categories().byId(0, id)->backColor, clWindow);
-    m_dm.file().database().execute("UPDATE categories SET color = 'not a colour', backcolor = 'clRed'");
+    m_dm.file().database().execute(
+        "UPDATE categories SET color = 'not a colour', backcolor = 'clRed'");
     m_dm.categories().load();
     EXPECT_EQ(m_dm.categories().byId(0, id)->color, clWindowText);
     EXPECT_EQ(m_dm.categories().byId(0, id)->backColor, 0x0000FFu);
@@ -199,10 +200,11 @@ TEST_F(Records, DateRangesCoverWholeDays) {
 
 TEST_F(Records, ReplaceCategoryMovesEverythingInOneGo) {
     const int a = addCategory("A", 1), b = addCategory("B", 1);
-    m_dm.file().database().execute(QString("INSERT INTO transactions (tdate, catid) VALUES "
-                                   "('2026-01-01', %1), ('2026-01-02', %1), ('2026-01-03', %2)")
-                               .arg(a)
-                               .arg(b));
+    m_dm.file().database().execute(
+        QString("INSERT INTO transactions (tdate, catid) VALUES "
+                "('2026-01-01', %1), ('2026-01-02', %1), ('2026-01-03', %2)")
+            .arg(a)
+            .arg(b));
     m_dm.file().database().execute(QString("INSERT INTO schedule (catid) VALUES (%1)").arg(a));
     EXPECT_TRUE(m_dm.categories().hasTransactions(a));
     EXPECT_TRUE(m_dm.categories().hasRecurring(a));

@@ -24,8 +24,8 @@ TempHome::TempHome() {
     };
     for (const auto& [name, value] : environment) {
         m_saved.emplace_back(name, qEnvironmentVariableIsSet(name)
-                                      ? std::optional<QByteArray>(qgetenv(name))
-                                      : std::nullopt);
+                                       ? std::optional<QByteArray>(qgetenv(name))
+                                       : std::nullopt);
         qputenv(name, value.toUtf8());
     }
 }

@@ -150,8 +150,8 @@ TEST_F(GuiTest, ChangeCategoryMenuListsTheRowsTypeAndSetsIt) {
             action->trigger();
     EXPECT_EQ(columnTexts(w, 1), QStringList{"Car"});
     Transaction stored;
-    ASSERT_TRUE(
-        app.dm().transactions().find(app.dm().transactions().table().value(u"tid").toInt(), stored));
+    ASSERT_TRUE(app.dm().transactions().find(app.dm().transactions().table().value(u"tid").toInt(),
+                                             stored));
     EXPECT_EQ(stored.category, car);
 }
 

@@ -1,10 +1,10 @@
 // What the window writes at close comes back at the next start.
 
 #include "app/settings_keys.h"
-#include "ui/widgets/data_grid.h"
 #include "ui/dialog_hooks.h"
 #include "ui/main_window/side_bar.h"
 #include "ui/main_window/transactions_tab.h"
+#include "ui/widgets/data_grid.h"
 #include "ui_fixture.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 #include "ui_fixture.h"
 
-#include "ui/widgets/data_grid.h"
 #include "ui/dialog_hooks.h"
 #include "ui/main_window/side_bar.h"
+#include "ui/widgets/data_grid.h"
 
 #include <QApplication>
 
@@ -41,7 +41,7 @@ int RunningApp::addCategory(const QString& name, int type, ColorCode back, Color
 }
 
 int RunningApp::addTransaction(const QDate& date, int type, int catid, double amount,
-                                const QString& notes, int atid) {
+                               const QString& notes, int atid) {
     Transaction t;
     t.date = dateToDayNumber(date);
     t.transactionType = type;

@@ -98,12 +98,13 @@ ChangePasswordDialog::ChangePasswordDialog(QWidget* parent) : QDialog(parent) {
 
     m_texts.add(22001, "Set Password", [this](const QString& t) { setWindowTitle(t); });
     m_texts.add(22002,
-               "Please enter new password for your database (or leave empty to remove existing):",
-               [this](const QString& t) { m_laNew->setText(t); });
-    m_texts.add(22003,
-               "Please confirm new password:", [this](const QString& t) { m_laConfirm->setText(t); });
+                "Please enter new password for your database (or leave empty to remove existing):",
+                [this](const QString& t) { m_laNew->setText(t); });
+    m_texts.add(22003, "Please confirm new password:", [this](const QString& t) {
+        m_laConfirm->setText(t);
+    });
     m_texts.add(22004, "Warning: Please have this password saved in a safe place!",
-               [this](const QString& t) { m_laWarning->setText(t); });
+                [this](const QString& t) { m_laWarning->setText(t); });
     m_texts.add(22005, "Set", [this](const QString& t) { m_btSet->setText(t); });
     m_texts.add(22006, "Cancel", [this](const QString& t) { m_btCancel->setText(t); });
     m_translation = std::make_unique<i18n::TranslatorRegistration>(i18n::getTranslator(), *this);

@@ -1,11 +1,11 @@
 #include "ui/dialogs/transaction_dialog.h"
 
 #include "app/clock.h"
-#include "session/budget_session.h"
 #include "i18n/texts.h"
+#include "session/budget_session.h"
+#include "ui/dialog_hooks.h"
 #include "ui/widgets/amount_edit.h"
 #include "ui/widgets/category_combo.h"
-#include "ui/dialog_hooks.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>
@@ -163,9 +163,10 @@ void TransactionDialog::typeSwitched(int listType) {
 
 void TransactionDialog::load(Transaction& t) {
     const QDate date = t.date == 0 ? QDate() : dayNumberToDate(t.date);
-    m_edDate->setDate(date.isValid() && date >= m_edDate->minimumDate() && date <= m_edDate->maximumDate()
-                        ? date
-                        : dayNumberToDate(Clock::today()));
+    m_edDate->setDate(date.isValid() && date >= m_edDate->minimumDate() &&
+                              date <= m_edDate->maximumDate()
+                          ? date
+                          : dayNumberToDate(Clock::today()));
     m_dm.transactions().fixType(t);
     rbClicked(t.transactionType == ttIncome   ? m_rbInFlow
               : t.transactionType == ttRefund ? m_rbRefund
@@ -186,15 +187,15 @@ void TransactionDialog::store(Transaction& t) const {
     int index = m_cbCategory->currentIndex();
     if (index >= 0 && m_cbCategory->itemData(index, CategoryCombo::IdRole).toInt() < 0)
         index = -1;
-    m_dm.transactions().assign(t, dateToDayNumber(m_edDate->date()), type, index, m_edAmount->value(),
-                          m_edNotes->toPlainText());
+    m_dm.transactions().assign(t, dateToDayNumber(m_edDate->date()), type, index,
+                               m_edAmount->value(), m_edNotes->toPlainText());
 }
 
 void TransactionDialog::btSaveClick() {
     m_edAmount->interpretText();
     if (!m_host.confirmAmount(m_edAmount->value(),
-                             i18n::text(QStringLiteral("TfmMain"), 29118,
-                                        "The transaction amount was not set. Continue?")))
+                              i18n::text(QStringLiteral("TfmMain"), 29118,
+                                         "The transaction amount was not set. Continue?")))
         return;
     accept();
 }
@@ -209,8 +210,8 @@ void TransactionDialog::categoryAddNew() {
     const int previous = m_cbCategory->lastFirstItemIndex();
     const int id = m_host.addCategory(listType);
     if (id <= 0) {
-        m_cbCategory->setCurrentIndex(previous >= 0 && previous < m_cbCategory->count() - 1 ? previous
-                                                                                        : 0);
+        m_cbCategory->setCurrentIndex(
+            previous >= 0 && previous < m_cbCategory->count() - 1 ? previous : 0);
         return;
     }
     m_host.refreshAllCombos(m_cbCategory, id);
@@ -218,7 +219,7 @@ void TransactionDialog::categoryAddNew() {
 }
 
 bool TransactionDialog::editTransaction(BudgetSession& dm, ICategoryHost& host, Transaction& t,
-                                     QWidget* parent) {
+                                        QWidget* parent) {
     TransactionDialog dialog(dm, host, parent);
     dialog.load(t);
     if (ui::execDialog(dialog) != QDialog::Accepted)

@@ -2,8 +2,8 @@
 // TransactionDialog: the editor of one transaction. It never touches the budget file: the caller
 // stores what the user saved.
 
-#include "model/transaction.h"
 #include "i18n/translator.h"
+#include "model/transaction.h"
 #include "ui/text_table.h"
 
 #include <QDialog>

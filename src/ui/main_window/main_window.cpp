@@ -339,8 +339,9 @@ void MainWindow::firstIdle() {
 }
 
 bool MainWindow::switchLanguage(const QString& code) {
-    const bool switched = i18n::getTranslator().switchLanguage(
-        code, [this](const QString& c) { writeSettingString(m_dm.settings(), keys::kLanguage, c); });
+    const bool switched = i18n::getTranslator().switchLanguage(code, [this](const QString& c) {
+        writeSettingString(m_dm.settings(), keys::kLanguage, c);
+    });
     if (!switched)
         return false;
     m_dm.categories().load();

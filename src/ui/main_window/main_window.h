@@ -5,9 +5,9 @@
 
 #include "i18n/translator.h"
 #include "model/budget_file_entry.h"
+#include "model/transaction.h"
 #include "session/application.h"
 #include "session/budget_session.h"
-#include "model/transaction.h"
 #include "ui/main_window/period_controller.h"
 #include "ui/text_table.h"
 #include "ui/widgets/category_combo.h"

@@ -103,8 +103,9 @@ void MainWindow::fileRestore() {
     if (backup.isEmpty())
         return;
     bool done = false;
-    runFileOperation(
-        [this, &done, &backup] { done = m_dm.backup().restore(backup, m_dm.file().fileName()).ok; });
+    runFileOperation([this, &done, &backup] {
+        done = m_dm.backup().restore(backup, m_dm.file().fileName()).ok;
+    });
     ui::showMessage(this, done ? mainText(29116, "The database was restored from selected source. "
                                                  "Previous database is moved to the Recycle Bin.")
                                : mainText(29115, "The database was not restored."));

@@ -91,7 +91,8 @@ void MainWindow::refreshTransactions(int tid) {
     if (tid == 0 && table.recNo() >= 0)
         tid = table.value(tidField).toInt();
     if (m_dm.file().isOpen() && m_dm.totals().period().toDate > m_dm.totals().period().fromDate)
-        m_dm.transactions().refresh(m_dm.totals().period().fromDate, m_dm.totals().period().toDate - 1);
+        m_dm.transactions().refresh(m_dm.totals().period().fromDate,
+                                    m_dm.totals().period().toDate - 1);
     else
         table.clear();
     if (tid > 0)
@@ -168,8 +169,8 @@ void MainWindow::showDaySummary() {
 
 void MainWindow::changeViewForTransaction(const Transaction& t) {
     showMonthOf(t.date);
-    if (!m_search.isEmpty() && !testFilter(m_search, m_dm.categories().nameById(0, t.category), t.notes,
-                                           t.amountIn, t.amountOut))
+    if (!m_search.isEmpty() && !testFilter(m_search, m_dm.categories().nameById(0, t.category),
+                                           t.notes, t.amountIn, t.amountOut))
         clearSearchTransactionsTextBox();
     m_period.markDirty(PeriodController::dvAll & ~PeriodController::dvRecurring, true);
     RecordTable& table = m_dm.transactions().table();

@@ -63,7 +63,7 @@ void MainWindow::quickAdd() {
         index = -1;
     Transaction t;
     m_dm.transactions().assign(t, dateToDayNumber(side.edAddDate->date()), side.addType(), index,
-                           amount, side.edAddNotes->text());
+                               amount, side.edAddNotes->text());
     addTransaction(t);
 }
 

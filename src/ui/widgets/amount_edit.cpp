@@ -95,7 +95,8 @@ QString CalculatorPopup::display() const {
 }
 
 void CalculatorPopup::showEntry() {
-    const QString shown = m_entry.isEmpty() ? QLocale::c().toString(m_accumulator, 'g', 15) : m_entry;
+    const QString shown =
+        m_entry.isEmpty() ? QLocale::c().toString(m_accumulator, 'g', 15) : m_entry;
     m_edDisplay->setText(m_operation.isNull() ? shown : shown + QLatin1Char(' ') + m_operation);
 }
 

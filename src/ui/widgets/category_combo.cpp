@@ -9,7 +9,7 @@
 namespace quillory {
 
 void CategoryItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                  const QModelIndex& index) const {
+                                 const QModelIndex& index) const {
     QStyledItemDelegate::paint(painter, option, index);
     const QVariant back = index.data(CategoryCombo::BackColorRole);
     if (!back.isValid())
