@@ -236,7 +236,12 @@ void MainWindow::runGuarded(const std::function<void()>& command) {
     try {
         command();
     } catch (const std::exception& e) {
-        ui::showMessage(this, QString::fromUtf8(e.what()), QMessageBox::Critical);
+        // The engine's own words only as the detail of a translated message.
+        ui::showMessage(this,
+                        i18n::formatText(tdmText(30064, "The budget file \"%s\" could not be "
+                                                        "changed: %s"),
+                                         {m_dm.file().fileName(), QString::fromUtf8(e.what())}),
+                        QMessageBox::Critical);
     }
 }
 
