@@ -106,7 +106,7 @@ int RecurringProcessor::tryProcessRecurring(const OccurrenceCallback& viewCallba
     return count;
 }
 
-int RecurringProcessor::addRecurringdTransactions(std::vector<Transaction>& ts) {
+int RecurringProcessor::storeOccurrences(std::vector<Transaction>& ts) {
     if (ts.empty())
         return 0;
     SqliteTransaction transaction(m_db);
@@ -127,9 +127,9 @@ int RecurringProcessor::addRecurringdTransactions(std::vector<Transaction>& ts) 
     return last;
 }
 
-int RecurringProcessor::addRecurringdTransaction(Transaction& t) {
+int RecurringProcessor::storeOccurrence(Transaction& t) {
     std::vector<Transaction> one{t};
-    const int id = addRecurringdTransactions(one);
+    const int id = storeOccurrences(one);
     t.id = one.front().id;
     return id;
 }
@@ -140,7 +140,7 @@ int RecurringProcessor::showForApprove(IApprover& approver, int atid) {
         [this](const OccurrenceCallback& callback, int id) {
             return tryProcessRecurring(callback, id);
         },
-        [this](std::vector<Transaction>& ts) { return addRecurringdTransactions(ts); }, atid);
+        [this](std::vector<Transaction>& ts) { return storeOccurrences(ts); }, atid);
 }
 
 bool RecurringProcessor::takeOneOccurrence(RecurringTransaction& s, Transaction& t) const {

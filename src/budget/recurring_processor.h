@@ -57,9 +57,9 @@ public:
     // atid names none.
     int tryProcessRecurring(const OccurrenceCallback& viewCallback, int atid);
     // Stores approved occurrences and moves each one's next date past it, never back.
-    int addRecurringdTransactions(std::vector<Transaction>& ts);
-    int addRecurringdTransaction(Transaction& t);
-    // The approval for atid (0: all), stored through addRecurringdTransactions.
+    int storeOccurrences(std::vector<Transaction>& ts);
+    int storeOccurrence(Transaction& t);
+    // The approval for atid (0: all), stored through storeOccurrences.
     int showForApprove(IApprover& approver, int atid);
 
     // "Process" and "Process as Today" on recurring transaction atid. Held and "Random" ones

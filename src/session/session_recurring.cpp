@@ -79,7 +79,7 @@ int SessionRecurring::tryProcess(const OccurrenceCallback& show, int id) {
 int SessionRecurring::storeOccurrence(Transaction& transaction) {
     return processing([&](SqliteDatabase& db) {
         const int id = RecurringProcessor(db, m_state.lookup(), Clock::nowDayNumber())
-                           .addRecurringdTransaction(transaction);
+                           .storeOccurrence(transaction);
         m_state.dirty = true;
         return id;
     });
@@ -90,7 +90,7 @@ int SessionRecurring::storeOccurrences(std::vector<Transaction>& transactions) {
         return 0;
     return processing([&](SqliteDatabase& db) {
         const int id = RecurringProcessor(db, m_state.lookup(), Clock::nowDayNumber())
-                           .addRecurringdTransactions(transactions);
+                           .storeOccurrences(transactions);
         m_state.dirty = true;
         return id;
     });
