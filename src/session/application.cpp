@@ -53,7 +53,7 @@ Application::StartResult Application::start(const StartOptions& options) {
 }
 
 void Application::openSettingsFile() {
-    const QString fileName = openSettings(QStringLiteral("quillory"));
+    const QString fileName = openSettings(QString::fromLatin1(kSettingsName));
     SettingsStore& settings = m_session.settings();
     if (&settings != &appStorage())
         settings.assignFile(fileName);
