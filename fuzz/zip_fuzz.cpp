@@ -39,7 +39,7 @@ void readEntry(const ZipArchive& archive, const ZipEntry& entry) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     QBuffer buffer;
-    buffer.setData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    buffer.setData(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
     buffer.open(QIODevice::ReadOnly);
     ZipArchive archive;
     try {
