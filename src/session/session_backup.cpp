@@ -80,14 +80,15 @@ Result SessionBackup::restore(const QString& backup, const QString& budgetFileNa
 
 Result SessionBackup::saveCopyTo(const QString& fileName) {
     if (!m_state.file)
-        return Result::failure(tdmText(30065, "No budget file is open."));
+        return SessionState::noFileOpen();
     m_state.connection.close();
     const QString source = m_state.file->fileName;
-    // A copy over the budget file itself would trash the original.
-    if (QFileInfo(fileName).absoluteFilePath() == QFileInfo(source).absoluteFilePath())
-        return Result::failure(
-            i18n::formatText(tdmText(30059, "The file \"%s\" could not be written."), {fileName}));
-    if (QFileInfo::exists(fileName) && (!moveFileToTrash(fileName) || QFileInfo::exists(fileName)))
+    // A copy over the budget file itself would trash the original; an old file in the way goes
+    // to the trash first.
+    const bool overSource =
+        QFileInfo(fileName).absoluteFilePath() == QFileInfo(source).absoluteFilePath();
+    if (overSource || (QFileInfo::exists(fileName) &&
+                       (!moveFileToTrash(fileName) || QFileInfo::exists(fileName))))
         return Result::failure(
             i18n::formatText(tdmText(30059, "The file \"%s\" could not be written."), {fileName}));
     return copyBudgetFile(source, fileName, m_state.password);

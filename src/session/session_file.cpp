@@ -75,7 +75,7 @@ Result SessionFile::create(const QString& name) {
 
 Result SessionFile::compact() {
     if (!isOpen())
-        return Result::failure(tdmText(30065, "No budget file is open."));
+        return SessionState::noFileOpen();
     close();
     const Result result = compactBudgetFile(fileName(), m_state.password);
     if (!result.ok && !result.message.isEmpty())
@@ -92,7 +92,7 @@ Result SessionFile::compactInto(const QString& fromFile, const QString& toFile) 
 
 Result SessionFile::changePassword(const QString& newPassword) {
     if (!isOpen())
-        return Result::failure(tdmText(30065, "No budget file is open."));
+        return SessionState::noFileOpen();
     m_state.dirty = true;
     close();
     const OpenResult opened =

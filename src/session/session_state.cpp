@@ -17,10 +17,14 @@ SqliteDatabase& SessionState::reopenedDatabase() {
     return connection.database();
 }
 
+Result SessionState::noFileOpen() {
+    return Result::failure(tdmText(30065, "No budget file is open."));
+}
+
 Result SessionState::change(const std::function<bool(SqliteDatabase&)>& write, bool reopen) {
     try {
         if (!reopen && !isOpen())
-            return Result::failure(tdmText(30065, "No budget file is open."));
+            return SessionState::noFileOpen();
         if (write(reopen ? reopenedDatabase() : connection.database()))
             dirty = true;
     } catch (const DatabaseError& e) {

@@ -29,6 +29,8 @@ struct SessionState {
     // Runs a change of the file; when write says it changed something, the file counts as
     // changed. A failure of the engine comes back as a translated message.
     Result change(const std::function<bool(SqliteDatabase&)>& write, bool reopen = false);
+    // The failure of an operation that needs an open file.
+    static Result noFileOpen();
 
     IPrompter& prompter;
     SettingsStore& settings;
