@@ -9,8 +9,31 @@ QString fromView(std::string_view text) {
 } // namespace
 
 QString keyName(const SettingKey& key, const QString& part) {
-    QString name = fromView(key.name);
+    const QString pattern = fromView(key.name);
+    QString name = pattern;
     name.replace(QStringLiteral("%1"), part);
+    if (!pattern.contains(QStringLiteral("%1")) ||
+        (isStorableName(name) && !part.contains(QLatin1Char('%'))))
+        return name;
+    // An alias may hold what a key cannot ("=", a leading ";" or "[", blanks at its ends): such
+    // a part is percent-encoded, '%' included, so it never meets a part stored as it is.
+    QString encoded;
+    for (qsizetype i = 0; i < part.size(); ++i) {
+        const QChar c = part[i];
+        const bool edge = i == 0 || i == part.size() - 1;
+        const bool unsafe = c == u'%' || c == u'=' || c == u'\n' || c == u'\r' ||
+                            c == QChar::Null || (edge && (c.isSpace() || c == u';' || c == u'['));
+        if (!unsafe) {
+            encoded += c;
+            continue;
+        }
+        for (const char byte : QString(c).toUtf8())
+            encoded += QStringLiteral("%%1")
+                           .arg(static_cast<unsigned char>(byte), 2, 16, QLatin1Char('0'))
+                           .toUpper();
+    }
+    name = pattern;
+    name.replace(QStringLiteral("%1"), encoded);
     return name;
 }
 

@@ -67,6 +67,9 @@ inline constexpr SettingKey kAlternateRowColor{"%1_AlternateRowColor", SettingTy
 inline constexpr SettingKey kGridWidths{"%1_width", SettingType::StringList, ""};
 inline constexpr SettingKey kGridSort{"%1_sort", SettingType::StringList, ""};
 inline constexpr SettingKey kQifDateFormat{"Import/QIFDateFormat", SettingType::Integer, "0"};
+// Where Help > "Submit Bug/Suggestion..." takes the user.
+inline constexpr SettingKey kIssuePage{"IssuePage", SettingType::String,
+                                       "https://quillory.app/issues"};
 } // namespace keys
 
 // The grids whose layout is stored: each name is the "%1" of its keys ("grTransactions_width").
@@ -86,7 +89,7 @@ inline constexpr std::array kAllSettingKeys{
     keys::kFormHeight,        keys::kMaximized,       keys::kNetbook,
     keys::kHideHelpPanel,     keys::kChart1Width,     keys::kCategoriesBottomHeight,
     keys::kAlternateRowColor, keys::kGridWidths,      keys::kGridSort,
-    keys::kQifDateFormat,
+    keys::kQifDateFormat,     keys::kIssuePage,
 };
 
 // The key's name with "%1" filled by part.

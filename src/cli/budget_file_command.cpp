@@ -12,6 +12,7 @@ namespace quillory::cli {
 namespace {
 const QString kFile = QStringLiteral("file");
 const QString kPasswordStdin = QStringLiteral("password-stdin");
+const QString kNoBackup = QStringLiteral("no-backup");
 
 QString readLine(QTextStream& in) {
     QString line = in.readLine();
@@ -31,6 +32,8 @@ void BudgetFileCommand::addOptions(QCommandLineParser& parser) {
                         "the file's current password (empty for none)%1.")
              .arg(needsNewPassword() ? QStringLiteral(", the second the new one (empty removes it)")
                                      : QString())});
+    parser.addOption({kNoBackup, QStringLiteral("Makes no backup copy of a changed budget file "
+                                                "when the command ends.")});
     addFileOptions(parser);
 }
 
@@ -71,11 +74,23 @@ int BudgetFileCommand::execute(const QCommandLineParser& parser, CliContext& con
             return opened.status == OpenStatus::WrongPassword ? ecWrongPassword : ecFailure;
         }
         dm.categories().load();
-        return runOnFile(dm, parser, context);
+        const int code = runOnFile(dm, parser, context);
+        backUpChanges(dm, parser, context);
+        return code;
     } catch (const DatabaseError& e) {
         prompter.showMessage(e.message(), MessageKind::Error);
+        backUpChanges(dm, parser, context);
         return ecFailure;
     }
+}
+
+void BudgetFileCommand::backUpChanges(BudgetSession& dm, const QCommandLineParser& parser,
+                                      CliContext& context) {
+    // The window makes this copy when it closes; a change made here deserves the same.
+    if (parser.isSet(kNoBackup) || !dm.file().isDirty())
+        return;
+    if (!dm.backup().make(false) && !dm.backup().lastError().isEmpty())
+        message(context, dm.backup().lastError());
 }
 
 } // namespace quillory::cli

@@ -18,6 +18,8 @@ protected:
                           CliContext& context) = 0;
     // Whether the command needs a new password (the second line of --password-stdin).
     virtual bool needsNewPassword() const { return false; }
+    // The backup copy of a file the command changed, unless --no-backup.
+    void backUpChanges(BudgetSession& dm, const QCommandLineParser& parser, CliContext& context);
     // The new password, read before the file is opened.
     std::optional<QString> m_newPassword;
 };

@@ -3,6 +3,7 @@
 #include "cli/tsv.h"
 #include "db/file_operations.h"
 #include "i18n/texts.h"
+#include "session/application.h"
 
 #include <QFileInfo>
 
@@ -10,8 +11,35 @@ namespace quillory::cli {
 
 // --- create ---
 
+namespace {
+const QString kNoRegister = QStringLiteral("no-register");
+
+// Registers fileName under an alias from its name, as the window registers a new file, and makes
+// it the default when there is none. The alias given.
+QString registerNewFile(Application& application, const QString& fileName) {
+    BudgetFileRegistry& registry = application.registry();
+    registry.loadBudgetFiles();
+    const BudgetFileEntry* entry = registry.budgetFileByFileName(fileName);
+    if (!entry) {
+        const QString base = QFileInfo(fileName).completeBaseName();
+        QString alias = base;
+        for (int n = 2; registry.isBudgetFileAliasExists(alias, nullptr); ++n)
+            alias = base + QLatin1Char(' ') + QString::number(n);
+        entry = registry.addBudgetFile(fileName, alias);
+        registry.saveBudgetFiles();
+    }
+    if (registry.defaultBudgetFileName().isEmpty())
+        registry.setDefaultBudgetFileName(entry);
+    return entry->alias;
+}
+} // namespace
+
 void CreateCommand::addOptions(QCommandLineParser& parser) {
     parser.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("The new budget file."));
+    parser.addOption(
+        {kNoRegister, QStringLiteral("Leaves the new file out of the registry of budget files "
+                                     "(it is registered, and made the default when there is "
+                                     "none, otherwise).")});
 }
 
 int CreateCommand::execute(const QCommandLineParser& parser, CliContext& context) {
@@ -37,6 +65,14 @@ int CreateCommand::execute(const QCommandLineParser& parser, CliContext& context
     } catch (const DatabaseError& e) {
         prompter.showMessage(e.message(), MessageKind::Error);
         return ecFailure;
+    }
+    dm.file().close();
+    if (!parser.isSet(kNoRegister)) {
+        Application application(dm);
+        application.openSettingsFile();
+        message(
+            context,
+            QStringLiteral("Registered as \"%1\".").arg(registerNewFile(application, fileName)));
     }
     context.out << fileName << "\n";
     context.out.flush();

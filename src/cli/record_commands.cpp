@@ -159,15 +159,21 @@ int RestoreCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parse
     if (!parser.isSet("from"))
         return usageError(context, "--from BACKUP is required.");
     const QString from = QFileInfo(parser.value("from")).absoluteFilePath();
-    if (!QFileInfo(from).isFile() || !dm.backup().restore(from, dm.file().fileName())) {
-        message(context, i18n::text("TfmMain", 29115, "The database was not restored."));
+    const Result restored = dm.backup().restore(from, dm.file().fileName());
+    if (!restored.ok) {
+        message(context, restored.message);
+        return failure(context, i18n::text("TfmMain", 29115, "The database was not restored."));
+    }
+    // Success is told only once the restored file opens.
+    const OpenResult opened = dm.file().open();
+    if (!opened.ok()) {
+        message(context, opened.message);
         return ecFailure;
     }
     message(context, i18n::text("TfmMain", 29116,
                                 "The database was restored from selected source. Previous "
                                 "database is moved to the Recycle Bin."));
-    // The restored file opens with the same password, or tells why it does not.
-    return dm.file().open().ok() ? ecSuccess : ecFailure;
+    return ecSuccess;
 }
 
 } // namespace quillory::cli

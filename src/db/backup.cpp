@@ -1,11 +1,14 @@
 #include "db/backup.h"
 
 #include "db/budget_connection.h"
+#include "i18n/texts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <unistd.h>
 
 namespace quillory {
 
@@ -63,36 +66,75 @@ bool moveFileToTrash(const QString& fileName) {
     return QFileInfo(pathInTrash).isAbsolute() && !QFileInfo::exists(fileName);
 }
 
+OpenResult checkBudgetFileCopy(const QString& fileName, const QString& password,
+                               bool* passwordFailed) {
+    SqliteDatabase db;
+    OpenResult opened = openBudgetFile(db, fileName, password, OpenMode::Shared, passwordFailed);
+    if (!opened.ok())
+        return opened;
+    try {
+        SqliteStatement check = db.prepare(QStringLiteral("PRAGMA quick_check"));
+        const QString verdict = check.step() ? check.text(0) : QString();
+        if (verdict != u"ok")
+            return {OpenStatus::Damaged,
+                    i18n::formatText(tdmText(30056, "The budget file \"%s\" is damaged: %s"),
+                                     {QDir::toNativeSeparators(fileName), verdict})};
+    } catch (const DatabaseError& e) {
+        return {OpenStatus::Damaged,
+                i18n::formatText(tdmText(30056, "The budget file \"%s\" is damaged: %s"),
+                                 {QDir::toNativeSeparators(fileName), e.message()})};
+    }
+    return opened;
+}
+
+namespace {
+QString stamped(const QFileInfo& info, const QString& tag, const QDateTime& now) {
+    return info.completeBaseName() + tag + now.toString(QStringLiteral("yyyyMMdd_HHmmss")) +
+           QLatin1Char('.') + info.suffix();
+}
+
+// A second name for the file's bytes, made before the file is replaced; a copy where the file
+// system has no hard links.
+bool keepBytes(const QString& fileName, const QString& kept) {
+    if (::link(QFile::encodeName(fileName).constData(), QFile::encodeName(kept).constData()) == 0)
+        return true;
+    return QFile::copy(fileName, kept);
+}
+} // namespace
+
 Result restoreBudgetFile(const QString& backup, const QString& dbFileName, const QDateTime& now) {
-    const QString bak = getTemporaryName(dbFileName);
-    const QString tmp = bak + QLatin1Char('_');
-    QFile::remove(bak);
-    QFile::remove(tmp);
+    const QFileInfo info(dbFileName);
+    const QString tmp = getTemporaryName(dbFileName) + QLatin1Char('_');
+    // A journal left beside an earlier temporary file must not be played into the new one.
+    for (const QString& stale : {tmp, tmp + QStringLiteral("-journal")})
+        QFile::remove(stale);
     QFile source(backup);
     if (!source.copy(tmp))
         return {false, source.errorString()};
-    if (QFileInfo::exists(dbFileName)) {
-        const Result moved = replaceFile(dbFileName, bak);
-        if (!moved.ok) {
-            QFile::remove(tmp);
-            return moved;
-        }
+
+    // The previous file keeps its own name in the trash, so the user can find it there.
+    const QString trashed = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                            QStringLiteral("/Trash/files/") + info.fileName();
+    const QString keptName =
+        QFileInfo::exists(trashed) ? stamped(info, QStringLiteral("_"), now) : info.fileName();
+    QTemporaryDir keepFolder(info.absolutePath() + QStringLiteral("/.quillory-restore-XXXXXX"));
+    const QString kept = keepFolder.path() + QLatin1Char('/') + keptName;
+    const bool hadFile = QFileInfo::exists(dbFileName);
+    if (hadFile && (!keepFolder.isValid() || !keepBytes(dbFileName, kept))) {
+        QFile::remove(tmp);
+        return {false, i18n::formatText(tdmText(30059, "The file \"%s\" could not be written."),
+                                        {QDir::toNativeSeparators(kept)})};
     }
+    // One rename: the budget file's name holds the old bytes or the new, never neither.
     const Result placed = replaceFile(tmp, dbFileName);
     if (!placed.ok) {
-        if (QFileInfo::exists(bak))
-            replaceFile(bak, dbFileName);
         QFile::remove(tmp);
         return placed;
     }
-    if (QFileInfo::exists(bak) && !moveFileToTrash(bak)) {
+    if (hadFile && !moveFileToTrash(kept)) {
         // No trash here: keep the previous file beside under a name no later run deletes.
-        const QFileInfo info(dbFileName);
-        const QString kept = info.path() + QLatin1Char('/') + info.completeBaseName() +
-                             QStringLiteral("_replaced_") +
-                             now.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QLatin1Char('.') +
-                             info.suffix();
-        replaceFile(bak, kept);
+        replaceFile(kept, info.path() + QLatin1Char('/') +
+                              stamped(info, QStringLiteral("_replaced_"), now));
     }
     return {true, {}};
 }

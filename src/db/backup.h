@@ -2,6 +2,7 @@
 // Copies of a budget file: timestamped backups with a bounded history, restoring from a copy,
 // and saving a copy elsewhere. A copy is always taken while a read lock keeps writers out.
 
+#include "db/budget_connection.h"
 #include "db/file_operations.h"
 
 #include <QDateTime>
@@ -28,8 +29,15 @@ Result copyBudgetFile(const QString& source, const QString& target, const QStrin
 // Trims history to at most histories entries, oldest first, deleting their files.
 void trimBackupHistory(QStringList& history, int histories);
 
-// Replaces dbFileName by a copy of backup; the previous file goes to the trash, or where there is
-// none, beside it under a name stamped with now.
+// Whether fileName is a sound budget file that opens with password: a copy is checked before
+// it may replace a budget file. passwordFailed tells a wrong password from other failures.
+OpenResult checkBudgetFileCopy(const QString& fileName, const QString& password,
+                               bool* passwordFailed = nullptr);
+
+// Replaces dbFileName by a copy of backup; the previous file goes to the trash under its own
+// name (stamped with now when the trash holds one of that name), or where there is no trash,
+// beside it under a name stamped with now. dbFileName always names a complete file: the old one
+// until the new one takes its place in one rename. The caller checks backup first.
 Result restoreBudgetFile(const QString& backup, const QString& dbFileName, const QDateTime& now);
 
 // Moves a file to the user's trash; false when it could not.

@@ -109,9 +109,9 @@ Result replaceFile(const QString& source, const QString& target) {
 Result compactBudgetFile(const QString& fileName, const QString& password,
                          const CompactInto& compactInto) {
     const QString tmp = getTemporaryName(fileName);
-    const QString old = tmp + QLatin1Char('_');
-    QFile::remove(old);
-    QFile::remove(tmp);
+    // Leftovers of an interrupted run; a journal beside them must not be played into a new copy.
+    for (const QString& stale : {tmp, tmp + QStringLiteral("-journal"), tmp + QLatin1Char('_')})
+        QFile::remove(stale);
 
     Result result = compactInto(fileName, tmp, password);
     if (!result.ok)
@@ -120,16 +120,11 @@ Result compactBudgetFile(const QString& fileName, const QString& password,
         QFile::remove(tmp);
         return failure(tdmText(30060, "The compacted copy of the budget file is empty."));
     }
-    result = replaceFile(fileName, old);
-    if (!result.ok)
-        return result;
+    // One rename replaces the file: its name holds the old bytes or the new, never neither.
     result = replaceFile(tmp, fileName);
-    if (!result.ok) {
-        replaceFile(old, fileName);
-        return result;
-    }
-    QFile::remove(old);
-    return {true, {}};
+    if (!result.ok)
+        QFile::remove(tmp);
+    return result;
 }
 
 } // namespace quillory

@@ -22,8 +22,8 @@ Result compactBudgetFileInto(const QString& fromFile, const QString& toFile,
 using CompactInto =
     std::function<Result(const QString& fromFile, const QString& toFile, const QString& password)>;
 
-// Compacts a closed budget file in place. The file is moved away only once a non-empty
-// compacted copy exists, and moved back when the copy cannot take its place.
+// Compacts a closed budget file in place: a non-empty compacted copy takes the file's place in one
+// rename, so the file's name always holds a complete file.
 Result compactBudgetFile(const QString& fileName, const QString& password,
                          const CompactInto& compactInto = compactBudgetFileInto);
 

@@ -6,6 +6,8 @@
 #include "i18n/texts.h"
 #include "session/budget_session.h"
 
+#include <QFileInfo>
+
 namespace quillory {
 
 Application::Application(BudgetSession& session) : m_session(session) {
@@ -61,7 +63,8 @@ void Application::openSettingsFile() {
 }
 
 void Application::shutdown() {
-    m_session.backup().make(false);
+    if (!m_session.backup().make(false) && !m_session.backup().lastError().isEmpty())
+        m_session.prompter().showMessage(m_session.backup().lastError(), MessageKind::Error);
     SettingsStore& settings = m_session.settings();
     if (!settings.fileName().isEmpty()) {
         settings.reload();
@@ -70,6 +73,46 @@ void Application::shutdown() {
     }
     m_translation.reset();
     m_session.file().close();
+}
+
+Result Application::carryOutFileAction(FileAction action, const BudgetFileEntry& entry,
+                                       const QString& backup) {
+    switch (action) {
+    case FileAction::Create:
+        return m_session.file().create(entry.fileName);
+    case FileAction::UseExisting:
+        if (QFileInfo(entry.fileName).isFile())
+            return Result::success();
+        return Result::failure(i18n::formatText(
+            tdmText(30050, "The budget file \"%s\" does not exist."), {entry.fileName}));
+    case FileAction::Restore:
+        return m_session.backup().restore(backup, entry.fileName);
+    case FileAction::None:
+        break;
+    }
+    return Result::failure({});
+}
+
+void Application::budgetFileEdited(const BudgetFileEntry* entry) {
+    m_registry->saveBudgetFiles();
+    if (!entry || entry != m_registry->currentBudgetFile())
+        return;
+    m_session.file().close();
+    m_session.file().setCurrent(*entry);
+}
+
+void Application::removeBudgetFile(const BudgetFileEntry* entry) {
+    if (!entry)
+        return;
+    if (entry == m_registry->currentBudgetFile()) {
+        m_session.file().close();
+        m_session.file().setCurrent(std::nullopt);
+        m_registry->setCurrentBudgetFile(nullptr);
+    }
+    if (m_registry->isBudgetFileDefault(entry))
+        m_registry->setDefaultBudgetFileName(nullptr);
+    m_registry->removeBudgetFile(entry);
+    m_registry->saveBudgetFiles();
 }
 
 bool Application::openBudgetFile(BudgetFileEntry* file) {

@@ -6,6 +6,7 @@
 #include "app/settings_tree.h"
 #include "app/single_instance.h"
 #include "i18n/translator.h"
+#include "model/result.h"
 
 #include <QStringList>
 #include <memory>
@@ -35,6 +36,18 @@ public:
     void openSettingsFile();
     // Makes registered file current and closes the old connection; whether one is open.
     bool openBudgetFile(BudgetFileEntry* file);
+
+    // What the budget file dialog chose to do for a registry entry.
+    enum class FileAction { None = 0, Create = 1, UseExisting = 2, Restore = 3 };
+    // Carries it out on entry's file: creates it, checks that it exists, or restores backup
+    // over it (after checking the copy). The reason of a failure is in the result.
+    Result carryOutFileAction(FileAction action, const BudgetFileEntry& entry,
+                              const QString& backup);
+    // An entry of the registry was edited: when it is the open file, the session follows it.
+    void budgetFileEdited(const BudgetFileEntry* entry);
+    // Removes entry from the registry and saves it; when it is the open file, the session
+    // forgets it and closes the connection. The default goes with the entry.
+    void removeBudgetFile(const BudgetFileEntry* entry);
 
     BudgetSession& session() { return m_session; }
     BudgetFileRegistry& registry() { return *m_registry; }

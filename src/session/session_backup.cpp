@@ -38,6 +38,12 @@ void SessionBackup::readSettings(bool force) {
     m_read = true;
 }
 
+void SessionBackup::setSettings(const BackupSettings& settings) {
+    m_settings = settings;
+    if (!m_settings.location.isEmpty() && !m_settings.location.endsWith(QLatin1Char('/')))
+        m_settings.location += QLatin1Char('/');
+}
+
 void SessionBackup::writeSettings() {
     SettingsStore& store = m_state.settings;
     writeSettingString(store, keys::kBackupLocation, m_settings.location);
@@ -47,6 +53,7 @@ void SessionBackup::writeSettings() {
 }
 
 bool SessionBackup::make(bool mandatory) {
+    m_lastError.clear();
     if (!m_state.file)
         return false;
     m_transactions.saveCurrentId();
@@ -57,12 +64,21 @@ bool SessionBackup::make(bool mandatory) {
     QStringList history;
     m_state.settings.readStringList(historyKey(), history);
     readSettings(false);
-    const QString copy = getBackupCopyName(m_settings, m_state.file->fileName, Clock::now());
+    BackupSettings settings = m_settings;
+    // A location saved empty: the copies still go to the default folder, never the working one.
+    if (settings.location.isEmpty()) {
+        settings.location = dataFolder() + QStringLiteral("Backup/");
+        ensureFolder(settings.location);
+    }
+    const QString copy = getBackupCopyName(settings, m_state.file->fileName, Clock::now());
     m_state.connection.close();
     const Result copied = copyBudgetFile(m_state.file->fileName, copy, m_state.password);
     if (!copied.ok) {
         // Nothing was copied: the change still wants its backup, the old copies stay.
         m_state.dirty = wasDirty;
+        m_lastError =
+            i18n::formatText(tdmText(30105, "The backup copy could not be written to \"%s\": %s"),
+                             {QDir::toNativeSeparators(copy), copied.message});
         return false;
     }
     // Older copies go only once the new one exists.
@@ -74,8 +90,24 @@ bool SessionBackup::make(bool mandatory) {
 }
 
 Result SessionBackup::restore(const QString& backup, const QString& budgetFileName) {
-    m_state.connection.close();
-    return restoreBudgetFile(backup, budgetFileName, Clock::now());
+    const bool current = QFileInfo(budgetFileName).absoluteFilePath() ==
+                         QFileInfo(m_state.fileName()).absoluteFilePath();
+    // Nothing is replaced before the copy proved to be a budget file that opens.
+    QString password = current ? m_state.password : QString();
+    for (;;) {
+        bool passwordFailed = false;
+        const OpenResult checked = checkBudgetFileCopy(backup, password, &passwordFailed);
+        if (checked.ok())
+            break;
+        if (!passwordFailed || !m_state.prompter.askPassword(backup, password))
+            return Result::failure(checked.message);
+    }
+    if (current)
+        m_state.connection.close();
+    const Result restored = restoreBudgetFile(backup, budgetFileName, Clock::now());
+    if (restored.ok && current)
+        m_state.password = password;
+    return restored;
 }
 
 Result SessionBackup::saveCopyTo(const QString& fileName) {

@@ -17,13 +17,20 @@ public:
     void readSettings(bool force);
     void writeSettings();
     const BackupSettings& settings() const { return m_settings; }
-    void setSettings(const BackupSettings& settings) { m_settings = settings; }
+    // A folder without its trailing separator gets one.
+    void setSettings(const BackupSettings& settings);
     // Whether the user has chosen a location.
     bool isConfigured() const { return m_configured; }
-    // A copy of the open budget file when forced or changed; true when one was made.
+    // A copy of the open budget file when forced or changed; true when one was made. A copy
+    // that could not be written leaves its reason in lastError.
     bool make(bool mandatory);
+    // Why the last make wrote no copy although one was due; empty when it did.
+    const QString& lastError() const { return m_lastError; }
     // The copy the last make made.
     const QString& lastCopy() const { return m_lastCopy; }
+    // Replaces budgetFileName by the copy backup once the copy proved a sound budget file; a
+    // protected copy is opened with the session's password, else the user is asked for its own,
+    // which becomes the session's when budgetFileName is the open file.
     Result restore(const QString& backup, const QString& budgetFileName);
     Result saveCopyTo(const QString& fileName);
 
@@ -36,6 +43,7 @@ private:
     bool m_configured = false;
     bool m_read = false;
     QString m_lastCopy;
+    QString m_lastError;
 };
 
 } // namespace quillory

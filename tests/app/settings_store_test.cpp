@@ -253,6 +253,37 @@ TEST(SettingsLocation, NewInstallationsUseTheMakersFolder) {
         qputenv("XDG_CONFIG_HOME", savedConfig);
 }
 
+TEST_F(SettingsStoreTest, EveryAliasKeepsItsOwnBackupHistoryAndLastTransaction) {
+    // Aliases the registry accepts; each must get keys the store takes, distinct from the others.
+    const QStringList aliases{"My Finances", "a=b",   ";notes", "[x]", "trailing ",    " leading",
+                              "50%",         "a%3Db", "a]b",    "=",   "My Finances 2"};
+    QSet<QString> keysSeen;
+    for (int i = 0; i < aliases.size(); ++i) {
+        const QString& alias = aliases[i];
+        const QString history = keyName(keys::kBackupHistoryList, alias);
+        const QString last = keyName(keys::kLastTransaction, alias);
+        EXPECT_FALSE(keysSeen.contains(history.toCaseFolded())) << alias.toStdString();
+        keysSeen.insert(history.toCaseFolded());
+        EXPECT_TRUE(m_storage.writeStringList(history, {"/b/" + alias + ".qlyf"}))
+            << alias.toStdString();
+        EXPECT_TRUE(writeSettingInteger(m_storage, keys::kLastTransaction, 100 + i, alias))
+            << last.toStdString();
+    }
+    const SettingsStore& back = reopened();
+    for (int i = 0; i < aliases.size(); ++i) {
+        const QString& alias = aliases[i];
+        QStringList history;
+        back.readStringList(keyName(keys::kBackupHistoryList, alias), history);
+        EXPECT_EQ(history, QStringList{"/b/" + alias + ".qlyf"}) << alias.toStdString();
+        EXPECT_EQ(readSettingInteger(back, keys::kLastTransaction, alias), 100 + i)
+            << alias.toStdString();
+    }
+    // Keys that older files hold stay as they were.
+    EXPECT_EQ(keyName(keys::kBackupHistoryList, "trailing "), "Backup\\HistoryList\\trailing%20");
+    EXPECT_EQ(keyName(keys::kLastTransaction, "trailing "), "trailing _LastTransaction");
+    EXPECT_EQ(keyName(keys::kBackupHistoryList, "a]b"), "Backup\\HistoryList\\a]b");
+}
+
 TEST(SettingsKeys, TheTableIsConsistent) {
     QSet<QString> names;
     for (const SettingKey& key : kAllSettingKeys) {

@@ -9,14 +9,19 @@
 namespace quillory::test {
 
 namespace {
-// The commands read and write the settings file: keep them out of the real home.
-class CliHome : public ::testing::Environment {
+// The commands read and write the settings file (create registers the file it makes): each test
+// gets a home of its own, out of the real one.
+class CliHome : public ::testing::EmptyTestEventListener {
 public:
-    void SetUp() override { home = std::make_unique<TempHome>(); }
-    void TearDown() override { home.reset(); }
+    void OnTestStart(const ::testing::TestInfo&) override { home = std::make_unique<TempHome>(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { home.reset(); }
     std::unique_ptr<TempHome> home;
 };
-CliHome* const gCliHome = static_cast<CliHome*>(::testing::AddGlobalTestEnvironment(new CliHome));
+CliHome* const gCliHome = [] {
+    auto* listener = new CliHome;
+    ::testing::UnitTest::GetInstance()->listeners().Append(listener);
+    return listener;
+}();
 } // namespace
 
 const TempHome& cliHome() {

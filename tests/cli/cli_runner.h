@@ -1,5 +1,5 @@
 #pragma once
-// Runs quillory-cli in-process, in a home folder of its own for the whole test executable.
+// Runs quillory-cli in-process, in a home folder of its own for each test.
 
 #include "support/temp_home.h"
 

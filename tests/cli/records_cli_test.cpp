@@ -11,7 +11,7 @@ namespace {
 TEST(CliRecords, RegistryDefaultsTransactionsCategoriesBackupAndRestore) {
     TempDir dir;
     const QString file = dir.path("home budget.qlyf");
-    ASSERT_EQ(cli({"create", file}).code, 0);
+    ASSERT_EQ(cli({"create", "--no-register", file}).code, 0);
 
     const CliRun noDefault = cli({"list", "--month", "2026-12"});
     EXPECT_EQ(noDefault.code, 2);

@@ -197,9 +197,16 @@ TEST_F(Backups, RestoreTrashesThePreviousFileAndSaveCopyWritesElsewhere) {
     EXPECT_EQ(dm.categories().cache().count(), 1);
     const QStringList trashed =
         QDir(m_home.path(".local/share/Trash/files")).entryList(QDir::Files);
-    ASSERT_EQ(trashed.size(), 1);
-    EXPECT_TRUE(trashed.first().startsWith("quillory.~qlyf"));
+    // The previous file keeps its own name in the trash; a second one there gets a time stamp.
+    EXPECT_EQ(trashed, QStringList{"quillory.qlyf"});
     EXPECT_FALSE(QFileInfo::exists(budget + "~"));
+    ASSERT_TRUE(dm.backup().restore(backup, budget));
+    EXPECT_EQ(QDir(m_home.path(".local/share/Trash/files")).entryList(QDir::Files),
+              (QStringList{"quillory.qlyf", "quillory_20240305_140709.qlyf"}));
+    // Nothing of the swap is left beside the budget file.
+    EXPECT_EQ(QDir(QFileInfo(budget).path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"Backup", "quillory.qlyf"}));
 
     EXPECT_FALSE(dm.backup().restore(m_home.path("missing.qlyf"), budget));
     EXPECT_TRUE(QFileInfo::exists(budget));
@@ -210,6 +217,82 @@ TEST_F(Backups, RestoreTrashesThePreviousFileAndSaveCopyWritesElsewhere) {
     EXPECT_EQ(readBytes(copy), readBytes(budget));
     EXPECT_FALSE(dm.backup().saveCopyTo(budget));
     EXPECT_TRUE(QFileInfo::exists(budget));
+}
+
+TEST_F(Backups, RestoreRefusesAnythingButASoundCopyAndLeavesTheFileAsItWas) {
+    BudgetSession& dm = m_run.dm;
+    change();
+    const QString budget = dm.file().fileName();
+    dm.file().close();
+    const QByteArray before = readBytes(budget);
+
+    // A damaged copy: a budget file whose pages after the header were overwritten.
+    QByteArray damaged = before;
+    for (qsizetype i = 100; i < damaged.size(); ++i)
+        damaged[i] = static_cast<char>(i * 7);
+    const QString protectedCopy = m_home.path("protected.qlyf");
+    ASSERT_TRUE(QFile::copy(budget, protectedCopy));
+    {
+        BudgetConnection c;
+        ASSERT_TRUE(c.open(protectedCopy, "").ok());
+        c.database().rekey("secret");
+    }
+    struct Case {
+        const char* name;
+        QByteArray bytes; // empty: the protected copy
+        std::deque<QString> passwords;
+    };
+    const Case cases[] = {
+        {"text", "hello\n", {}},
+        {"empty", "", {}},
+        {"damaged", damaged, {}},
+        {"wrong password, then cancel", {}, {"guess", "another"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString copy = protectedCopy;
+        if (!c.bytes.isNull()) {
+            copy = m_home.path("copy.qlyf");
+            writeBytes(copy, c.bytes);
+        }
+        m_run.prompter.passwordAnswers = c.passwords;
+        const int promptsBefore = m_run.prompter.passwordPrompts;
+        const Result restored = dm.backup().restore(copy, budget);
+        EXPECT_FALSE(restored.ok);
+        EXPECT_FALSE(restored.message.isEmpty());
+        EXPECT_EQ(readBytes(budget), before);
+        EXPECT_EQ(m_run.prompter.passwordPrompts - promptsBefore,
+                  c.bytes.isNull() ? int(c.passwords.size()) + 1 : 0);
+        EXPECT_FALSE(QFileInfo::exists(m_home.path(".local/share/Trash/files/quillory.qlyf")));
+    }
+    EXPECT_FALSE(dm.backup().restore(m_home.path("missing.qlyf"), budget).ok);
+    EXPECT_EQ(readBytes(budget), before);
+
+    // The right password of a protected copy is asked before anything is replaced, and opens
+    // the restored file afterwards.
+    m_run.prompter.passwordAnswers = {"secret"};
+    ASSERT_TRUE(dm.backup().restore(protectedCopy, budget).ok);
+    EXPECT_EQ(readBytes(budget), readBytes(protectedCopy));
+    EXPECT_EQ(dm.file().password(), "secret");
+    dm.load();
+    EXPECT_TRUE(dm.file().isOpen());
+    EXPECT_EQ(dm.categories().cache().count(), 1);
+}
+
+TEST_F(Backups, AFailedBackupSaysWhyAndShutdownTellsTheUser) {
+    BudgetSession& dm = m_run.dm;
+    dm.backup().readSettings(false);
+    BackupSettings settings = dm.backup().settings();
+    settings.location = m_home.path("gone/folder");
+    dm.backup().setSettings(settings);
+    change();
+    EXPECT_FALSE(dm.backup().make(true));
+    EXPECT_TRUE(dm.backup().lastError().contains(m_home.path("gone/folder/quillory_backup_")))
+        << dm.backup().lastError().toStdString();
+    m_run.prompter.messages.clear();
+    m_run.app.shutdown();
+    ASSERT_EQ(m_run.prompter.messages.size(), 1);
+    EXPECT_EQ(m_run.prompter.messages.first(), dm.backup().lastError());
 }
 
 TEST_F(Backups, RestoreLastTransactionFallsBackToTheLatestDay) {
