@@ -86,6 +86,12 @@ QString getSaveFileName(QWidget* parent, const QString& caption, const QString& 
     return QFileDialog::getSaveFileName(parent, caption, fileName, filter);
 }
 
+QString getExistingDirectory(QWidget* parent, const QString& caption, const QString& folder) {
+    if (state().scripted || !state().fileNames.empty())
+        return nextFileName();
+    return QFileDialog::getExistingDirectory(parent, caption, folder);
+}
+
 namespace hooks {
 void setScripted(bool scripted) {
     state().scripted = scripted;

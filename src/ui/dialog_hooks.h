@@ -34,6 +34,7 @@ QString getOpenFileName(QWidget* parent, const QString& caption, const QString& 
                         const QString& filter);
 QString getSaveFileName(QWidget* parent, const QString& caption, const QString& fileName,
                         const QString& filter);
+QString getExistingDirectory(QWidget* parent, const QString& caption, const QString& folder);
 
 namespace hooks {
 // When set, nothing is ever shown: every dialog without a queued answer is cancelled.

@@ -1,6 +1,8 @@
 #include "ui/gui_prompter.h"
 
+#include "session/application.h"
 #include "ui/dialog_hooks.h"
+#include "ui/dialogs/budget_file_manager_dialog.h"
 #include "ui/dialogs/password_dialog.h"
 
 #include <QApplication>
@@ -27,6 +29,13 @@ void GuiPrompter::showMessage(const QString& text, MessageKind kind) {
 
 bool GuiPrompter::askYesNo(const QString& text, MessageKind kind) {
     return ui::askYesNo(QApplication::activeWindow(), text, iconOf(kind));
+}
+
+BudgetFileEntry* GuiPrompter::chooseBudgetFile(BudgetFileRegistry& registry,
+                                               BudgetFileEntry* selected) {
+    if (!m_app || &m_app->registry() != &registry)
+        return nullptr;
+    return BudgetFileManagerDialog::chooseFile(*m_app, selected, QApplication::activeWindow());
 }
 
 bool GuiPrompter::askPassword(const QString&, QString& password) {

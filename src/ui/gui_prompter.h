@@ -5,11 +5,20 @@
 
 namespace quillory {
 
+class Application;
+
 class GuiPrompter final : public IPrompter {
 public:
+    // The application whose registry the budget file manager edits; set once it exists.
+    void setApplication(Application* app) { m_app = app; }
     void showMessage(const QString& text, MessageKind kind) override;
     bool askYesNo(const QString& text, MessageKind kind) override;
     bool askPassword(const QString& fileName, QString& password) override;
+    BudgetFileEntry* chooseBudgetFile(BudgetFileRegistry& registry,
+                                      BudgetFileEntry* selected) override;
+
+private:
+    Application* m_app = nullptr;
 };
 
 } // namespace quillory

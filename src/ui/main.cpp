@@ -22,6 +22,7 @@ int main(int argc, char* argv[]) {
     quillory::GuiPrompter prompter;
     quillory::BudgetSession session(prompter);
     quillory::Application application(session);
+    prompter.setApplication(&application);
     switch (application.start({arguments, true, {}})) {
     case quillory::Application::StartResult::AnotherInstance:
         return 0;

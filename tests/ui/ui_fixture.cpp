@@ -9,6 +9,7 @@
 namespace quillory::test {
 
 RunningApp::RunningApp() {
+    m_prompter.setApplication(&m_app);
     EXPECT_EQ(m_app.start({{}, false, {}}), Application::StartResult::Ready);
     m_window = std::make_unique<MainWindow>(m_app);
     m_window->show();

@@ -21,11 +21,14 @@
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -35,6 +38,7 @@
 // Q_INIT_RESOURCE must stand outside any namespace; the library is static.
 static void initIconResources() {
     Q_INIT_RESOURCE(icons);
+    Q_INIT_RESOURCE(help);
 }
 
 namespace quillory {
@@ -147,6 +151,9 @@ void MainWindow::connectMenu() {
             [this](const QString& code) { runGuarded([this, code] { switchLanguage(code); }); });
     connect(menu.mnCategoriesSetup, &QAction::triggered, this, &MainWindow::categoriesSetup);
     connect(menu.mnOnlineHelp, &QAction::triggered, this, &MainWindow::openOnlineHelp);
+    connect(menu.mnDocumentation, &QAction::triggered, this, &MainWindow::openDocumentation);
+    connect(menu.mnSubmitBug, &QAction::triggered, this, &MainWindow::submitBug);
+    connect(menu.mnBackupSettings, &QAction::triggered, this, [this] { fileBackupSettings(); });
     connect(menu.mnAbout, &QAction::triggered, this, &MainWindow::showAbout);
     // The Overview tab has no search box.
     connect(menu.acFind, &QAction::triggered, this, [this] {
@@ -362,6 +369,24 @@ bool MainWindow::switchLanguage(const QString& code) {
 
 void MainWindow::openOnlineHelp() {
     QDesktopServices::openUrl(QUrl(QStringLiteral("https://quillory.app/howto/#quillory")));
+}
+
+void MainWindow::openDocumentation() {
+    // The desktop's browser cannot read the program's resources: the page goes to a file first.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    const QString page = folder + QStringLiteral("/user-guide.html");
+    QFile::remove(page);
+    if (!QDir().mkpath(folder) || !QFile::copy(QStringLiteral(":/help/user-guide.html"), page)) {
+        ui::showMessage(
+            this, i18n::formatText(tdmText(30059, "The file \"%s\" could not be written."), {page}),
+            QMessageBox::Critical);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+}
+
+void MainWindow::submitBug() {
+    QDesktopServices::openUrl(QUrl(readSettingString(m_dm.settings(), keys::kIssuePage)));
 }
 
 void MainWindow::showAbout() {

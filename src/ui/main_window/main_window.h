@@ -51,6 +51,8 @@ public:
     void refreshAllCombos(QWidget* currentControl, int newId) override;
     bool confirmAmount(double value, const QString& label) override;
     void checkEmptyCategories();
+    // The starter categories offered for a new (empty) budget file; the one hook of that offer.
+    void offerStarterCategories();
     bool switchLanguage(const QString& code);
 
     // --- the period ---
@@ -123,12 +125,16 @@ private:
     void openBudgetFile(BudgetFileEntry* file);
     void runFileOperation(const std::function<void()>& operation);
     void fileBackup();
+    // "Backup Settings...": true when the user saved them.
+    bool fileBackupSettings();
     void fileCompact();
     void fileSetPassword();
     void fileRestore();
     void fileSaveCopy();
     // Help.
     void openOnlineHelp();
+    void openDocumentation();
+    void submitBug();
     void showAbout();
     // The window.
     void restoreSettings();

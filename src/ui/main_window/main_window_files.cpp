@@ -4,6 +4,8 @@
 #include "i18n/texts.h"
 #include "session/budget_session.h"
 #include "ui/dialog_hooks.h"
+#include "ui/dialogs/backup_settings_dialog.h"
+#include "ui/dialogs/budget_file_manager_dialog.h"
 #include "ui/dialogs/password_dialog.h"
 #include "ui/gui_prompter.h"
 #include "ui/main_window/main_menu.h"
@@ -25,13 +27,15 @@ bool MainWindow::ensureBudgetFile() {
 }
 
 void MainWindow::fileOpenManager() {
-    GuiPrompter prompter;
     BudgetFileEntry* current = m_app.registry().currentBudgetFile();
-    BudgetFileEntry* chosen = prompter.chooseBudgetFile(m_app.registry(), current);
+    BudgetFileEntry* chosen = BudgetFileManagerDialog::chooseFile(m_app, current, this);
     if (chosen) {
         openBudgetFile(chosen);
     } else if (!m_dm.file().current()) {
         close();
+    } else if (!m_dm.file().isOpen()) {
+        // The open file's entry was edited: read it again where it is now.
+        reopenData();
     }
 }
 
@@ -62,13 +66,26 @@ void MainWindow::reopenData() {
 void MainWindow::fileBackup() {
     if (!m_dm.file().isOpen())
         return;
+    m_dm.backup().readSettings(false);
+    // The first backup asks where the copies go; without a saved answer none is made.
+    if (!m_dm.backup().isConfigured() && !fileBackupSettings())
+        return;
     bool done = false;
-    runFileOperation([this, &done] {
-        m_dm.backup().readSettings(false);
-        done = m_dm.backup().make(true);
-    });
+    runFileOperation([this, &done] { done = m_dm.backup().make(true); });
     if (done)
         ui::showMessage(this, mainText(29111, "The backup for your database is complete."));
+    else if (!m_dm.backup().lastError().isEmpty())
+        ui::showMessage(this, m_dm.backup().lastError(), QMessageBox::Critical);
+}
+
+bool MainWindow::fileBackupSettings() {
+    m_dm.backup().readSettings(false);
+    BackupSettings settings = m_dm.backup().settings();
+    if (!BackupSettingsDialog::edit(settings, this))
+        return false;
+    m_dm.backup().setSettings(settings);
+    m_dm.backup().writeSettings();
+    return true;
 }
 
 void MainWindow::fileCompact() {
@@ -102,13 +119,19 @@ void MainWindow::fileRestore() {
         m_dm.backup().settings().location, kFileFilter);
     if (backup.isEmpty())
         return;
-    bool done = false;
-    runFileOperation([this, &done, &backup] {
-        done = m_dm.backup().restore(backup, m_dm.file().fileName()).ok;
+    Result restored;
+    runFileOperation([this, &restored, &backup] {
+        restored = m_dm.backup().restore(backup, m_dm.file().fileName());
     });
-    ui::showMessage(this, done ? mainText(29116, "The database was restored from selected source. "
-                                                 "Previous database is moved to the Recycle Bin.")
-                               : mainText(29115, "The database was not restored."));
+    if (restored.ok)
+        ui::showMessage(this, mainText(29116, "The database was restored from selected source. "
+                                              "Previous database is moved to the Recycle Bin."));
+    else
+        ui::showMessage(
+            this,
+            (restored.message.isEmpty() ? QString() : restored.message + QStringLiteral("\n\n")) +
+                mainText(29115, "The database was not restored."),
+            QMessageBox::Critical);
 }
 
 void MainWindow::fileSaveCopy() {

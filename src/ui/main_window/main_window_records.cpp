@@ -96,6 +96,10 @@ void MainWindow::refreshAllCombos(QWidget* currentControl, int newId) {
 void MainWindow::checkEmptyCategories() {
     if (!m_dm.file().isOpen() || m_dm.categories().cache().count() > 0)
         return;
+    offerStarterCategories();
+}
+
+void MainWindow::offerStarterCategories() {
     if (m_dm.categories().initialSetup()) {
         refreshAllCombos(nullptr, 0);
         m_period.markDirty(PeriodController::dvCategories, true);
