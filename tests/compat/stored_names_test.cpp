@@ -74,6 +74,7 @@ const Pin kPins[] = {
     PIN_KEY(keys::kGridWidths, "%1_width"),
     PIN_KEY(keys::kGridSort, "%1_sort"),
     PIN_KEY(keys::kQifDateFormat, "Import/QIFDateFormat"),
+    PIN_KEY(keys::kIssuePage, "IssuePage"),
     PIN(grids::kTransactions, "grTransactions"),
     PIN(grids::kCategories, "grCategories"),
     PIN(grids::kCategoryTransactions, "grTransCat"),

@@ -183,11 +183,12 @@ TEST_F(GuiTest, TheManagerAddsEditsRemovesAndMarksTheDefault) {
     });
     app.window().findChild<QAction*>("mnOpenFileManager")->trigger();
 
-    EXPECT_EQ(afterAdd, (QStringList{"My Finances|" + first + "|✓", "Household|" + household + "|"}));
+    EXPECT_EQ(afterAdd,
+              (QStringList{"My Finances|" + first + "|✓", "Household|" + household + "|"}));
     EXPECT_EQ(afterEdit.value(1), "Household 2024|" + household + "|");
-    EXPECT_EQ(afterDefault, (QStringList{"My Finances|" + first + "|",
-                                         "Household 2024|" + household + "|✓",
-                                         "Restored|" + restored + "|"}));
+    EXPECT_EQ(afterDefault,
+              (QStringList{"My Finances|" + first + "|", "Household 2024|" + household + "|✓",
+                           "Restored|" + restored + "|"}));
     EXPECT_EQ(afterRemove, afterDefault.mid(0, 2));
     EXPECT_FALSE(QFileInfo::exists(restored));
     EXPECT_EQ(app.app().registry().defaultBudgetFileName(), household);
@@ -225,8 +226,9 @@ TEST_F(GuiTest, TheFileDialogChecksItsFieldsInOrder) {
     };
     const Case cases[] = {
         {Application::FileAction::Create, m_home.path("a.qlyf"), " ", "Please enter an alias."},
-        {Application::FileAction::Create, existing, "Other", "This file name is already used "
-                                                             "for another file."},
+        {Application::FileAction::Create, existing, "Other",
+         "This file name is already used "
+         "for another file."},
         {Application::FileAction::Create, m_home.path("notes.txt"), "Other",
          "This file name already exists."},
         {Application::FileAction::Create, m_home.path("no/such/a.qlyf"), "Other",
@@ -253,8 +255,8 @@ TEST_F(GuiTest, TheFileDialogChecksItsFieldsInOrder) {
     dialog.chooseAction(Application::FileAction::Restore);
     dialog.findChild<QLineEdit*>("edAlias")->setText("Family budget");
     dialog.findChild<QLineEdit*>("edFile")->setText(budgetFolder(m_home) + "family.qlyf");
-    dialog.findChild<QLineEdit*>("edBackup")->setText(budgetFolder(m_home) +
-                                                      "Backup/quillory_backup_20261213_101500.qlyf");
+    dialog.findChild<QLineEdit*>("edBackup")
+        ->setText(budgetFolder(m_home) + "Backup/quillory_backup_20261213_101500.qlyf");
     saveShot(dialog, "budget-file-dialog.png");
 }
 
@@ -272,8 +274,7 @@ TEST_F(GuiTest, BackupSettingsAreAskedFirstSavedAndUsedByTheNextBackups) {
 
     ui::hooks::pushDialog([&](QDialog& d) {
         auto& dialog = dynamic_cast<BackupSettingsDialog&>(d);
-        EXPECT_EQ(QDir::fromNativeSeparators(
-                      dialog.findChild<QLineEdit*>("edLocation")->text()),
+        EXPECT_EQ(QDir::fromNativeSeparators(dialog.findChild<QLineEdit*>("edLocation")->text()),
                   budgetFolder(m_home) + "Backup/");
         EXPECT_EQ(dialog.findChild<QSpinBox*>("edHistories")->maximum(), 20);
         ui::hooks::pushFileName(folder);

@@ -64,8 +64,7 @@ BackupSettingsDialog::BackupSettingsDialog(const BackupSettings& settings, QWidg
 
     m_texts.add(12001, "Backup Settings", [this](const QString& t) { setWindowTitle(t); });
     m_texts.add(12002, "Backup location:", [this](const QString& t) { m_laLocation->setText(t); });
-    m_texts.add(12003, "Backup Name Suffix:",
-                [this](const QString& t) { m_laSuffix->setText(t); });
+    m_texts.add(12003, "Backup Name Suffix:", [this](const QString& t) { m_laSuffix->setText(t); });
     m_texts.add(12004, "History Copies:", [this](const QString& t) { m_laHistories->setText(t); });
     m_texts.add(12005, "Save", [this](const QString& t) { m_btSave->setText(t); });
     m_texts.add(12006, "Cancel", [this](const QString& t) { m_btCancel->setText(t); });

@@ -35,9 +35,8 @@ QHBoxLayout* fileRow(QLineEdit* edit, QToolButton* button) {
 }
 } // namespace
 
-BudgetFileDialog::BudgetFileDialog(const BudgetFileRegistry& registry,
-                                   const BudgetFileEntry& entry, const BudgetFileEntry* self,
-                                   Mode mode, QWidget* parent)
+BudgetFileDialog::BudgetFileDialog(const BudgetFileRegistry& registry, const BudgetFileEntry& entry,
+                                   const BudgetFileEntry* self, Mode mode, QWidget* parent)
     : QDialog(parent), m_registry(registry), m_self(self) {
     setObjectName(QStringLiteral("fmWelcome"));
     auto* layout = new QVBoxLayout(this);
@@ -91,8 +90,9 @@ BudgetFileDialog::BudgetFileDialog(const BudgetFileRegistry& registry,
     m_texts.add(26001, "Welcome to Quillory", [this](const QString& t) { setWindowTitle(t); });
     m_texts.add(26002, "Database Location:", [this](const QString& t) { m_laFile->setText(t); });
     m_texts.add(26003, "Backup Location:", [this](const QString& t) { m_laBackup->setText(t); });
-    m_texts.add(26004, "Please choose one of the following options:",
-                [this](const QString& t) { m_laOptions->setText(t); });
+    m_texts.add(26004, "Please choose one of the following options:", [this](const QString& t) {
+        m_laOptions->setText(t);
+    });
     m_texts.add(26005, "Alias:", [this](const QString& t) { m_laAlias->setText(t); });
     m_texts.add(26006, "Create New Database", [this](const QString& t) { m_rbCreate->setText(t); });
     m_texts.add(26007, "Use existing Database",
@@ -112,7 +112,7 @@ BudgetFileDialog::BudgetFileDialog(const BudgetFileRegistry& registry,
     m_edFile->setText(entry.fileName);
     m_edAlias->setText(entry.alias);
     chooseAction(mode == Mode::Add ? FileAction::Create : FileAction::UseExisting);
-    resize(sizeHint().expandedTo(QSize(520, 0)));
+    resize(sizeHint().expandedTo(QSize(640, 0)));
 }
 
 BudgetFileDialog::~BudgetFileDialog() = default;
@@ -134,15 +134,14 @@ void BudgetFileDialog::chooseAction(FileAction action) {
 
 void BudgetFileDialog::browseFile() {
     const QString current = m_edFile->text().trimmed();
-    const QString chosen =
-        m_action == FileAction::Create
-            ? ui::getSaveFileName(this, m_laFile->text(), current, kFileFilter)
-            : ui::getOpenFileName(this, m_laFile->text(), current, kFileFilter);
+    const QString chosen = m_action == FileAction::Create
+                               ? ui::getSaveFileName(this, m_laFile->text(), current, kFileFilter)
+                               : ui::getOpenFileName(this, m_laFile->text(), current, kFileFilter);
     if (chosen.isEmpty())
         return;
     // The chooser's default extension.
     m_edFile->setText(QFileInfo(chosen).suffix().isEmpty() ? chosen + QStringLiteral(".qlyf")
-                                                            : chosen);
+                                                           : chosen);
 }
 
 void BudgetFileDialog::browseBackup() {
@@ -156,9 +155,7 @@ void BudgetFileDialog::btProceedClick() {
     const QString alias = m_edAlias->text().trimmed();
     const QString fileName = m_edFile->text().trimmed();
     const QFileInfo file(fileName);
-    auto refuse = [this](int id, const char* english) {
-        ui::showMessage(this, text(id, english));
-    };
+    auto refuse = [this](int id, const char* english) { ui::showMessage(this, text(id, english)); };
     if (alias.isEmpty())
         return refuse(26019, "Please enter an alias.");
     if (fileName.isEmpty())

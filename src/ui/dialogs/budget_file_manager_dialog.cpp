@@ -42,6 +42,12 @@ BudgetFileManagerDialog::BudgetFileManagerDialog(Application& app, BudgetFileEnt
     m_lvFiles->setSelectionMode(QAbstractItemView::SingleSelection);
     m_lvFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_lvFiles->setAlternatingRowColors(true);
+    // The path takes the spare width; alias and default mark fit their texts.
+    QHeaderView* header = m_lvFiles->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Interactive);
+    header->setSectionResizeMode(1, QHeaderView::Stretch);
+    header->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     m_laFiles->setBuddy(m_lvFiles);
     auto makeButton = [this](const char* name) {
         auto* button = new QPushButton(this);
@@ -98,7 +104,7 @@ BudgetFileManagerDialog::BudgetFileManagerDialog(Application& app, BudgetFileEnt
     m_translation->translate();
 
     fillList(selected);
-    resize(QSize(720, 340));
+    resize(QSize(720, 300));
 }
 
 BudgetFileManagerDialog::~BudgetFileManagerDialog() = default;
@@ -126,9 +132,9 @@ void BudgetFileManagerDialog::fillList(const BudgetFileEntry* select) {
     for (int i = 0; i < registry.budgetFileList().count(); ++i) {
         const BudgetFileEntry* entry = registry.budgetFileByIndex(i);
         const bool isDefault = registry.isBudgetFileDefault(entry);
-        auto* item = new QTreeWidgetItem(m_lvFiles, {entry->alias,
-                                                     QDir::toNativeSeparators(entry->fileName),
-                                                     isDefault ? QStringLiteral("\u2713") : QString()});
+        auto* item =
+            new QTreeWidgetItem(m_lvFiles, {entry->alias, QDir::toNativeSeparators(entry->fileName),
+                                            isDefault ? QStringLiteral("\u2713") : QString()});
         item->setData(0, kEntryRole, i);
         item->setTextAlignment(2, Qt::AlignCenter);
         item->setToolTip(1, item->text(1));
@@ -137,8 +143,10 @@ void BudgetFileManagerDialog::fillList(const BudgetFileEntry* select) {
         if (entry == select)
             select = nullptr; // found: later rows do not take the selection
     }
-    for (int c = 0; c < m_lvFiles->columnCount(); ++c)
-        m_lvFiles->resizeColumnToContents(c);
+    // The alias column fits its longest alias with a gap before the path.
+    m_lvFiles->resizeColumnToContents(0);
+    m_lvFiles->setColumnWidth(0, m_lvFiles->columnWidth(0) +
+                                     m_lvFiles->fontMetrics().averageCharWidth() * 3);
     m_lvFiles->setCurrentItem(selectedItem);
     updateDefaultBox();
 }

@@ -21,8 +21,7 @@ class Application;
 class BudgetFileManagerDialog final : public QDialog, public i18n::ITranslatable {
     Q_OBJECT
 public:
-    BudgetFileManagerDialog(Application& app, BudgetFileEntry* selected,
-                            QWidget* parent = nullptr);
+    BudgetFileManagerDialog(Application& app, BudgetFileEntry* selected, QWidget* parent = nullptr);
     ~BudgetFileManagerDialog() override;
     // Shows the manager with selected chosen; the entry opened with "Open selected", nullptr when
     // it is closed otherwise.
