@@ -13,8 +13,8 @@ QStringList backupCopies() {
     return QDir(cliHome().documentsFolder() + "/Quillory/Backup").entryList(QDir::Files);
 }
 
-const QStringList kAddFood{"add",      "--date",     "2026-12-03", "--type", "expense",
-                           "--category", "Food",     "--amount",   "4.20"};
+const QStringList kAddFood{"add",        "--date", "2026-12-03", "--type", "expense",
+                           "--category", "Food",   "--amount",   "4.20"};
 
 // create registers the file and makes it the default, so the next command needs no --file; a
 // command that changed the file leaves the same backup copy the window makes when it closes.
