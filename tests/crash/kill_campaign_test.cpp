@@ -46,8 +46,7 @@ int expectedRows() {
 // not whole.
 std::optional<QString> openingPassword(const QString& fileName) {
     // A plain header opens without a key; anything else must be the protected file.
-    const QString password =
-        probeBudgetFile(fileName) == FileKind::Plain ? QString() : kPassword;
+    const QString password = probeBudgetFile(fileName) == FileKind::Plain ? QString() : kPassword;
     {
         SqliteDatabase db;
         if (!openBudgetFile(db, fileName, password, OpenMode::Shared).ok())
@@ -91,7 +90,8 @@ protected:
         child.write(input.toUtf8());
         child.closeWriteChannel();
         EXPECT_TRUE(child.waitForFinished(60000));
-        EXPECT_EQ(child.exitCode(), 0) << op.name << ": " << child.readAllStandardError().toStdString();
+        EXPECT_EQ(child.exitCode(), 0)
+            << op.name << ": " << child.readAllStandardError().toStdString();
         return timer.nsecsElapsed() / 1000;
     }
 
@@ -132,9 +132,9 @@ TEST_F(KillCampaign, RestoreCompactPasswordAndBackupLeaveAWholeFile) {
         {"restore",
          [this](const QString& current) {
              // The copy is plain: restoring a plain copy over a protected file asks nothing.
-             return std::pair{QStringList{"restore", "--file", m_file, "--from", m_backup,
-                                          "--password-stdin"},
-                              current + "\n"};
+             return std::pair{
+                 QStringList{"restore", "--file", m_file, "--from", m_backup, "--password-stdin"},
+                 current + "\n"};
          }},
         {"compact",
          [this](const QString& current) {
