@@ -302,6 +302,31 @@ TEST_F(GuiTest, BackupSettingsAreAskedFirstSavedAndUsedByTheNextBackups) {
         << ui::hooks::shownMessages().last().toStdString();
 }
 
+TEST_F(GuiTest, RestoreFromTheFileMenuRefusesATextFileAndRestoresACopy) {
+    RunningApp app;
+    MainWindow& w = app.window();
+    app.addCategory("Groceries", ctExpense);
+    ASSERT_TRUE(app.dm().backup().make(true));
+    const QString copy = app.dm().backup().lastCopy();
+    app.addCategory("Rent", ctExpense);
+    app.dm().file().close();
+    const QString budget = app.dm().file().fileName();
+    const QByteArray before = readBytes(budget);
+
+    writeBytes(m_home.path("notes.qlyf"), "a shopping list\n");
+    ui::hooks::pushFileName(m_home.path("notes.qlyf"));
+    w.findChild<QAction*>("mnRestore")->trigger();
+    EXPECT_TRUE(ui::hooks::shownMessages().last().contains("is not a budget file"));
+    EXPECT_TRUE(ui::hooks::shownMessages().last().endsWith("The database was not restored."));
+    EXPECT_EQ(readBytes(budget), before);
+    EXPECT_TRUE(app.dm().file().isOpen());
+
+    ui::hooks::pushFileName(copy);
+    w.findChild<QAction*>("mnRestore")->trigger();
+    EXPECT_TRUE(ui::hooks::shownMessages().last().startsWith("The database was restored"));
+    EXPECT_EQ(app.dm().categories().cache().count(), 1);
+}
+
 // Receives the addresses the program hands to the desktop.
 class UrlCatcher : public QObject {
     Q_OBJECT
