@@ -85,7 +85,7 @@ MainMenu::MainMenu(Application& app, QMainWindow& window)
 
     // Operations that other parts of the program bring are present but not yet available.
     for (QAction* action : {mnBackupSettings, mnTranslation, mnExportCsv, mnImport,
-                            mnDeleteTransactions, mnDocumentation, mnSubmitBug, mnCheckUpdates})
+                            mnDeleteTransactions, mnDocumentation, mnSubmitBug})
         action->setEnabled(false);
 
     connect(mnFile, &QMenu::aboutToShow, this, [this] {
