@@ -5,9 +5,9 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <memory>
-#include <optional>
 #include <openssl/evp.h>
 #include <openssl/x509.h>
+#include <optional>
 
 namespace quillory {
 
@@ -37,7 +37,8 @@ bool verifyEd25519(const QByteArray& publicKeyDer, const QByteArray& signature,
     std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
     if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
         return false;
-    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.constData()),
+    return EVP_DigestVerify(ctx.get(),
+                            reinterpret_cast<const unsigned char*>(signature.constData()),
                             static_cast<size_t>(signature.size()),
                             reinterpret_cast<const unsigned char*>(message.constData()),
                             static_cast<size_t>(message.size())) == 1;

@@ -36,8 +36,11 @@ SelfUpdater::SelfUpdater(UpdateConfig config, QObject* parent)
 }
 
 SelfUpdater::~SelfUpdater() {
-    if (m_reply)
+    // Nobody hears of a transfer that ends with its updater.
+    if (m_reply) {
+        m_reply->disconnect(this);
         m_reply->abort();
+    }
 }
 
 QStringList SelfUpdater::setupArguments() const {
@@ -77,7 +80,8 @@ void SelfUpdater::informationFinished() {
     m_reply = nullptr;
     reply->deleteLater();
     if (reply->error() != QNetworkReply::NoError) {
-        Q_EMIT checked({CheckStatus::NotFetched, {},
+        Q_EMIT checked({CheckStatus::NotFetched,
+                        {},
                         i18n::formatText(updateText(31008, "The update server could not be "
                                                            "reached: %s"),
                                          {reply->errorString()})});

@@ -12,9 +12,9 @@ namespace quillory {
 namespace {
 
 ExtractedProgram failure(const QString& detail) {
-    return {{},
-            i18n::formatText(updateText(31012, "The update archive could not be read: %s"),
-                             {detail})};
+    return {
+        {},
+        i18n::formatText(updateText(31012, "The update archive could not be read: %s"), {detail})};
 }
 
 } // namespace
@@ -48,8 +48,8 @@ ExtractedProgram extractSetup(const QString& zipFile) {
         }
         const ZipEntry* entry = entries.find(entryName);
         if (!entry || entry->isFolder())
-            return failure(i18n::formatText(
-                updateText(31014, "the program \"%s\" is not in it"), {entryName}));
+            return failure(i18n::formatText(updateText(31014, "the program \"%s\" is not in it"),
+                                            {entryName}));
         std::unique_ptr<ZipStream> stream = archive.openFile(entryName);
         if (!stream)
             return failure(entryName);
@@ -61,9 +61,8 @@ ExtractedProgram extractSetup(const QString& zipFile) {
         if (stream->copyTo(out, size) != size)
             return failure(updateText(31015, "the program in it is incomplete"));
         out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                           QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                           QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                           QFileDevice::ExeOther);
+                           QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                           QFileDevice::ReadOther | QFileDevice::ExeOther);
         if (!out.commit())
             return failure(out.errorString());
     } catch (const ZipError& e) {

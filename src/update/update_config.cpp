@@ -47,15 +47,15 @@ QString UpdateConfig::downloadAddress() const {
 }
 
 QString UpdateConfig::downloadPageAddress() const {
-    return withVersion(QString::fromLatin1(kWebSiteAddress), "download/quillory?version=",
-                       versionText);
+    return withVersion(QString::fromLatin1(kWebSiteAddress),
+                       "download/quillory?version=", versionText);
 }
 
 UpdateConfig updateConfig(const SettingsStore& settings) {
     UpdateConfig config;
     const QString program = QCoreApplication::applicationFilePath();
-    config.versionText = versionText(QStringLiteral(QUILLORY_VERSION),
-                                     QFileInfo(program).absolutePath());
+    config.versionText =
+        versionText(QStringLiteral(QUILLORY_VERSION), QFileInfo(program).absolutePath());
     config.serverAddress = readSettingString(settings, keys::kUpdateServer);
     config.allowPlainHttp = readSettingBoolean(settings, keys::kUpdateAllowHttp);
     config.publicKey = readSettingString(settings, keys::kUpdatePublicKey);

@@ -23,7 +23,7 @@ struct UpdateConfig {
     QString versionText;
     QString serverAddress; // base address of the update server, ending in "/"
     bool allowPlainHttp = false;
-    QString publicKey;     // base64 DER of the release key
+    QString publicKey;        // base64 DER of the release key
     QString installedProgram; // the program file the update replaces
     QString tempFolder;       // the user's temporary folder
     std::chrono::milliseconds readTimeout{15000};

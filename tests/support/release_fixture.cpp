@@ -36,11 +36,10 @@ QString ReleaseKey::sign(const QByteArray& message) const {
     EVP_MD_CTX* ctx = EVP_MD_CTX_new();
     QByteArray signature(64, '\0');
     size_t length = static_cast<size_t>(signature.size());
-    const bool ok =
-        EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, m_key->pkey) == 1 &&
-        EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(signature.data()), &length,
-                       reinterpret_cast<const unsigned char*>(message.constData()),
-                       static_cast<size_t>(message.size())) == 1;
+    const bool ok = EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, m_key->pkey) == 1 &&
+                    EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(signature.data()), &length,
+                                   reinterpret_cast<const unsigned char*>(message.constData()),
+                                   static_cast<size_t>(message.size())) == 1;
     EVP_MD_CTX_free(ctx);
     if (!ok)
         throw std::runtime_error("ED25519 signing");

@@ -82,14 +82,16 @@ protected:
 };
 
 TEST_F(UpdateDialogTest, TheMenuItemTellsUpToDateAndUnreachable) {
+    server.respond("/quillory.inf", {200, "version=0.0.0.1\r\n"});
     RunningApp app(server.address());
-    finish(app.window().findChild<UpdateCheck*>()); // the quiet one of the first start
+    // The quiet check of the first start says nothing about an up-to-date program.
+    EXPECT_EQ(finish(app.window().findChild<UpdateCheck*>()), 0);
+    EXPECT_EQ(ui::hooks::shownMessages(), QStringList{"Would you like to see the manual?"});
     ui::hooks::shownMessages().clear();
     QAction* item = app.window().mainMenu()->mnCheckUpdates;
     EXPECT_TRUE(item->isEnabled());
     EXPECT_EQ(item->text(), "Check for updates...");
 
-    server.respond("/quillory.inf", {200, "version=0.0.0.1\r\n"});
     item->trigger();
     EXPECT_EQ(finish(app.window().findChild<UpdateCheck*>()), 0);
     server.respond("/quillory.inf", {500, "down"});
@@ -136,8 +138,9 @@ TEST_F(UpdateDialogTest, UpdateNowDownloadsWithProgressAndStartsTheNewProgram) {
         EXPECT_TRUE(child<QPlainTextEdit>(dialog, "meDescription")
                         ->toPlainText()
                         .startsWith("Recurring transactions can be paused"));
-        EXPECT_TRUE(child<QLabel>(dialog, "www")->text().contains(
-            "https://quillory.app/download/quillory?version=1.9.6.9"));
+        EXPECT_TRUE(child<QLabel>(dialog, "www")
+                        ->text()
+                        .contains("https://quillory.app/download/quillory?version=1.9.6.9"));
         auto* bar = child<QProgressBar>(dialog, "ProgressBar1");
         auto* update = child<QPushButton>(dialog, "btUpdate");
         EXPECT_FALSE(bar->isVisibleTo(&dialog));

@@ -44,21 +44,20 @@ TEST(ReleaseSignature, OnlyTheSignedArchiveOfThatVersionPasses) {
         QString version, sha, signature, publicKey;
         QString message;
     } cases[] = {
-        {"another archive's checksum", "2.0.0.0", shaOf("other"), good, key.publicKey(),
-         checksum},
+        {"another archive's checksum", "2.0.0.0", shaOf("other"), good, key.publicKey(), checksum},
         {"no checksum", "2.0.0.0", "", good, key.publicKey(), checksum},
         {"an older version's signature", "9.0.0.0", sha, good, key.publicKey(), notSigned},
         {"another key's signature", "2.0.0.0", sha, otherKey.sign(signedMessage(sha, "2.0.0.0")),
          key.publicKey(), notSigned},
         {"no signature", "2.0.0.0", sha, "", key.publicKey(), notSigned},
-        {"a signature that is no base64", "2.0.0.0", sha, "@@" + good, key.publicKey(),
-         notSigned},
+        {"a signature that is no base64", "2.0.0.0", sha, "@@" + good, key.publicKey(), notSigned},
         {"a key that is no key", "2.0.0.0", sha, good, "AAAA", notSigned},
     };
     for (const auto& c : cases) {
         const Result result = verifyRelease(file, c.version, c.sha, c.signature, c.publicKey);
         EXPECT_FALSE(result.ok) << c.what;
-        EXPECT_TRUE(result.message.contains(c.message)) << c.what << ": " << result.message.toStdString();
+        EXPECT_TRUE(result.message.contains(c.message))
+            << c.what << ": " << result.message.toStdString();
     }
 
     // One byte changed after signing.
@@ -127,8 +126,8 @@ TEST(SetupExtraction, BrokenOrUnsafeArchivesLeaveNoProgram) {
         {"an absolute path", archiveWith({{.name = "/etc/quillory", .data = "p"}}),
          "unsafe file name"},
         {"no program", archiveWith({{.name = "README", .data = "r"}}), "is not in it"},
-        {"the program a folder",
-         archiveWith({{.name = "quillory/", .externalAttributes = 0x10}}), "is not in it"},
+        {"the program a folder", archiveWith({{.name = "quillory/", .externalAttributes = 0x10}}),
+         "is not in it"},
         {"a cut deflate stream",
          archiveWith({{.name = "quillory",
                        .data = QByteArray(50000, 'x') + "tail",
@@ -144,7 +143,8 @@ TEST(SetupExtraction, BrokenOrUnsafeArchivesLeaveNoProgram) {
         writeBytes(folder + "/quillory.zip", c.archive);
         const ExtractedProgram extracted = extractSetup(folder + "/quillory.zip");
         EXPECT_FALSE(extracted.ok()) << c.what;
-        EXPECT_TRUE(extracted.message.contains(c.message)) << c.what << ": " << extracted.message.toStdString();
+        EXPECT_TRUE(extracted.message.contains(c.message))
+            << c.what << ": " << extracted.message.toStdString();
         QDirIterator files(root.path(), QDir::Files, QDirIterator::Subdirectories);
         EXPECT_EQ(files.next(), folder + "/quillory.zip") << c.what;
         EXPECT_FALSE(files.hasNext()) << c.what << ": " << files.next().toStdString();
@@ -156,9 +156,8 @@ TEST(SetupMode, TheNewProgramTakesTheInstalledPlaceKeepingThePreviousCopy) {
     TempDir installed;
     writeBytes(downloaded.path("quillory"), "new program");
     writeBytes(installed.path("quillory"), "old program");
-    QFile::setPermissions(installed.path("quillory"), QFileDevice::ReadOwner |
-                                                          QFileDevice::WriteOwner |
-                                                          QFileDevice::ExeOwner);
+    QFile::setPermissions(installed.path("quillory"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QStringList started;
     ProgramInstaller installer(downloaded.path("quillory"), {milliseconds(0), 4, milliseconds(0)},
                                [&](const QString& program, const QStringList& arguments) {

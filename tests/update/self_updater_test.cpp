@@ -12,9 +12,9 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <gtest/gtest.h>
 #include <algorithm>
 #include <functional>
+#include <gtest/gtest.h>
 #include <optional>
 
 namespace quillory::test {
@@ -48,9 +48,9 @@ protected:
     // The server offers archive as version with a signature of signer.
     void publish(const QByteArray& archive, const QString& version = "2.0.0.0",
                  const ReleaseKey* signer = nullptr) {
-        server.respond("/update/quillory.inf",
-                       {200, informationFile(version, "Charts in colour", archive,
-                                             signer ? *signer : key)});
+        server.respond(
+            "/update/quillory.inf",
+            {200, informationFile(version, "Charts in colour", archive, signer ? *signer : key)});
         server.respond("/update/quillory.zip", {200, archive});
     }
 
@@ -152,7 +152,8 @@ TEST_F(SelfUpdaterTest, TheCheckTellsUpToDateNewerOrNotFetched) {
     config.allowPlainHttp = false;
     missing = check();
     EXPECT_EQ(missing.status, SelfUpdater::CheckStatus::NotFetched);
-    EXPECT_TRUE(missing.message.contains("not a secure (https) address")) << missing.message.toStdString();
+    EXPECT_TRUE(missing.message.contains("not a secure (https) address"))
+        << missing.message.toStdString();
     EXPECT_EQ(server.requests().size(), asked);
 }
 
@@ -167,7 +168,8 @@ TEST_F(SelfUpdaterTest, ANewerSignedReleaseReplacesTheInstalledProgramKeepingThe
     EXPECT_EQ(server.requests().last(), "/update/quillory.zip?version=1.0.0.0");
 
     ASSERT_EQ(launched.size(), 3);
-    EXPECT_TRUE(launched[0].startsWith(config.tempFolder + "/quillory-update-")) << launched[0].toStdString();
+    EXPECT_TRUE(launched[0].startsWith(config.tempFolder + "/quillory-update-"))
+        << launched[0].toStdString();
     EXPECT_TRUE(launched[0].endsWith("/quillory"));
     EXPECT_EQ(launched.mid(1), (QStringList{"setup", installed.path("quillory")}));
     EXPECT_EQ(readBytes(installed.path("quillory")), program);
@@ -197,7 +199,10 @@ TEST_F(SelfUpdaterTest, EveryBrokenDownloadEndsWithAMessageAndNothingReplaced) {
         std::function<void()> serve;
         const char* message;
     } cases[] = {
-        {"a 404", [&] { publish(archive), server.respond("/update/quillory.zip", {404, "no"}); },
+        {"a 404",
+         [&] {
+             publish(archive), server.respond("/update/quillory.zip", {404, "no"});
+         },
          "The download failed: "},
         {"a truncated download",
          [&] {
@@ -222,14 +227,14 @@ TEST_F(SelfUpdaterTest, EveryBrokenDownloadEndsWithAMessageAndNothingReplaced) {
          "not signed by the maker"},
         {"a signature made with another key", [&] { publish(archive, "2.0.0.0", &otherKey); },
          "not signed by the maker"},
-        {"an entry named ../../x", [&] { publish(climbingArchive); },
-         "unsafe file name: ../../x"},
+        {"an entry named ../../x", [&] { publish(climbingArchive); }, "unsafe file name: ../../x"},
     };
     for (const auto& c : cases) {
         c.serve();
         const SelfUpdater::ProceedOutcome outcome = update();
         EXPECT_EQ(outcome.status, SelfUpdater::ProceedStatus::Failed) << c.what;
-        EXPECT_TRUE(outcome.message.contains(c.message)) << c.what << ": " << outcome.message.toStdString();
+        EXPECT_TRUE(outcome.message.contains(c.message))
+            << c.what << ": " << outcome.message.toStdString();
         expectNothingReplaced(c.what);
         QDirIterator files(tempRoot.path(), QDir::Files, QDirIterator::Subdirectories);
         EXPECT_FALSE(files.hasNext()) << c.what << ": " << files.next().toStdString();

@@ -16,9 +16,9 @@ TEST(UpdateInformation, TheFirstLineOfANameCountsInAnyCaseWithEqualsDirectlyAfte
     } cases[] = {
         {"version=1.9.7.0\r\ndescription=Faster charts\r\n", "1.9.7.0", "Faster charts"},
         {"VERSION=2.0\nVersion=3.0\n", "2.0", ""},
-        {"version =9.9\nversion=1.0\n", "1.0", ""},               // a blank makes another name
+        {"version =9.9\nversion=1.0\n", "1.0", ""}, // a blank makes another name
         {"description= two  blanks = kept \r\n", "", " two  blanks = kept "},
-        {"junk\n=x\nversion=\ndescription=a=b\n", "", "a=b"},     // an empty value still counts
+        {"junk\n=x\nversion=\ndescription=a=b\n", "", "a=b"}, // an empty value still counts
         {"version=1.2\rdescription=old Mac lines\r", "1.2", "old Mac lines"},
         {"", "", ""},
     };
@@ -39,8 +39,8 @@ TEST(UpdateInformation, VersionsCompareAsPlainText) {
         const char* current;
         bool newer;
     } cases[] = {
-        {"1.9.7.0", "1.9.6.9", true},   {"1.10.0.0", "1.9.6.9", false},
-        {"1.9.6.9", "1.9.6.9", false},  {"1.9.6.9", "1.9.6.9-abc", false},
+        {"1.9.7.0", "1.9.6.9", true},     {"1.10.0.0", "1.9.6.9", false},
+        {"1.9.6.9", "1.9.6.9", false},    {"1.9.6.9", "1.9.6.9-abc", false},
         {"1.9.6.9-abc", "1.9.6.9", true}, {"", "0.1.0.0", false},
         {"2", "10.0.0.0", true},
     };

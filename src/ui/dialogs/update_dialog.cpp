@@ -80,12 +80,11 @@ UpdateDialog::UpdateDialog(SelfUpdater& updater, const UpdateInformation& inform
     m_texts.add(31003, "Details", [this](const QString& t) { m_laDescription->setText(t); });
     m_texts.add(31004, "Update Now", [this](const QString& t) { m_btUpdate->setText(t); });
     m_texts.add(31005, "Later", [this](const QString& t) { m_btLater->setText(t); });
-    m_texts.add(31020, "No details were given for this version.", [this](const QString& t) {
-        m_meDescription->setPlaceholderText(t);
-    });
+    m_texts.add(31020, "No details were given for this version.",
+                [this](const QString& t) { m_meDescription->setPlaceholderText(t); });
     m_translation = std::make_unique<i18n::TranslatorRegistration>(i18n::getTranslator(), *this);
     m_translation->translate();
-    setFixedSize(QSize(480, 340).expandedTo(sizeHint()));
+    setFixedSize(QSize(480, 290).expandedTo(sizeHint()));
 }
 
 UpdateDialog::~UpdateDialog() = default;
