@@ -70,6 +70,14 @@ inline constexpr SettingKey kQifDateFormat{"Import/QIFDateFormat", SettingType::
 // Where Help > "Submit Bug/Suggestion..." takes the user.
 inline constexpr SettingKey kIssuePage{"IssuePage", SettingType::String,
                                        "https://quillory.app/issues"};
+// The update server's base address; plain http only when kUpdateAllowHttp is 1 (for tests).
+inline constexpr SettingKey kUpdateServer{"Update\\Server", SettingType::String,
+                                          "https://quillory.app/update/"};
+inline constexpr SettingKey kUpdateAllowHttp{"Update\\AllowHttp", SettingType::Boolean, "0"};
+// The Ed25519 key releases are signed with: base64 of its DER SubjectPublicKeyInfo.
+inline constexpr SettingKey kUpdatePublicKey{
+    "Update\\PublicKey", SettingType::String,
+    "MCowBQYDK2VwAyEA/OzqEgM15EBVfHgVEXpj1wQQGY+D1JIDo5AMRLjQ3bg="};
 } // namespace keys
 
 // The grids whose layout is stored: each name is the "%1" of its keys ("grTransactions_width").
@@ -89,7 +97,8 @@ inline constexpr std::array kAllSettingKeys{
     keys::kFormHeight,        keys::kMaximized,       keys::kNetbook,
     keys::kHideHelpPanel,     keys::kChart1Width,     keys::kCategoriesBottomHeight,
     keys::kAlternateRowColor, keys::kGridWidths,      keys::kGridSort,
-    keys::kQifDateFormat,     keys::kIssuePage,
+    keys::kQifDateFormat,     keys::kIssuePage,       keys::kUpdateServer,
+    keys::kUpdateAllowHttp,   keys::kUpdatePublicKey,
 };
 
 // The key's name with "%1" filled by part.

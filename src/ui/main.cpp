@@ -4,7 +4,7 @@
 #include "session/budget_session.h"
 #include "ui/gui_prompter.h"
 #include "ui/main_window/main_window.h"
-#include "update/self_updater.h"
+#include "update/setup_mode.h"
 
 #include <QApplication>
 
@@ -15,7 +15,7 @@ int main(int argc, char* argv[]) {
     QApplication::setDesktopFileName(QStringLiteral("quillory"));
 
     const QStringList arguments = QApplication::arguments().mid(1);
-    quillory::NoUpdater updater;
+    quillory::ProgramInstaller updater(QApplication::applicationFilePath());
     if (quillory::handleSetupCommandLine(arguments, updater))
         return 0;
 

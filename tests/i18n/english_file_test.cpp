@@ -45,7 +45,7 @@ const Block kBlocks[] = {
     {"TfmTransaction", {{28001, 28010}}},
     {"TfmMain", {{29002, 29141}}},
     {"TDM", {{30001, 30008}, {30010, 30012}, {30015, 30046}, {30050, 30065}, {30105, 30105}}},
-    {"TfmSelfUpdate", {{31001, 31007}}},
+    {"TfmSelfUpdate", {{31001, 31020}}},
     {"TfmSelfTranslate", {{32001, 32003}, {32005, 32005}, {32007, 32014}}},
 };
 
@@ -86,7 +86,7 @@ TEST(EnglishFile, HoldsEverySectionOnceInOrderWithTheIdsOfItsBlock) {
     // Blocks with gaps: the data module's has none of these, nor the CSV mapping a debit label.
     for (int absent : {30009, 30013, 30014, 16012, 32004, 32006})
         EXPECT_FALSE(seen.contains(absent)) << absent;
-    EXPECT_EQ(seen.size(), 399);
+    EXPECT_EQ(seen.size(), 412);
 }
 
 TEST(EnglishFile, TellingRowsGiveTheirTrimmedTexts) {

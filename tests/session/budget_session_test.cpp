@@ -3,7 +3,7 @@
 #include "session/application.h"
 #include "session/budget_session.h"
 #include "support/temp_home.h"
-#include "update/self_updater.h"
+#include "update/setup_mode.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -421,8 +421,14 @@ TEST(Startup, OnlyTheExactSetupCommandLineRunsTheUpdate) {
         EXPECT_EQ(handleSetupCommandLine(args, updater), runs) << args.join(' ').toStdString();
         EXPECT_EQ(updater.calls.size(), runs ? 2 : 0);
     }
-    NoUpdater none;
-    EXPECT_FALSE(handleSetupCommandLine({"setup", "/opt/q"}, none));
+    // A copy that cannot be made starts nothing: start-up goes on.
+    ProgramInstaller installer("/nonexistent/quillory",
+                               {std::chrono::milliseconds(0), 1, std::chrono::milliseconds(0)},
+                               [](const QString&, const QStringList&) {
+                                   ADD_FAILURE() << "started";
+                                   return true;
+                               });
+    EXPECT_FALSE(handleSetupCommandLine({"setup", "/nonexistent/folder/q"}, installer));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ui_fixture.h"
 
+#include "app/settings_keys.h"
 #include "ui/dialog_hooks.h"
 #include "ui/main_window/side_bar.h"
 #include "ui/widgets/data_grid.h"
@@ -8,9 +9,11 @@
 
 namespace quillory::test {
 
-RunningApp::RunningApp() {
+RunningApp::RunningApp(const QString& updateServer) {
     m_prompter.setApplication(&m_app);
     EXPECT_EQ(m_app.start({{}, false, {}}), Application::StartResult::Ready);
+    writeSettingString(m_storage, keys::kUpdateServer, updateServer);
+    m_storage.writeBoolean(keyName(keys::kUpdateAllowHttp), true);
     m_window = std::make_unique<MainWindow>(m_app);
     m_window->show();
     QApplication::processEvents();

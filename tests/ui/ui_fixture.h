@@ -16,7 +16,9 @@ namespace quillory::test {
 
 class RunningApp {
 public:
-    RunningApp();
+    // updateServer: where the quiet update check of the first start asks; by default a
+    // loopback port nobody listens on, so tests never reach out.
+    explicit RunningApp(const QString& updateServer = QStringLiteral("http://127.0.0.1:9/"));
     // Closes the window as the user would and shuts the data module down.
     ~RunningApp();
 

@@ -6,6 +6,7 @@
 #include "i18n/texts.h"
 #include "session/budget_session.h"
 #include "ui/dialog_hooks.h"
+#include "ui/dialogs/update_dialog.h"
 #include "ui/main_window/categories_tab.h"
 #include "ui/main_window/main_menu.h"
 #include "ui/main_window/overview_tab.h"
@@ -122,6 +123,8 @@ MainWindow::MainWindow(Application& app, QWidget* parent)
         if (ui::askYesNo(this, QStringLiteral("Would you like to see the manual?"),
                          QMessageBox::Question, false))
             openOnlineHelp();
+        // Quiet: offline, nothing is shown; only a newer release brings its dialog.
+        UpdateCheck::start(this, storage, true);
     }
     restoreSettings();
     setCaption();
@@ -154,6 +157,8 @@ void MainWindow::connectMenu() {
     connect(menu.mnDocumentation, &QAction::triggered, this, &MainWindow::openDocumentation);
     connect(menu.mnSubmitBug, &QAction::triggered, this, &MainWindow::submitBug);
     connect(menu.mnBackupSettings, &QAction::triggered, this, [this] { fileBackupSettings(); });
+    connect(menu.mnCheckUpdates, &QAction::triggered, this,
+            [this] { UpdateCheck::start(this, m_dm.settings(), false); });
     connect(menu.mnAbout, &QAction::triggered, this, &MainWindow::showAbout);
     // The Overview tab has no search box.
     connect(menu.acFind, &QAction::triggered, this, [this] {
