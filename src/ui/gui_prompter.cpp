@@ -2,6 +2,7 @@
 
 #include "ui/dialog_hooks.h"
 #include "ui/dialogs/password_dialog.h"
+#include "ui/dialogs/starter_categories_dialog.h"
 
 #include <QApplication>
 
@@ -31,6 +32,12 @@ bool GuiPrompter::askYesNo(const QString& text, MessageKind kind) {
 
 bool GuiPrompter::askPassword(const QString&, QString& password) {
     return PasswordDialog::password(password, QApplication::activeWindow());
+}
+
+bool GuiPrompter::initialCategorySetup(const std::function<bool(const QString&)>& exists,
+                                       const std::function<int(Category&)>& add) {
+    return StarterCategoriesDialog::getInitialCategories([&add](Category& c) { return add(c) > 0; },
+                                                         exists, QApplication::activeWindow());
 }
 
 } // namespace quillory

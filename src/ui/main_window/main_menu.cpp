@@ -84,8 +84,8 @@ MainMenu::MainMenu(Application& app, QMainWindow& window)
     window.addAction(acFind);
 
     // Operations that other parts of the program bring are present but not yet available.
-    for (QAction* action : {mnBackupSettings, mnTranslation, mnExportCsv, mnImport,
-                            mnDeleteTransactions, mnDocumentation, mnSubmitBug, mnCheckUpdates})
+    for (QAction* action : {mnBackupSettings, mnTranslation, mnExportCsv, mnImport, mnDocumentation,
+                            mnSubmitBug, mnCheckUpdates})
         action->setEnabled(false);
 
     connect(mnFile, &QMenu::aboutToShow, this, [this] {
