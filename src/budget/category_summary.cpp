@@ -61,19 +61,18 @@ QString summarySql(SummaryKind kind) {
         order = QStringLiteral("2, 3 COLLATE NOCASE, 4 COLLATE NOCASE, 1");
         break;
     }
-    return kSums +
-           QStringLiteral(
-               "SELECT c.catid, %1, %2, coalesce(c.name, ''), coalesce(c.backcolor, ''), "
-               "coalesce(s.tcount, 0), coalesce(s.inflow, 0), coalesce(s.outflow, 0), "
-               "coalesce(s.inflowYTD, 0), coalesce(s.outflowYTD, 0) "
-               "FROM categories c LEFT JOIN s ON s.catid = c.catid "
-               "UNION ALL "
-               "SELECT 0, %3, '', '', '', sum(tcount), sum(inflow), sum(outflow), "
-               "sum(inflowYTD), sum(outflowYTD) FROM s "
-               "WHERE s.catid IS NULL OR NOT EXISTS "
-               "(SELECT 1 FROM categories k WHERE k.catid = s.catid) HAVING count(*) > 0 "
-               "ORDER BY %4")
-               .arg(type, group, missingType, order);
+    return kSums + QStringLiteral(
+                       "SELECT c.catid, %1, %2, coalesce(c.name, ''), coalesce(c.backcolor, ''), "
+                       "coalesce(s.tcount, 0), coalesce(s.inflow, 0), coalesce(s.outflow, 0), "
+                       "coalesce(s.inflowYTD, 0), coalesce(s.outflowYTD, 0) "
+                       "FROM categories c LEFT JOIN s ON s.catid = c.catid "
+                       "UNION ALL "
+                       "SELECT 0, %3, '', '', '', sum(tcount), sum(inflow), sum(outflow), "
+                       "sum(inflowYTD), sum(outflowYTD) FROM s "
+                       "WHERE s.catid IS NULL OR NOT EXISTS "
+                       "(SELECT 1 FROM categories k WHERE k.catid = s.catid) HAVING count(*) > 0 "
+                       "ORDER BY %4")
+                       .arg(type, group, missingType, order);
 }
 
 void bindDate(SqliteStatement& st, const char* name, DayNumber day) {
@@ -98,8 +97,7 @@ SummaryParameters summaryParameters(SummaryKind kind, const SummaryDates& dates)
     SummaryParameters p;
     p.fromDate1 = p.fromDate2 = p.fromDate3 = dates.monthStart;
     p.toDate = dates.monthEnd;
-    p.fromDate =
-        kind == SummaryKind::ByGroupLast12Months ? dates.windowStart : dates.yearStart;
+    p.fromDate = kind == SummaryKind::ByGroupLast12Months ? dates.windowStart : dates.yearStart;
     return p;
 }
 
@@ -144,8 +142,7 @@ DayNumber monthIndexStart(int monthIndex) {
     return dateToDayNumber(QDate(monthIndex / 12, monthIndex % 12 + 1, 1));
 }
 
-std::vector<double> categoryTrend(SqliteDatabase& db, int catid, int categoryType,
-                                  DayNumber date) {
+std::vector<double> categoryTrend(SqliteDatabase& db, int catid, int categoryType, DayNumber date) {
     constexpr int kMonths = 6;
     const int last = monthIndexOf(date);
     const int first = last - (kMonths - 1);
@@ -167,8 +164,7 @@ std::vector<double> categoryTrend(SqliteDatabase& db, int catid, int categoryTyp
     return values;
 }
 
-bool testCategoryFilter(const QString& search, const QString& name, double inflow,
-                        double outflow) {
+bool testCategoryFilter(const QString& search, const QString& name, double inflow, double outflow) {
     if (search.isEmpty() || name.toLower().contains(search))
         return true;
     bool isNumber = false;

@@ -49,13 +49,13 @@ inline constexpr int kReportExpenseKey = 20;
 inline constexpr int kReportMissingKey = 2;
 
 struct CategorySummaryRow {
-    int catid = 0;   // 0: the row of transactions without a valid category
-    int ctypeid = 0; // Month, ByColor: the category's type, 0 (empty) for the missing row;
-                     // group reports: 10 income, 20 expense, 2 the missing row
+    int catid = 0;     // 0: the row of transactions without a valid category
+    int ctypeid = 0;   // Month, ByColor: the category's type, 0 (empty) for the missing row;
+                       // group reports: 10 income, 20 expense, 2 the missing row
     QString groupName; // empty for none (and always in the colour summary)
     QString name;
-    QString backColor; // the colour text as stored
-    int count = 0;     // transactions of the month
+    QString backColor;                    // the colour text as stored
+    int count = 0;                        // transactions of the month
     double inflow = 0, outflow = 0;       // sums of the month
     double inflowYTD = 0, outflowYTD = 0; // sums from the year (or window) start
     // Income categories: inflowYTD - outflowYTD; all others: outflowYTD - inflowYTD.

@@ -29,8 +29,7 @@ std::vector<FieldDef> summaryFields() {
          kAmountFormat},
         {QStringLiteral("outflowYTD"), FieldKind::Amount, true, 30045, "YTD Out", 10, 0,
          kAmountFormat},
-        {QStringLiteral("YTDNet"), FieldKind::Amount, true, 30044, "YTD Net", 10, 0,
-         kAmountFormat},
+        {QStringLiteral("YTDNet"), FieldKind::Amount, true, 30044, "YTD Net", 10, 0, kAmountFormat},
     };
 }
 } // namespace
@@ -42,9 +41,10 @@ SessionSummaries::SessionSummaries(SessionState& state, SessionTotals& totals)
 }
 
 RecordTable::Row SessionSummaries::toRow(const CategorySummaryRow& row) {
-    return {row.catid,      row.ctypeid, getCTypeIdName(row.ctypeid), row.name,
-            row.groupName,  row.backColor, row.count,                  row.inflow,
-            row.outflow,    row.inflowYTD, row.outflowYTD,             row.ytdNet};
+    return {row.catid,     row.ctypeid,    getCTypeIdName(row.ctypeid),
+            row.name,      row.groupName,  row.backColor,
+            row.count,     row.inflow,     row.outflow,
+            row.inflowYTD, row.outflowYTD, row.ytdNet};
 }
 
 void SessionSummaries::refresh(int catid) {

@@ -12,13 +12,12 @@ namespace {
 class CategorySummaryTest : public BudgetFile {
 protected:
     // The month summary of the month of date.
-    std::vector<CategorySummaryRow> month(DayNumber date,
-                                          SummaryKind kind = SummaryKind::Month) {
+    std::vector<CategorySummaryRow> month(DayNumber date, SummaryKind kind = SummaryKind::Month) {
         const QDate d = dayNumberToDate(date);
         const DayNumber first = dateToDayNumber(QDate(d.year(), d.month(), 1));
-        return categorySummary(m_dm.file().database(), kind,
-                               SummaryDates::of(first, dateToDayNumber(dayNumberToDate(first)
-                                                                           .addMonths(1))));
+        return categorySummary(
+            m_dm.file().database(), kind,
+            SummaryDates::of(first, dateToDayNumber(dayNumberToDate(first).addMonths(1))));
     }
     static const CategorySummaryRow* row(const std::vector<CategorySummaryRow>& rows, int catid) {
         for (const CategorySummaryRow& r : rows)
@@ -58,8 +57,8 @@ TEST(SummaryDates, TheFiveParameters) {
         EXPECT_EQ(text(p.fromDate2), "2024-03-01");
         EXPECT_EQ(text(p.fromDate3), "2024-03-01");
         EXPECT_EQ(text(p.toDate), "2024-04-01");
-        EXPECT_EQ(text(p.fromDate), kind == SummaryKind::ByGroupLast12Months ? "2023-04-01"
-                                                                             : "2024-01-01");
+        EXPECT_EQ(text(p.fromDate),
+                  kind == SummaryKind::ByGroupLast12Months ? "2023-04-01" : "2024-01-01");
     }
 }
 
@@ -294,8 +293,7 @@ TEST_F(CategorySummaryTest, BadNamesAreRefusedAndNothingIsWritten) {
 TEST_F(CategorySummaryTest, ABulkDeleteRangeEndingBeforeItStartsDeletesNothing) {
     addTransaction(day(2024, 5, 2), 0, 1, m_rent);
     int deleted = -1;
-    const Result r =
-        m_dm.transactions().removeInRange(day(2024, 5, 10), day(2024, 5, 1), deleted);
+    const Result r = m_dm.transactions().removeInRange(day(2024, 5, 10), day(2024, 5, 1), deleted);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(deleted, 0);
     EXPECT_FALSE(r.message.isEmpty());

@@ -5,6 +5,7 @@
 
 #include "budget/category_summary.h"
 #include "budget/recurrence.h"
+#include "db/sqlite_database.h"
 #include "session/budget_session.h"
 #include "ui/dialog_hooks.h"
 #include "ui/dialogs/bulk_delete_dialog.h"
@@ -21,8 +22,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -284,8 +285,7 @@ TEST_F(GuiTest, DeleteWithAReplacementMovesTransactionsAndRecurringOnes) {
     EXPECT_TRUE(w.deleteCategory(groceries));
     ASSERT_TRUE(app.dm().transactions().find(t1, t));
     EXPECT_EQ(t.category, 0);
-    EXPECT_EQ(count(app.dm(), QString("SELECT catid FROM schedule WHERE atid = %1").arg(r.id)),
-              0);
+    EXPECT_EQ(count(app.dm(), QString("SELECT catid FROM schedule WHERE atid = %1").arg(r.id)), 0);
 
     // A category without transactions: asked by name.
     const int unused = app.addCategory("Unused", ctExpense);
@@ -340,8 +340,8 @@ TEST_F(GuiTest, TheCategoriesTabShowsTheCoresFiguresAndTheTrend) {
     EXPECT_EQ(tab.categoriesModel->displayText(row, 7), "562.80");
     EXPECT_EQ(tab.categoriesModel->displayText(row, 8), "549.81");
     // A category without transactions shows a blank count.
-    ASSERT_TRUE(app.dm().summaries().locateCategory(app.dm().categories().list(ctIncome)
-                                                        ->at(1)->id)); // Gifts
+    ASSERT_TRUE(app.dm().summaries().locateCategory(
+        app.dm().categories().list(ctIncome)->at(1)->id)); // Gifts
     EXPECT_EQ(tab.categoriesModel->displayText(table.recNo(), 3), " ");
     // The lower grid and the trend follow the current category.
     ASSERT_TRUE(app.dm().summaries().locateCategory(car));
@@ -418,9 +418,9 @@ TEST_F(GuiTest, TheTransactionListOfACategoryForAYear) {
         return static_cast<int>(QDialog::Accepted);
     });
     w.categoriesTab()->acYear->trigger();
-    EXPECT_EQ(count(app.dm(), "SELECT count(*) FROM transactions WHERE catid = " +
-                                  QString::number(food)),
-              8);
+    EXPECT_EQ(
+        count(app.dm(), "SELECT count(*) FROM transactions WHERE catid = " + QString::number(food)),
+        8);
 
     // "Month" on the row of transactions without a category.
     ASSERT_TRUE(app.dm().summaries().locateCategory(0));
@@ -467,8 +467,16 @@ TEST_F(GuiTest, BulkDeleteRemovesExactlyTheRangeAndReportsTheCount) {
         return d.result();
     });
     ui::hooks::pushMessageAnswer(QMessageBox::Yes); // delete
-    ui::hooks::pushMessageAnswer(QMessageBox::No);  // no backup first
+    ui::hooks::pushMessageAnswer(QMessageBox::Yes); // a backup copy first
     w.mainMenu()->mnDeleteTransactions->trigger();
+    // The copy holds all twelve.
+    const QString copy = app.dm().backup().lastCopy();
+    ASSERT_FALSE(copy.isEmpty());
+    {
+        SqliteDatabase backup;
+        backup.open(copy, false);
+        EXPECT_EQ(backup.queryInt("SELECT count(*) FROM transactions").value_or(0), 12);
+    }
     EXPECT_EQ(messages(), (QStringList{"Delete 10 transactions between 3/1/24 and 3/31/24?",
                                        "Do the backup before deleting transactions?",
                                        "10 transactions were deleted."}));

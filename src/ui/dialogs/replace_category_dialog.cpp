@@ -69,8 +69,7 @@ ReplaceCategoryDialog::ReplaceCategoryDialog(BudgetSession& dm, ICategoryHost& h
     m_laCategoryToBeDeleted->setText(
         category ? category->name
                  : QStringLiteral("%1 #%2").arg(
-                       i18n::text(QString::fromLatin1(kLanguageSection), 18008,
-                                  "Unknown category"),
+                       i18n::text(QString::fromLatin1(kLanguageSection), 18008, "Unknown category"),
                        QString::number(catid)));
     m_cbCategory->loadList(m_listType);
     if (m_cbCategory->count() > 0)
@@ -79,8 +78,7 @@ ReplaceCategoryDialog::ReplaceCategoryDialog(BudgetSession& dm, ICategoryHost& h
 
     connect(m_cbCategory, &QComboBox::currentIndexChanged, this,
             &ReplaceCategoryDialog::applyEnabling);
-    connect(m_cbCategory, &CategoryCombo::addNewChosen, this,
-            &ReplaceCategoryDialog::addNewChosen);
+    connect(m_cbCategory, &CategoryCombo::addNewChosen, this, &ReplaceCategoryDialog::addNewChosen);
     connect(m_btOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_btCancel, &QPushButton::clicked, this, &QDialog::reject);
 }

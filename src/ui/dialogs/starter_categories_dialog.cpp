@@ -23,30 +23,47 @@ struct Starter {
 
 // The name ids 10108..10143 in order; the groups 10102..10107.
 constexpr Starter kStarters[] = {
-    {10108, "Bank Charges", 10102},     {10109, "Car Finance", 10102},
-    {10110, "Mortgage/Rent", 10102},    {10111, "Cafe & Take out", 10103},
-    {10112, "Groceries", 10103},        {10113, "Auto & Home Insurance", 10104},
-    {10114, "Cable", 10104},            {10115, "Electric bill", 10104},
-    {10116, "Electronics", 10104},      {10117, "Furniture", 10104},
-    {10118, "Garden & Summer", 10104},  {10119, "Home Repairs", 10104},
-    {10120, "Household", 10104},        {10121, "Internet", 10104},
-    {10122, "Natural Gas Bill", 10104}, {10123, "Phone", 10104},
-    {10124, "Water Bill", 10104},       {10125, "Donations", 10105},
-    {10126, "Miscellaneous", 10105},    {10127, "Other", 10105},
-    {10128, "Presents", 10105},         {10129, "Babies Clothing", 10106},
-    {10130, "Baby", 10106},             {10131, "Books & Magazines", 10106},
-    {10132, "Clothing", 10106},         {10133, "Cosmetics", 10106},
-    {10134, "Fun", 10106},              {10135, "Hygiene", 10106},
-    {10136, "Jewellery", 10106},        {10137, "Medical", 10106},
-    {10138, "Shoes", 10106},            {10139, "Travel", 10106},
-    {10140, "Wellness", 10106},         {10141, "Bus & Train", 10107},
-    {10142, "Car", 10107},              {10143, "Car Gas", 10107},
+    {10108, "Bank Charges", 10102},
+    {10109, "Car Finance", 10102},
+    {10110, "Mortgage/Rent", 10102},
+    {10111, "Cafe & Take out", 10103},
+    {10112, "Groceries", 10103},
+    {10113, "Auto & Home Insurance", 10104},
+    {10114, "Cable", 10104},
+    {10115, "Electric bill", 10104},
+    {10116, "Electronics", 10104},
+    {10117, "Furniture", 10104},
+    {10118, "Garden & Summer", 10104},
+    {10119, "Home Repairs", 10104},
+    {10120, "Household", 10104},
+    {10121, "Internet", 10104},
+    {10122, "Natural Gas Bill", 10104},
+    {10123, "Phone", 10104},
+    {10124, "Water Bill", 10104},
+    {10125, "Donations", 10105},
+    {10126, "Miscellaneous", 10105},
+    {10127, "Other", 10105},
+    {10128, "Presents", 10105},
+    {10129, "Babies Clothing", 10106},
+    {10130, "Baby", 10106},
+    {10131, "Books & Magazines", 10106},
+    {10132, "Clothing", 10106},
+    {10133, "Cosmetics", 10106},
+    {10134, "Fun", 10106},
+    {10135, "Hygiene", 10106},
+    {10136, "Jewellery", 10106},
+    {10137, "Medical", 10106},
+    {10138, "Shoes", 10106},
+    {10139, "Travel", 10106},
+    {10140, "Wellness", 10106},
+    {10141, "Bus & Train", 10107},
+    {10142, "Car", 10107},
+    {10143, "Car Gas", 10107},
 };
 static_assert(std::size(kStarters) == StarterCategoriesDialog::kStarterCount);
 
 QString setupText(int id, const char* english) {
-    return i18n::text(QString::fromLatin1(StarterCategoriesDialog::kLanguageSection), id,
-                      english);
+    return i18n::text(QString::fromLatin1(StarterCategoriesDialog::kLanguageSection), id, english);
 }
 
 QString groupName(int id) {
@@ -131,9 +148,8 @@ StarterCategoriesDialog::StarterCategoriesDialog(std::vector<Category> rows, QWi
         m_lvCategories->setColumnWidth(c, m_lvCategories->columnWidth(c) + 16);
     }
     m_lvCategories->header()->setStretchLastSection(true);
-    const int rowHeight = m_lvCategories->sizeHintForRow(0) > 0
-                              ? m_lvCategories->sizeHintForRow(0)
-                              : fontMetrics().height() + 4;
+    const int rowHeight = m_lvCategories->sizeHintForRow(0) > 0 ? m_lvCategories->sizeHintForRow(0)
+                                                                : fontMetrics().height() + 4;
     resize(std::max(440, m_lvCategories->header()->length() + 60),
            std::min(560, rowHeight * 20 + 90));
 

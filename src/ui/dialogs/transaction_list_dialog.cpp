@@ -24,8 +24,7 @@ QString viewText(int id, const char* english) {
 } // namespace
 
 TransactionListDialog::TransactionListDialog(BudgetSession& dm, ITransactionCommands& commands,
-                                             int range, int catid, DayNumber date,
-                                             QWidget* parent)
+                                             int range, int catid, DayNumber date, QWidget* parent)
     : QDialog(parent), m_dm(dm), m_commands(commands), m_catid(catid) {
     setObjectName(QStringLiteral("fmTransactionView"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -42,8 +41,7 @@ TransactionListDialog::TransactionListDialog(BudgetSession& dm, ITransactionComm
     m_acEdit->setObjectName(QStringLiteral("acEdit"));
     m_acDelete = m_toolbar->addAction(QIcon::fromTheme(QStringLiteral("edit-delete")), QString());
     m_acDelete->setObjectName(QStringLiteral("acDelete"));
-    m_acPrint =
-        m_toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-print")), QString());
+    m_acPrint = m_toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-print")), QString());
     m_acPrint->setObjectName(QStringLiteral("acPrint"));
     // Printing comes with the reports.
     m_acPrint->setEnabled(false);

@@ -38,8 +38,8 @@ public:
     static constexpr char kLanguageSection[] = "TfmTransactionView";
     enum Range { rangeMonth = 1, rangeYear = 2, range12Months = 3 };
 
-    TransactionListDialog(BudgetSession& dm, ITransactionCommands& commands, int range,
-                          int catid, DayNumber date, QWidget* parent = nullptr);
+    TransactionListDialog(BudgetSession& dm, ITransactionCommands& commands, int range, int catid,
+                          DayNumber date, QWidget* parent = nullptr);
     ~TransactionListDialog() override;
 
     // ShowTransactionView: opens the window modally for category catid (0: transactions

@@ -28,14 +28,13 @@ void MainWindow::connectCategoriesTab() {
     const auto guarded = [this](std::function<void()> command) {
         return [this, command] { runGuarded(command); };
     };
-    connect(tab.acNew, &QAction::triggered, this,
-            guarded([this] { newCategory(m_dm.summaries().currentCategoryType() == ctIncome
-                                             ? ctIncome
-                                             : ctExpense); }));
+    connect(tab.acNew, &QAction::triggered, this, guarded([this] {
+                newCategory(m_dm.summaries().currentCategoryType() == ctIncome ? ctIncome
+                                                                               : ctExpense);
+            }));
     connect(tab.acNewExpense, &QAction::triggered, this,
             guarded([this] { newCategory(ctExpense); }));
-    connect(tab.acNewIncome, &QAction::triggered, this,
-            guarded([this] { newCategory(ctIncome); }));
+    connect(tab.acNewIncome, &QAction::triggered, this, guarded([this] { newCategory(ctIncome); }));
     connect(&tab, &CategoriesTab::addRequested, this,
             [this](int type) { runGuarded([this, type] { newCategory(type); }); });
     const auto editCurrent = [this] {
@@ -78,9 +77,8 @@ void MainWindow::connectCategoriesTab() {
             editTransactionIn(*m_categoriesTab->grTransCat);
         });
     });
-    connect(&tab, &CategoriesTab::categoryChosen, this, [this](int id) {
-        runGuarded([this, id] { setCategoryOfCategoryTransactions(id); });
-    });
+    connect(&tab, &CategoriesTab::categoryChosen, this,
+            [this](int id) { runGuarded([this, id] { setCategoryOfCategoryTransactions(id); }); });
     connect(&tab, &CategoriesTab::newCategoryChosen, this, [this](int type) {
         runGuarded([this, type] {
             const int id = addCategory(type == ctIncome ? ctIncome : ctExpense);
@@ -111,12 +109,10 @@ void MainWindow::quickAddCategoryMenu(const QPoint& pos) {
     QAction* remove = menu.addAction(mainText(29020, "Delete"));
     edit->setEnabled(id > 0);
     remove->setEnabled(id > 0);
-    connect(edit, &QAction::triggered, this, [this, id] { runGuarded([this, id] {
-                editCategory(id);
-            }); });
-    connect(remove, &QAction::triggered, this, [this, id] { runGuarded([this, id] {
-                deleteCategory(id);
-            }); });
+    connect(edit, &QAction::triggered, this,
+            [this, id] { runGuarded([this, id] { editCategory(id); }); });
+    connect(remove, &QAction::triggered, this,
+            [this, id] { runGuarded([this, id] { deleteCategory(id); }); });
     menu.addSeparator();
     connect(menu.addAction(mainText(29005, "Add New...")), &QAction::triggered, this,
             &MainWindow::quickAddCategoryAddNew);
@@ -159,7 +155,7 @@ bool MainWindow::deleteCategory(int id) {
         }
         replacement = chosen;
     } else if (!ui::askYesNo(this, i18n::formatText(mainText(29086, "Delete \"%s\" category?"),
-                                                     {m_dm.categories().nameById(clsAll, id)}))) {
+                                                    {m_dm.categories().nameById(clsAll, id)}))) {
         return false;
     }
     // The neighbouring row of the summary, for when no replacement takes the selection.
