@@ -133,7 +133,7 @@ CategoriesTab::CategoriesTab(BudgetSession& dm, std::function<DayNumber()> calen
         this);
     categoriesModel->setCellStyle(
         [this](int row, int column, int role) { return categoryCellStyle(row, column, role); });
-    grCategories = new DataGrid(QStringLiteral("grCategories"), *categoriesModel, upper);
+    grCategories = new DataGrid(QString::fromLatin1(grids::kCategories), *categoriesModel, upper);
     grCategories->setSelectionMode(QAbstractItemView::SingleSelection);
     grCategories->setContextMenuPolicy(Qt::CustomContextMenu);
     const int widths[] = {76, 164, 70, 44, 57, 53, 50, 54};
@@ -174,7 +174,8 @@ CategoriesTab::CategoriesTab(BudgetSession& dm, std::function<DayNumber()> calen
                                          this);
     transCatModel->setCellStyle(
         [this](int row, int column, int role) { return transCatCellStyle(row, column, role); });
-    grTransCat = new DataGrid(QStringLiteral("grTransCat"), *transCatModel, spTransCat);
+    grTransCat =
+        new DataGrid(QString::fromLatin1(grids::kCategoryTransactions), *transCatModel, spTransCat);
     grTransCat->setContextMenuPolicy(Qt::CustomContextMenu);
     const int lowerWidths[] = {54, 54, 56, 115};
     for (int c = 0; c < 4; ++c)
@@ -471,9 +472,9 @@ void CategoriesTab::restoreLayout(const SettingsStore& storage) {
     grCategories->readLayout(storage);
     grTransCat->readLayout(storage);
     bool ok = false;
-    const uint color =
-        readSettingString(storage, keys::kAlternateRowColor, QStringLiteral("grTransCat"))
-            .toUInt(&ok);
+    const uint color = readSettingString(storage, keys::kAlternateRowColor,
+                                         QString::fromLatin1(grids::kCategoryTransactions))
+                           .toUInt(&ok);
     if (ok)
         grTransCat->setAlternateRowColor(ui::toQColor(color, palette()));
     const int chartWidth = std::max(
@@ -487,8 +488,9 @@ void CategoriesTab::restoreLayout(const SettingsStore& storage) {
 void CategoriesTab::saveLayout(SettingsStore& storage) const {
     grCategories->writeLayout(storage);
     grTransCat->writeLayout(storage);
-    storage.writeString(keyName(keys::kAlternateRowColor, QStringLiteral("grTransCat")),
-                        QString::number(ui::fromQColor(grTransCat->alternateRowColor())));
+    storage.writeString(
+        keyName(keys::kAlternateRowColor, QString::fromLatin1(grids::kCategoryTransactions)),
+        QString::number(ui::fromQColor(grTransCat->alternateRowColor())));
     storage.writeInteger(keyName(keys::kChart1Width), spTransCat->sizes().value(1));
     storage.writeInteger(keyName(keys::kCategoriesBottomHeight), spCategories->sizes().value(1));
 }
