@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -494,6 +495,78 @@ TEST_F(GuiTest, BulkDeleteRemovesExactlyTheRangeAndReportsTheCount) {
     });
     w.mainMenu()->mnDeleteTransactions->trigger();
     EXPECT_EQ(messages(), QStringList{"No transactions found between 3/1/24 and 3/31/24."});
+}
+
+} // namespace
+} // namespace quillory::test
+
+namespace quillory::test {
+namespace {
+
+TEST_F(GuiTest, CategoriesTabMouseKeysAndLayout) {
+    {
+        RunningApp app;
+        MainWindow& w = app.window();
+        w.resize(1100, 720);
+        const int food = app.addCategory("Food", ctExpense);
+        app.addTransaction({2024, 6, 3}, ttExpense, food, 12, "bread");
+        app.addTransaction({2024, 6, 4}, ttExpense, 0, 5, "no category");
+        w.mainTabs()->setCurrentIndex(MainWindow::tabCategories);
+        CategoriesTab& tab = *w.categoriesTab();
+        QApplication::processEvents();
+        ASSERT_TRUE(app.dm().summaries().locateCategory(food));
+        const int row = app.dm().summaries().categoriesTable().recNo();
+        const auto column = [&](const char* field) {
+            return tab.categoriesModel->columnOfField(field);
+        };
+        // The name opens the month's list, a year-to-date column the year's, elsewhere the
+        // editor; on the row without a category the editor of a new one.
+        ui::hooks::pushDialog([](QDialog& d) {
+            EXPECT_TRUE(d.windowTitle().endsWith("6/1/24 - 6/30/24"));
+            return static_cast<int>(QDialog::Accepted);
+        });
+        Q_EMIT tab.grCategories->cellDoubleClicked(row, column("name"));
+        ui::hooks::pushDialog([](QDialog& d) {
+            EXPECT_TRUE(d.windowTitle().endsWith("1/1/24 - 6/30/24"));
+            return static_cast<int>(QDialog::Accepted);
+        });
+        Q_EMIT tab.grCategories->cellDoubleClicked(row, column("YTDNet"));
+        ui::hooks::pushDialog([](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), "Edit category");
+            return static_cast<int>(QDialog::Rejected);
+        });
+        Q_EMIT tab.grCategories->cellDoubleClicked(row, column("tcount"));
+        ASSERT_TRUE(app.dm().summaries().locateCategory(0));
+        ui::hooks::pushDialog([](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), "Add a new category");
+            return static_cast<int>(QDialog::Rejected);
+        });
+        Q_EMIT tab.grCategories->cellDoubleClicked(app.dm().summaries().categoriesTable().recNo(),
+                                                   column("tcount"));
+
+        // Ctrl+F and typing into the grid reach the search box.
+        w.mainMenu()->acFind->trigger();
+        EXPECT_TRUE(tab.edSearchCategories->hasFocus() || !w.isActiveWindow());
+        Q_EMIT tab.grCategories->typedText("f");
+        EXPECT_EQ(tab.edSearchCategories->text(), "f");
+        EXPECT_EQ(tab.categoriesModel->rowCount(), 1);
+        tab.edSearchCategories->clear();
+
+        // The layout is kept.
+        tab.spTransCat->setSizes({500, 240});
+        tab.spCategories->setSizes({300, 260});
+        QApplication::processEvents();
+        app.close();
+        EXPECT_EQ(app.storage().readInteger("Chart1_Width", 0), 240);
+        EXPECT_EQ(app.storage().readInteger("paCategoriesBottom_Height", 0), 260);
+    }
+    RunningApp again;
+    MainWindow& w = again.window();
+    w.resize(1100, 720);
+    w.mainTabs()->setCurrentIndex(MainWindow::tabCategories);
+    QApplication::processEvents();
+    EXPECT_EQ(w.categoriesTab()->spTransCat->sizes().value(1), 240);
+    EXPECT_EQ(w.categoriesTab()->spCategories->sizes().value(1), 260);
 }
 
 } // namespace
