@@ -93,9 +93,7 @@ void BM_MonthSummaryQuery(benchmark::State& state) {
         rows = categorySummary(db, SummaryKind::Month, dates).size();
     state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK(BM_MonthSummaryQuery)
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonthSummaryQuery)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 void BM_Last12MonthsQuery(benchmark::State& state) {
     SqliteDatabase& db = program(static_cast<int>(state.range(0))).dm().file().database();
@@ -138,9 +136,7 @@ void BM_CategoriesTabRefresh(benchmark::State& state) {
     state.counters["rows"] = dm.summaries().categoriesTable().recordCount();
     state.counters["transactions"] = dm.summaries().categoryTransactionsTable().recordCount();
 }
-BENCHMARK(BM_CategoriesTabRefresh)
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CategoriesTabRefresh)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 } // namespace
 
