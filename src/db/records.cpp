@@ -195,10 +195,13 @@ void updateTransactionCategory(SqliteDatabase& db, int tid, int catid, DayNumber
 }
 
 int deleteTransactionsInRange(SqliteDatabase& db, DayNumber d1, DayNumber d2) {
+    SqliteTransaction transaction(db);
     SqliteStatement st =
         db.prepare(QStringLiteral("DELETE FROM transactions WHERE tdate >= ?1 AND tdate < ?2"));
     st.bind(1, day(d1)).bind(2, day(std::floor(d2) + 1));
-    return st.execute();
+    const int deleted = st.execute();
+    transaction.commit();
+    return deleted;
 }
 
 int getTransactionCount(SqliteDatabase& db, DayNumber d1, DayNumber d2) {
@@ -228,6 +231,27 @@ std::vector<TransactionRow> getTransactions(SqliteDatabase& db, DayNumber d1, Da
                                   "ORDER BY t.tdate, t.tid")
                        .arg(kTransactionColumns));
     st.bind(1, day(d1)).bind(2, day(std::floor(d2) + 1));
+    std::vector<TransactionRow> rows;
+    while (st.step())
+        rows.push_back(TransactionRow{readTransaction(st, lookup), st.text(10)});
+    return rows;
+}
+
+std::vector<TransactionRow> getCategoryTransactions(SqliteDatabase& db, int catid, DayNumber d1,
+                                                    DayNumber d2, const CategoryLookup& lookup) {
+    QString condition;
+    if (catid == 0)
+        condition = QStringLiteral(" AND c.catid IS NULL");
+    else if (catid > 0)
+        condition = QStringLiteral(" AND t.catid = ?3");
+    SqliteStatement st =
+        db.prepare(QStringLiteral("SELECT %1, c.name FROM transactions t LEFT JOIN categories c ON "
+                                  "c.catid = t.catid WHERE t.tdate >= ?1 AND t.tdate < ?2%2 "
+                                  "ORDER BY t.tdate, t.tid")
+                       .arg(kTransactionColumns, condition));
+    st.bind(1, day(d1)).bind(2, day(std::floor(d2) + 1));
+    if (catid > 0)
+        st.bind(3, catid);
     std::vector<TransactionRow> rows;
     while (st.step())
         rows.push_back(TransactionRow{readTransaction(st, lookup), st.text(10)});

@@ -41,6 +41,10 @@ bool getTransactionData(SqliteDatabase& db, int tid, Transaction& t, const Categ
 // The transactions of the whole days d1 to d2, in date order, with their category names.
 std::vector<TransactionRow> getTransactions(SqliteDatabase& db, DayNumber d1, DayNumber d2,
                                             const CategoryLookup& lookup);
+// The transactions of category catid (0: none or one that does not exist; negative: any) of the
+// whole days d1 to d2, in date order, with their category names.
+std::vector<TransactionRow> getCategoryTransactions(SqliteDatabase& db, int catid, DayNumber d1,
+                                                    DayNumber d2, const CategoryLookup& lookup);
 // The id of a transaction stored with reference; 0 when there is none.
 int transactionIdByReference(SqliteDatabase& db, const QString& reference);
 // The positions in referencesJson (a JSON array of texts) of the references some stored

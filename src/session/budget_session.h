@@ -9,6 +9,7 @@
 #include "session/session_import_target.h"
 #include "session/session_recurring.h"
 #include "session/session_state.h"
+#include "session/session_summaries.h"
 #include "session/session_totals.h"
 #include "session/session_transactions.h"
 
@@ -36,6 +37,8 @@ public:
     SessionTotals& totals() { return m_totals; }
     const SessionTotals& totals() const { return m_totals; }
     SessionBackup& backup() { return m_backup; }
+    // The category summaries of the selected month.
+    SessionSummaries& summaries() { return m_summaries; }
     // The open file as an import stores into it.
     IImportTarget& importTarget() { return m_importTarget; }
 
@@ -57,6 +60,7 @@ private:
     SessionRecurring m_recurring{m_state};
     SessionTotals m_totals{m_state};
     SessionBackup m_backup{m_state, m_transactions};
+    SessionSummaries m_summaries{m_state, m_totals};
     SessionImportTarget m_importTarget{*this};
 };
 

@@ -30,7 +30,15 @@ public:
         return m_state.categories.checkCategoryNameExists(name);
     }
 
-    // Stores category (its id is set) and, with reload, rereads the lists.
+    // The longest name or group name a category can have.
+    static constexpr int kMaxNameLength = 31;
+    // Whether name can be the name of category id (0 for a new one): not blank, at most 31
+    // characters, and no other category has it (in any letter case). The failure's message says
+    // which rule it breaks.
+    Result checkName(const QString& name, int id) const;
+
+    // Stores category (its id is set) and, with reload, rereads the lists. A name that
+    // checkName refuses is not stored.
     Result add(Category& category, bool reload = true);
     Result update(const Category& category);
     Result remove(int id);

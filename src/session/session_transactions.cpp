@@ -5,12 +5,22 @@
 #include "app/settings_store.h"
 #include "i18n/texts.h"
 
+#include <QLocale>
 #include <cmath>
 
 namespace quillory {
 
 SessionTransactions::SessionTransactions(SessionState& state) : m_state(state) {
-    m_table = std::make_unique<RecordTable>(std::vector<FieldDef>{
+    m_table = std::make_unique<RecordTable>(fieldDefs());
+    m_table->beforeDelete = [this] {
+        return m_state.prompter.askYesNo(tdmText(30039, "Delete this record?"),
+                                         MessageKind::Warning);
+    };
+    m_table->afterDelete = [this] { m_state.dirty = true; };
+}
+
+std::vector<FieldDef> SessionTransactions::fieldDefs() {
+    return {
         {QStringLiteral("tid"), FieldKind::Integer},
         {QStringLiteral("tdate"), FieldKind::DateTime, true, 30003, "Date", 10},
         {QStringLiteral("name"), FieldKind::Text, true, 30004, "Category", 15, 31},
@@ -24,12 +34,7 @@ SessionTransactions::SessionTransactions(SessionState& state) : m_state(state) {
         {QStringLiteral("typeid"), FieldKind::Word},
         {QStringLiteral("reference"), FieldKind::Text, false, 0, "", 0, 63},
         {QStringLiteral("account"), FieldKind::Text, false, 0, "", 0, 24},
-    });
-    m_table->beforeDelete = [this] {
-        return m_state.prompter.askYesNo(tdmText(30039, "Delete this record?"),
-                                         MessageKind::Warning);
     };
-    m_table->afterDelete = [this] { m_state.dirty = true; };
 }
 
 void SessionTransactions::refresh(DayNumber from, DayNumber to) {
@@ -115,6 +120,14 @@ Result SessionTransactions::setCategory(int id, int categoryId) {
 
 Result SessionTransactions::removeInRange(DayNumber from, DayNumber to, int& deleted) {
     deleted = 0;
+    if (std::floor(to) < std::floor(from)) {
+        const auto shortDate = [](DayNumber d) {
+            return QLocale().toString(dayNumberToDate(d), QLocale::ShortFormat);
+        };
+        return Result::failure(i18n::formatText(
+            tdmText(30066, "The range ends on %s, before it starts on %s: nothing was deleted."),
+            {shortDate(to), shortDate(from)}));
+    }
     return m_state.change(
         [&](SqliteDatabase& db) {
             deleted = records::deleteTransactionsInRange(db, from, to);

@@ -19,6 +19,8 @@ public:
     // Fills the table with the whole days from..to; the cursor goes to the first row.
     void refresh(DayNumber from, DayNumber to);
     static RecordTable::Row toRow(const TransactionRow& row);
+    // The fields of a table of transactions, as toRow fills them.
+    static std::vector<FieldDef> fieldDefs();
 
     // Fills transaction from an editor's values; the category is the one at categoryIndex of
     // the list for type.

@@ -4,6 +4,7 @@
 #include "ui/dialog_hooks.h"
 #include "ui/dialogs/budget_file_manager_dialog.h"
 #include "ui/dialogs/password_dialog.h"
+#include "ui/dialogs/starter_categories_dialog.h"
 
 #include <QApplication>
 
@@ -40,6 +41,12 @@ BudgetFileEntry* GuiPrompter::chooseBudgetFile(BudgetFileRegistry& registry,
 
 bool GuiPrompter::askPassword(const QString&, QString& password) {
     return PasswordDialog::password(password, QApplication::activeWindow());
+}
+
+bool GuiPrompter::initialCategorySetup(const std::function<bool(const QString&)>& exists,
+                                       const std::function<int(Category&)>& add) {
+    return StarterCategoriesDialog::getInitialCategories([&add](Category& c) { return add(c) > 0; },
+                                                         exists, QApplication::activeWindow());
 }
 
 } // namespace quillory

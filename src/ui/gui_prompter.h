@@ -14,6 +14,9 @@ public:
     void showMessage(const QString& text, MessageKind kind) override;
     bool askYesNo(const QString& text, MessageKind kind) override;
     bool askPassword(const QString& fileName, QString& password) override;
+    // The starter categories dialog.
+    bool initialCategorySetup(const std::function<bool(const QString&)>& exists,
+                              const std::function<int(Category&)>& add) override;
     BudgetFileEntry* chooseBudgetFile(BudgetFileRegistry& registry,
                                       BudgetFileEntry* selected) override;
 

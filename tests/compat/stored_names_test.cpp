@@ -8,8 +8,13 @@
 #include "i18n/translator.h"
 #include "import/csv_reader.h"
 #include "session/budget_session.h"
+#include "ui/dialogs/bulk_delete_dialog.h"
+#include "ui/dialogs/category_dialog.h"
 #include "ui/dialogs/password_dialog.h"
+#include "ui/dialogs/replace_category_dialog.h"
+#include "ui/dialogs/starter_categories_dialog.h"
 #include "ui/dialogs/transaction_dialog.h"
+#include "ui/dialogs/transaction_list_dialog.h"
 #include "ui/main_window/main_window.h"
 
 #include <QSet>
@@ -35,6 +40,11 @@ const Pin kPins[] = {
     PIN(PasswordDialog::kLanguageSection, "TfmDBPassword"),
     PIN(ChangePasswordDialog::kLanguageSection, "TfmSetDBPassword"),
     PIN(TransactionDialog::kLanguageSection, "TfmTransaction"),
+    PIN(CategoryDialog::kLanguageSection, "TfmCategory"),
+    PIN(ReplaceCategoryDialog::kLanguageSection, "TfmReplaceDeletingCategory"),
+    PIN(StarterCategoriesDialog::kLanguageSection, "TfmInitialSetup"),
+    PIN(TransactionListDialog::kLanguageSection, "TfmTransactionView"),
+    PIN(BulkDeleteDialog::kLanguageSection, "TfmBulkDelete"),
     PIN(BudgetSession::kLanguageSection, "Tdm"),
     PIN(i18n::kCoreSection, "TDM"),
     PIN(i18n::kMainWindowSection, "TfmMain"),

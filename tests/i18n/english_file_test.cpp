@@ -31,20 +31,20 @@ const Block kBlocks[] = {
     {"TfmApproveTransactions", {{11001, 11010}}},
     {"TfmBackupSetup", {{12001, 12006}}},
     {"TfmBudgetFileManager", {{13001, 13013}}},
-    {"TfmBulkDelete", {{14001, 14006}}},
-    {"TfmCategory", {{15001, 15015}}},
+    {"TfmBulkDelete", {{14001, 14007}}},
+    {"TfmCategory", {{15001, 15018}}},
     {"TfmCSVConfig", {{16001, 16011}, {16013, 16015}}},
     {"TfmDBPassword", {{17001, 17004}}},
     {"TfmReplaceDeletingCategory", {{18001, 18008}}},
     {"TfmImportLoading", {{20001, 20003}}},
     {"TfmImportTransactions", {{21001, 21018}}},
     {"TfmSetDBPassword", {{22001, 22007}}},
-    {"TfmTransactionView", {{25001, 25005}}},
+    {"TfmTransactionView", {{25001, 25007}}},
     {"TfmWelcome", {{26001, 26020}}},
     {"TfmSchedule", {{27001, 27017}}},
     {"TfmTransaction", {{28001, 28010}}},
-    {"TfmMain", {{29002, 29141}}},
-    {"TDM", {{30001, 30008}, {30010, 30012}, {30015, 30046}, {30050, 30065}, {30105, 30105}}},
+    {"TfmMain", {{29002, 29149}}},
+    {"TDM", {{30001, 30008}, {30010, 30012}, {30015, 30046}, {30050, 30066}, {30105, 30105}}},
     {"TfmSelfUpdate", {{31001, 31020}}},
     {"TfmSelfTranslate", {{32001, 32003}, {32005, 32005}, {32007, 32014}}},
 };
@@ -86,7 +86,7 @@ TEST(EnglishFile, HoldsEverySectionOnceInOrderWithTheIdsOfItsBlock) {
     // Blocks with gaps: the data module's has none of these, nor the CSV mapping a debit label.
     for (int absent : {30009, 30013, 30014, 16012, 32004, 32006})
         EXPECT_FALSE(seen.contains(absent)) << absent;
-    EXPECT_EQ(seen.size(), 412);
+    EXPECT_EQ(seen.size(), 427);
 }
 
 TEST(EnglishFile, TellingRowsGiveTheirTrimmedTexts) {

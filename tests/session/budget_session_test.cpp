@@ -110,13 +110,14 @@ protected:
     }
     void change() {
         Category c;
-        c.name = "Food";
+        c.name = QStringLiteral("Food %1").arg(++m_changes);
         c.categoryType = 1;
         m_run.dm.categories().add(c, true);
     }
 
     TempHome m_home;
     SessionRun m_run;
+    int m_changes = 0;
 };
 
 TEST_F(Backups, NamesWithinOneSecondAndTheBoundedHistory) {

@@ -1,5 +1,6 @@
 #include "app/clock.h"
 #include "db/file_operations.h"
+#include "db/records.h"
 #include "model/chart_palette.h"
 #include "session/budget_session.h"
 #include "support/temp_home.h"
@@ -92,10 +93,17 @@ TEST_F(Records, CategoryWritesCutNamesAndStoreColoursAsText) {
     c.categoryType = 1;
     c.backColor = clWindow;
     c.groupName = "  Household  ";
-    ASSERT_TRUE(m_dm.categories().add(c, true).ok);
-    const int id = c.id;
+    // The session refuses a name longer than 31 characters and writes nothing.
+    const Result refused = m_dm.categories().add(c, true);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, "A category name has at most 31 characters.");
+    EXPECT_TRUE(column("SELECT name FROM categories").isEmpty());
+    EXPECT_FALSE(m_dm.file().isDirty());
+    // The records layer cuts what it writes.
+    const int id = records::addCategory(m_dm.file().database(), c);
+    m_dm.categories().load();
+    c.name = QString("N").repeated(31);
     EXPECT_GT(id, 0);
-    EXPECT_TRUE(m_dm.file().isDirty());
     EXPECT_EQ(
         column("SELECT name || '|' || backcolor || '|' || ifnull(color, 'null') FROM categories"),
         QStringList{QString("N").repeated(31) + "|clWindow|null"});

@@ -115,6 +115,8 @@ TEST_F(UpdateDialogTest, TheQuietFirstStartCheckOffersANewerVersion) {
     publish(releaseArchive("new program"), {});
     server.respond("/quillory.inf", {200, "version=99.0\r\ndescription=Big news\r\n"});
     QString shownVersion;
+    // The starter categories of the new file come first.
+    ui::hooks::pushDialog([](QDialog&) { return int(QDialog::Rejected); });
     ui::hooks::pushDialog([&](QDialog& dialog) {
         shownVersion = child<QLabel>(dialog, "laVersion")->text();
         return int(UpdateDialog::Later);

@@ -66,7 +66,9 @@ MainWindow::MainWindow(Application& app, QWidget* parent)
     m_mainTabs->setDocumentMode(true);
     m_transactions = new TransactionsTab(m_dm, m_mainTabs);
     m_recurringTab = new RecurringTab(m_mainTabs);
-    m_categoriesTab = new CategoriesTab(m_mainTabs);
+    m_categoriesTab = new CategoriesTab(
+        m_dm, [this] { return dateToDayNumber(m_sideBar->mcActivityCalendar->selectedDate()); },
+        m_mainTabs);
     m_overviewTab = new OverviewTab(m_mainTabs);
     m_mainTabs->addTab(m_transactions, QString());
     m_mainTabs->addTab(m_recurringTab, QString());
@@ -89,6 +91,7 @@ MainWindow::MainWindow(Application& app, QWidget* parent)
     connectMenu();
     connectSideBar();
     connectTransactionsTab();
+    connectCategoriesTab();
     connect(&m_dm.transactions().table(), &RecordTable::currentChanged, this, [this] {
         if (!m_period.dayNarrowed())
             showDaySummary();
@@ -164,6 +167,8 @@ void MainWindow::connectMenu() {
     connect(menu.acFind, &QAction::triggered, this, [this] {
         if (currentTab() == tabTransactions)
             m_transactions->focusSearch();
+        else if (currentTab() == tabCategories)
+            m_categoriesTab->focusSearch();
     });
 }
 
@@ -187,18 +192,9 @@ void MainWindow::connectSideBar() {
         m_transactions->highlightCategory(index > 0 ? m_sideBar->cbAddCategory->currentText()
                                                     : QString());
     });
-    // Editing and deleting categories come with the category dialogs; adding works now.
     side.cbAddCategory->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(side.cbAddCategory, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) {
-                QMenu menu(this);
-                menu.addAction(mainText(29025, "Edit"))->setEnabled(false);
-                menu.addAction(mainText(29020, "Delete"))->setEnabled(false);
-                menu.addSeparator();
-                connect(menu.addAction(mainText(29005, "Add New...")), &QAction::triggered, this,
-                        &MainWindow::quickAddCategoryAddNew);
-                menu.exec(m_sideBar->cbAddCategory->mapToGlobal(pos));
-            });
+            &MainWindow::quickAddCategoryMenu);
     connect(side.btOnlineHelp, &QPushButton::clicked, this, &MainWindow::openOnlineHelp);
     connect(side.btCloseHelp, &QToolButton::clicked, this, [this] {
         m_sideBar->paHelp->hide();
@@ -237,6 +233,7 @@ void MainWindow::translate(quint16 key, const QString& value) {
     m_menu->translate(key, value);
     m_sideBar->translate(key, value);
     m_transactions->translate(key, value);
+    m_categoriesTab->translate(key, value);
     // Column titles are the data module's texts, read when painted.
     if (key == 29002)
         m_transactions->model->headerDataChanged(Qt::Horizontal, 0,
@@ -302,6 +299,7 @@ void MainWindow::restoreSettings() {
         }
     }
     grTransactions()->readLayout(storage);
+    m_categoriesTab->restoreLayout(storage);
 }
 
 void MainWindow::saveSettings() {
@@ -319,6 +317,7 @@ void MainWindow::saveSettings() {
     storage.writeString(keyName(keys::kAlternateRowColor, QStringLiteral("grTransactions")),
                         QString::number(ui::fromQColor(grTransactions()->alternateRowColor())));
     storage.writeInteger(keyName(keys::kNetbook), m_netbookMode ? 1 : 0);
+    m_categoriesTab->saveLayout(storage);
     storage.flush();
     m_app.settingsTree().reload();
 }

@@ -8,6 +8,7 @@
 #include "model/transaction.h"
 #include "session/application.h"
 #include "session/budget_session.h"
+#include "ui/dialogs/transaction_list_dialog.h"
 #include "ui/main_window/period_controller.h"
 #include "ui/text_table.h"
 #include "ui/widgets/category_combo.h"
@@ -32,6 +33,7 @@ class TransactionsTab;
 class MainWindow final : public QMainWindow,
                          public i18n::ITranslatable,
                          public ICategoryHost,
+                         public ITransactionCommands,
                          private PeriodController::IViews {
     Q_OBJECT
 public:
@@ -73,6 +75,9 @@ public:
     bool editCurrentTransaction();
     bool editTransactionByDoubleClick(int row);
     bool deleteSelectedTransactions();
+    // ITransactionCommands: the editor and the delete on the transactions of any grid.
+    bool editTransactionIn(DataGrid& grid) override;
+    bool deleteTransactionsIn(DataGrid& grid) override;
     void setViewFilter(const QString& text);
     void clearSearchTransactionsTextBox();
 
@@ -92,6 +97,23 @@ public:
     MainMenu* mainMenu() const { return m_menu; }
     QTabWidget* mainTabs() const { return m_mainTabs; }
     TransactionsTab* transactionsTab() const { return m_transactions; }
+    CategoriesTab* categoriesTab() const { return m_categoriesTab; }
+
+    // --- categories (Categories tab, quick-add box; main_window_categories.cpp) ---
+    // Adds a category of type, refreshes the views and selects it on the Categories tab.
+    int newCategory(int type);
+    // Edits category id (the message 29119 when it does not exist); true when stored.
+    bool editCategory(int id);
+    // Deletes category id, moving its transactions to a replacement the user picks when it has
+    // any; true when deleted.
+    bool deleteCategory(int id);
+    // The transaction list window of the Categories tab's current category: 1 month, 2 year, 3
+    // the 12 months.
+    void showTransactionList(int range);
+    // "Set Category": the selected transactions of the Categories tab's lower grid.
+    void setCategoryOfCategoryTransactions(int catid);
+    // Tools > "Delete Transactions".
+    void bulkDelete();
     DataGrid* grTransactions() const;
 
 protected:
@@ -102,6 +124,9 @@ private:
     void connectMenu();
     void connectSideBar();
     void connectTransactionsTab();
+    void connectCategoriesTab();
+    void quickAddCategoryMenu(const QPoint& pos);
+    void changeGridBackgroundOf(DataGrid* grid);
     // PeriodController::IViews
     bool budgetFileOpen() const override;
     bool isShown(PeriodController::DirtyView view) const override;

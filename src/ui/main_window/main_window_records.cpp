@@ -6,6 +6,7 @@
 #include "ui/dialog_hooks.h"
 #include "ui/dialogs/category_dialog.h"
 #include "ui/dialogs/transaction_dialog.h"
+#include "ui/main_window/categories_tab.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/side_bar.h"
 #include "ui/main_window/transactions_tab.h"
@@ -153,7 +154,11 @@ void MainWindow::newTransaction() {
 }
 
 bool MainWindow::editCurrentTransaction() {
-    const RecordTable& table = m_dm.transactions().table();
+    return editTransactionIn(*grTransactions());
+}
+
+bool MainWindow::editTransactionIn(DataGrid& grid) {
+    const RecordTable& table = grid.table();
     if (table.recNo() < 0)
         return false;
     const int tid = table.value(u"tid").toInt();
@@ -162,7 +167,11 @@ bool MainWindow::editCurrentTransaction() {
         return false;
     if (!TransactionDialog::editTransaction(m_dm, *this, t, this))
         return false;
-    m_dm.transactions().update(t);
+    const Result updated = m_dm.transactions().update(t);
+    if (!updated.ok) {
+        ui::showMessage(this, updated.message, QMessageBox::Critical);
+        return false;
+    }
     changeViewForTransaction(t);
     return true;
 }
@@ -177,10 +186,14 @@ bool MainWindow::editTransactionByDoubleClick(int row) {
 }
 
 bool MainWindow::deleteSelectedTransactions() {
-    RecordTable& table = m_dm.transactions().table();
+    return deleteTransactionsIn(*grTransactions());
+}
+
+bool MainWindow::deleteTransactionsIn(DataGrid& grid) {
+    RecordTable& table = grid.table();
     const int tidField = table.fieldIndex(u"tid");
     const int dateField = table.fieldIndex(u"tdate");
-    QList<int> rows = grTransactions()->selectedRows();
+    QList<int> rows = grid.selectedRows();
     const int currentTid = table.recNo() >= 0 ? table.value(tidField).toInt() : 0;
     if (rows.size() < 2 && currentTid <= 0)
         return false;
@@ -206,30 +219,33 @@ bool MainWindow::deleteSelectedTransactions() {
         const int tid = table.valueAt(row, tidField).toInt();
         if (tid <= 0)
             continue;
-        try {
-            m_dm.transactions().remove(tid);
+        // One row that cannot go does not stop the others.
+        if (m_dm.transactions().remove(tid).ok) {
             lastDate = table.valueAt(row, dateField).toDouble();
             deleted = true;
-        } catch (const std::exception&) {
-            // One row that cannot go does not stop the others.
         }
     }
     m_period.markDirty(PeriodController::dvAll, true);
     if (neighbour > 0 && table.locate(tidField, neighbour))
-        grTransactions()->followTable();
+        grid.followTable();
     if (lastDate > 0)
         showMonthOf(lastDate);
     return deleted;
 }
 
 void MainWindow::changeGridBackground() {
-    QColorDialog dialog(grTransactions()->alternateRowColor(), this);
+    changeGridBackgroundOf(currentTab() == tabCategories ? m_categoriesTab->focusedGrid()
+                                                         : grTransactions());
+}
+
+void MainWindow::changeGridBackgroundOf(DataGrid* grid) {
+    QColorDialog dialog(grid->alternateRowColor(), this);
     dialog.setObjectName(QStringLiteral("dlColor"));
     QColorDialog::setCustomColor(0, ui::kDefaultAlternateRowColor);
-    if (grTransactions()->alternateRowColor() != ui::kDefaultAlternateRowColor)
-        QColorDialog::setCustomColor(1, grTransactions()->alternateRowColor());
+    if (grid->alternateRowColor() != ui::kDefaultAlternateRowColor)
+        QColorDialog::setCustomColor(1, grid->alternateRowColor());
     if (ui::execDialog(dialog) == QDialog::Accepted)
-        grTransactions()->setAlternateRowColor(dialog.selectedColor());
+        grid->setAlternateRowColor(dialog.selectedColor());
 }
 
 } // namespace quillory

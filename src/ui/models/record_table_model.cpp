@@ -74,6 +74,10 @@ QString RecordTableModel::displayText(int row, int column) const {
                    ? ui::formatGridAmount(value.toDouble())
                    : ui::formatTotalAmount(value.toDouble());
     case FieldKind::Integer:
+        // "0;-0; ": a count of zero shows blank.
+        if (def.displayFormat.endsWith(QLatin1String("; ")) && value.toLongLong() == 0)
+            return QStringLiteral(" ");
+        break;
     case FieldKind::Word:
     case FieldKind::Text:
         break;

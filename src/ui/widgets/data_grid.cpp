@@ -318,8 +318,10 @@ void DataGrid::wheelEvent(QWheelEvent* event) {
 
 void DataGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (index.isValid())
+    if (index.isValid()) {
         Q_EMIT rowDoubleClicked(index.row());
+        Q_EMIT cellDoubleClicked(index.row(), index.column());
+    }
     event->accept();
 }
 

@@ -59,6 +59,7 @@ Q_SIGNALS:
     // A printable character typed while the grid has the focus.
     void typedText(const QString& text);
     void rowDoubleClicked(int row);
+    void cellDoubleClicked(int row, int column);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
