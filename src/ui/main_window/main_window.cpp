@@ -60,7 +60,7 @@ MainWindow::MainWindow(Application& app, QWidget* parent)
     m_mainTabs->setObjectName(QStringLiteral("pcMain"));
     m_mainTabs->setDocumentMode(true);
     m_transactions = new TransactionsTab(m_dm, m_mainTabs);
-    m_recurringTab = new RecurringTab(m_mainTabs);
+    m_recurringTab = new RecurringTab(m_dm, m_mainTabs);
     m_categoriesTab = new CategoriesTab(m_mainTabs);
     m_overviewTab = new OverviewTab(m_mainTabs);
     m_mainTabs->addTab(m_transactions, QString());
@@ -84,6 +84,7 @@ MainWindow::MainWindow(Application& app, QWidget* parent)
     connectMenu();
     connectSideBar();
     connectTransactionsTab();
+    connectRecurringTab();
     connect(&m_dm.transactions().table(), &RecordTable::currentChanged, this, [this] {
         if (!m_period.dayNarrowed())
             showDaySummary();
@@ -152,6 +153,8 @@ void MainWindow::connectMenu() {
     connect(menu.acFind, &QAction::triggered, this, [this] {
         if (currentTab() == tabTransactions)
             m_transactions->focusSearch();
+        else if (currentTab() == tabRecurring)
+            m_recurringTab->focusSearch();
     });
 }
 
@@ -192,7 +195,6 @@ void MainWindow::connectSideBar() {
         m_sideBar->paHelp->hide();
         m_dm.settings().writeInteger(keyName(keys::kHideHelpPanel), 1);
     });
-    side.btAddRecurring->setEnabled(false);
 }
 
 void MainWindow::connectTransactionsTab() {
@@ -225,6 +227,7 @@ void MainWindow::translate(quint16 key, const QString& value) {
     m_menu->translate(key, value);
     m_sideBar->translate(key, value);
     m_transactions->translate(key, value);
+    m_recurringTab->translate(key, value);
     // Column titles are the data module's texts, read when painted.
     if (key == 29002)
         m_transactions->model->headerDataChanged(Qt::Horizontal, 0,
@@ -253,12 +256,13 @@ int MainWindow::currentTab() const {
 
 void MainWindow::restoreSettings() {
     SettingsStore& storage = m_dm.settings();
-    bool ok = false;
-    const uint color =
-        readSettingString(storage, keys::kAlternateRowColor, QStringLiteral("grTransactions"))
-            .toUInt(&ok);
-    if (ok)
-        grTransactions()->setAlternateRowColor(ui::toQColor(color, palette()));
+    for (DataGrid* grid : {grTransactions(), m_recurringTab->grSchedule}) {
+        bool ok = false;
+        const uint color =
+            readSettingString(storage, keys::kAlternateRowColor, grid->objectName()).toUInt(&ok);
+        if (ok)
+            grid->setAlternateRowColor(ui::toQColor(color, palette()));
+    }
     m_sideBar->paHelp->setVisible(readSettingInteger(storage, keys::kHideHelpPanel) != 1);
 
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -290,6 +294,7 @@ void MainWindow::restoreSettings() {
         }
     }
     grTransactions()->readLayout(storage);
+    m_recurringTab->grSchedule->readLayout(storage);
 }
 
 void MainWindow::saveSettings() {
@@ -298,14 +303,16 @@ void MainWindow::saveSettings() {
         return;
     storage.reload();
     grTransactions()->writeLayout(storage);
+    m_recurringTab->grSchedule->writeLayout(storage);
     const QRect placement = isMaximized() ? normalGeometry() : geometry();
     storage.writeInteger(keyName(keys::kFormTop), placement.top());
     storage.writeInteger(keyName(keys::kFormLeft), placement.left());
     storage.writeInteger(keyName(keys::kFormWidth), placement.width());
     storage.writeInteger(keyName(keys::kFormHeight), placement.height());
     storage.writeBoolean(keyName(keys::kMaximized), isMaximized());
-    storage.writeString(keyName(keys::kAlternateRowColor, QStringLiteral("grTransactions")),
-                        QString::number(ui::fromQColor(grTransactions()->alternateRowColor())));
+    for (const DataGrid* grid : {grTransactions(), m_recurringTab->grSchedule})
+        storage.writeString(keyName(keys::kAlternateRowColor, grid->objectName()),
+                            QString::number(ui::fromQColor(grid->alternateRowColor())));
     storage.writeInteger(keyName(keys::kNetbook), m_netbookMode ? 1 : 0);
     storage.flush();
     m_app.settingsTree().reload();
@@ -340,6 +347,7 @@ void MainWindow::firstIdle() {
         m_dm.transactions().restoreLastId([this](DayNumber day) { dateUpdateCallback(day); });
         grTransactions()->followTable();
         showDaySummary();
+        approveDueAtStart();
     });
 }
 

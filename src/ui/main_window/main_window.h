@@ -74,6 +74,18 @@ public:
     void setViewFilter(const QString& text);
     void clearSearchTransactionsTextBox();
 
+    // --- recurring transactions ---
+    // "New" and "Add Recurring": the editor on a new recurring transaction.
+    void newRecurring();
+    bool editCurrentRecurring();
+    bool editRecurringByDoubleClick(int row);
+    // "Recur": a new recurring transaction made from the current transaction.
+    void recurTransaction();
+    bool deleteCurrentRecurring();
+    // "Process" and "Process as Today" on the current recurring transaction.
+    void processCurrentRecurring(bool asToday);
+    void changeViewForSchedule(const RecurringTransaction& s);
+
     // --- window ---
     void firstIdle();
     void setCaption();
@@ -90,6 +102,7 @@ public:
     MainMenu* mainMenu() const { return m_menu; }
     QTabWidget* mainTabs() const { return m_mainTabs; }
     TransactionsTab* transactionsTab() const { return m_transactions; }
+    RecurringTab* recurringTab() const { return m_recurringTab; }
     DataGrid* grTransactions() const;
 
 protected:
@@ -100,6 +113,7 @@ private:
     void connectMenu();
     void connectSideBar();
     void connectTransactionsTab();
+    void connectRecurringTab();
     // PeriodController::IViews
     bool budgetFileOpen() const override;
     bool isShown(PeriodController::DirtyView view) const override;
@@ -118,6 +132,10 @@ private:
     void changeGridBackground();
     void changeCurrentTransactionCategory(int catid);
     void addCategoryToCurrentTransaction(int type);
+    // Recurring transactions: what the editor's result asks for, the approval at start.
+    void saveRecurring(RecurringTransaction& s, int editorResult);
+    void showAddedTransaction(int tid);
+    void approveDueAtStart();
     // The File menu.
     void fileOpenManager();
     void openBudgetFile(BudgetFileEntry* file);

@@ -7,6 +7,7 @@
 #include "ui/dialogs/category_dialog.h"
 #include "ui/dialogs/transaction_dialog.h"
 #include "ui/main_window/main_window.h"
+#include "ui/main_window/recurring_tab.h"
 #include "ui/main_window/side_bar.h"
 #include "ui/main_window/transactions_tab.h"
 #include "ui/ui_common.h"
@@ -219,13 +220,16 @@ bool MainWindow::deleteSelectedTransactions() {
 }
 
 void MainWindow::changeGridBackground() {
-    QColorDialog dialog(grTransactions()->alternateRowColor(), this);
+    DataGrid* grid = currentTab() == tabRecurring ? m_recurringTab->grSchedule : grTransactions();
+    QColorDialog dialog(grid->alternateRowColor(), this);
     dialog.setObjectName(QStringLiteral("dlColor"));
     QColorDialog::setCustomColor(0, ui::kDefaultAlternateRowColor);
-    if (grTransactions()->alternateRowColor() != ui::kDefaultAlternateRowColor)
-        QColorDialog::setCustomColor(1, grTransactions()->alternateRowColor());
+    int custom = 1;
+    for (const DataGrid* other : {grTransactions(), m_recurringTab->grSchedule})
+        if (other->alternateRowColor() != ui::kDefaultAlternateRowColor)
+            QColorDialog::setCustomColor(custom++, other->alternateRowColor());
     if (ui::execDialog(dialog) == QDialog::Accepted)
-        grTransactions()->setAlternateRowColor(dialog.selectedColor());
+        grid->setAlternateRowColor(dialog.selectedColor());
 }
 
 } // namespace quillory
