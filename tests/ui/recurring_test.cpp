@@ -10,6 +10,7 @@
 #include "ui/main_window/side_bar.h"
 #include "ui/main_window/transactions_tab.h"
 #include "ui/models/occurrence_model.h"
+#include "ui/ui_common.h"
 #include "ui/widgets/amount_edit.h"
 #include "ui/widgets/category_combo.h"
 #include "ui/widgets/data_grid.h"
@@ -18,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -200,7 +202,8 @@ TEST_F(GuiTest, EditorOpensRecordsAsThePartSaysAndAsksAboutAZeroAmount) {
         s.recurrenceType = stMonthly;
         ui::hooks::pushDialog([&](QDialog& d) {
             auto* process = child<QPushButton>(d, "btSaveAndProcess");
-            EXPECT_EQ(process->isEnabled(), rule.processable) << rule.start.toString().toStdString();
+            EXPECT_EQ(process->isEnabled(), rule.processable)
+                << rule.start.toString().toStdString();
             EXPECT_EQ(process->isDefault(), rule.processable);
             return static_cast<int>(QDialog::Rejected);
         });
@@ -249,8 +252,7 @@ TEST_F(GuiTest, EditorOpensRecordsAsThePartSaysAndAsksAboutAZeroAmount) {
         ui::hooks::pushMessageAnswer(QMessageBox::No);
         child<QPushButton>(d, "btSave")->click();
         EXPECT_EQ(d.result(), 0);
-        EXPECT_EQ(ui::hooks::shownMessages().last(),
-                  "The recurring amount was not set. Continue?");
+        EXPECT_EQ(ui::hooks::shownMessages().last(), "The recurring amount was not set. Continue?");
         ui::hooks::pushMessageAnswer(QMessageBox::Yes);
         child<QPushButton>(d, "btSaveAndProcess")->click();
         return d.result();
@@ -274,6 +276,38 @@ TEST_F(GuiTest, EditorOpensRecordsAsThePartSaysAndAsksAboutAZeroAmount) {
     });
     RecurringDialog::editRecurring(app.dm(), w, fresh, &w);
     EXPECT_TRUE(app.dm().categories().nameExists("Streaming"));
+}
+
+TEST_F(GuiTest, RecurOpensTheEditorFilledFromTheCurrentTransaction) {
+    RunningApp app;
+    MainWindow& w = app.window();
+    const int media = app.addCategory("Media", ctExpense);
+    app.addTransaction({2024, 6, 5}, ttExpense, media, 12.99, "Streaming service");
+    w.period().markDirty(PeriodController::dvAll, true);
+    w.grTransactions()->table().first();
+
+    ui::hooks::pushDialog([](QDialog& d) {
+        // A new "Random" one from the transaction, dated today.
+        EXPECT_EQ(child<QComboBox>(d, "cbScheduleType")->currentText(), "Random");
+        EXPECT_EQ(child<QDateEdit>(d, "edDate")->date(), QDate(2024, 6, 15));
+        EXPECT_EQ(child<CategoryCombo>(d, "cbCategory")->currentText(), "Media");
+        EXPECT_EQ(child<AmountEdit>(d, "edAmount")->value(), 12.99);
+        EXPECT_EQ(child<QPlainTextEdit>(d, "edNotes")->toPlainText(), "Streaming service");
+        EXPECT_FALSE(child<QCheckBox>(d, "ckScheduleHold")->isChecked());
+        child<QComboBox>(d, "cbScheduleType")->setCurrentText("Monthly");
+        child<QDateEdit>(d, "edDate")->setDate({2024, 7, 5});
+        child<QPushButton>(d, "btSave")->click();
+        return d.result();
+    });
+    ASSERT_TRUE(w.transactionsTab()->acRecur->isEnabled());
+    w.transactionsTab()->acRecur->trigger();
+    const std::vector<RecurringTransaction> stored = app.dm().recurring().list();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].recurrenceType, stMonthly);
+    EXPECT_EQ(stored[0].date, day(2024, 7, 5));
+    EXPECT_EQ(stored[0].category, media);
+    EXPECT_EQ(stored[0].amountOut, 12.99);
+    EXPECT_EQ(recurringColumn(w, "notes"), QStringList{"Streaming service"});
 }
 
 // Five recurring transactions left alone since spring; the program starts on 15 June 2024.
@@ -314,8 +348,7 @@ TEST_F(GuiTest, OverdueOnesAreOfferedAtStartAndOnlyTheTickedAreStored) {
         EXPECT_EQ(model.displayText(1, OccurrenceModel::colCategory), "Sport");
         EXPECT_EQ(model.displayText(1, OccurrenceModel::colOut), "39.90");
         EXPECT_EQ(model.displayText(1, OccurrenceModel::colIn).trimmed(), "");
-        EXPECT_EQ(dialog.laTicked->text(),
-                  "13 of 13 ticked: income 3,570.55, expenses 3,999.60");
+        EXPECT_EQ(dialog.laTicked->text(), "13 of 13 ticked: income 3,570.55, expenses 3,999.60");
         // "Select All" follows every tick and so does the sum.
         dialog.ckSelectAll->setChecked(false);
         EXPECT_EQ(dialog.laTicked->text(), "0 of 13 ticked: income 0.00, expenses 0.00");
@@ -323,8 +356,7 @@ TEST_F(GuiTest, OverdueOnesAreOfferedAtStartAndOnlyTheTickedAreStored) {
         const int lastGym = rowOf(model, "Gym", {2024, 6, 15});
         EXPECT_EQ(lastGym, 3);
         model.setData(model.index(lastGym, 0), Qt::Unchecked, Qt::CheckStateRole);
-        EXPECT_EQ(dialog.laTicked->text(),
-                  "12 of 13 ticked: income 3,570.55, expenses 3,959.70");
+        EXPECT_EQ(dialog.laTicked->text(), "12 of 13 ticked: income 3,570.55, expenses 3,959.70");
         saveShot(d, "approval-dialog.png");
         // Every column shows its texts whole.
         for (int c = 0; c < OccurrenceModel::kColumnCount - 1; ++c)
@@ -364,7 +396,8 @@ TEST_F(GuiTest, CancelStoresNothingAndADoubleClickEditsAnOccurrenceFirst) {
     RunningApp app;
     MainWindow& w = app.window();
     const int sport = app.addCategory("Sport", ctExpense);
-    const int gym = addRecurring(app.dm(), {{2024, 3, 15}, stMonthly, ttExpense, sport, 39.9, "Gym"});
+    const int gym =
+        addRecurring(app.dm(), {{2024, 3, 15}, stMonthly, ttExpense, sport, 39.9, "Gym"});
     w.period().markDirty(PeriodController::dvRecurring, true);
     showRecurringTab(w);
     selectRecurring(w, gym);
@@ -416,8 +449,8 @@ TEST_F(GuiTest, HeldOnesProcessOneAtATimeAndProcessAsTodayAsksFirst) {
     RunningApp app;
     MainWindow& w = app.window();
     const int cover = app.addCategory("Insurance", ctExpense);
-    const int insurance =
-        addRecurring(app.dm(), {{2024, 3, 1}, stMonthly, ttExpense, cover, 80, "Car insurance", true});
+    const int insurance = addRecurring(
+        app.dm(), {{2024, 3, 1}, stMonthly, ttExpense, cover, 80, "Car insurance", true});
     w.period().markDirty(PeriodController::dvRecurring, true);
     EXPECT_EQ(w.mainTabs()->tabText(MainWindow::tabRecurring), "Recurring (1)");
     showRecurringTab(w);
@@ -487,8 +520,10 @@ TEST_F(GuiTest, DeleteAsksFirstAndSelectsTheNeighbour) {
     MainWindow& w = app.window();
     const int bills = app.addCategory("Bills", ctExpense);
     addRecurring(app.dm(), {{2024, 6, 20}, stMonthly, ttExpense, bills, 45, "Phone"});
-    const int power = addRecurring(app.dm(), {{2024, 6, 25}, stMonthly, ttExpense, bills, 60, "Power"});
-    const int net = addRecurring(app.dm(), {{2024, 6, 28}, stMonthly, ttExpense, bills, 30, "Internet"});
+    const int power =
+        addRecurring(app.dm(), {{2024, 6, 25}, stMonthly, ttExpense, bills, 60, "Power"});
+    const int net =
+        addRecurring(app.dm(), {{2024, 6, 28}, stMonthly, ttExpense, bills, 30, "Internet"});
     w.period().markDirty(PeriodController::dvRecurring | PeriodController::dvScheduleTotals, true);
     showRecurringTab(w);
     EXPECT_EQ(w.sideBar()->paExpected->laExpensesValue->text(), "135.00");
@@ -511,13 +546,18 @@ TEST_F(GuiTest, SearchOnTheRecurringTabAndAnEditThatLeavesIt) {
     MainWindow& w = app.window();
     const int home = app.addCategory("Home", ctExpense);
     const int sport = app.addCategory("Sport", ctExpense);
-    const int rent = addRecurring(app.dm(), {{2024, 7, 1}, stMonthly, ttExpense, home, 1250, "Rent"});
+    const int rent =
+        addRecurring(app.dm(), {{2024, 7, 1}, stMonthly, ttExpense, home, 1250, "Rent"});
     addRecurring(app.dm(), {{2024, 7, 3}, stMonthly, ttExpense, sport, 39.9, "Gym"});
     addRecurring(app.dm(), {{2024, 7, 5}, stMonthly, ttExpense, home, 120, "Cleaning"});
     w.period().markDirty(PeriodController::dvRecurring, true);
     showRecurringTab(w);
     QLineEdit* search = tab(w).edSearchSchedule;
     EXPECT_EQ(search->placeholderText(), "Search...");
+    w.activateWindow();
+    tab(w).grSchedule->setFocus();
+    QTest::keySequence(&w, QKeySequence::Find);
+    EXPECT_TRUE(search->hasFocus());
 
     // Typing into the grid goes on in the search box.
     tab(w).grSchedule->setFocus();
@@ -542,6 +582,38 @@ TEST_F(GuiTest, SearchOnTheRecurringTabAndAnEditThatLeavesIt) {
     EXPECT_EQ(tab(w).currentId(), rent);
 }
 
+TEST_F(GuiTest, TheRecurringGridKeepsItsLayoutAndItsOwnColour) {
+    int notes = -1;
+    {
+        RunningApp app;
+        MainWindow& w = app.window();
+        w.resize(760, 640);
+        showRecurringTab(w);
+        DataGrid& grid = *tab(w).grSchedule;
+        notes = grid.model().columnOfField("notes");
+        grid.sortByColumn(grid.model().columnOfField("tnext"), Qt::DescendingOrder);
+        grid.setColumnWidth(notes, 444);
+        ui::hooks::pushDialog([](QDialog& d) {
+            static_cast<QColorDialog&>(d).setCurrentColor(QColor(255, 230, 200));
+            d.accept();
+            return d.result();
+        });
+        tab(w).acChangeBackground->trigger();
+        EXPECT_EQ(grid.alternateRowColor(), QColor(255, 230, 200));
+        EXPECT_EQ(w.grTransactions()->alternateRowColor(), ui::kDefaultAlternateRowColor);
+        app.close();
+        QStringList sort;
+        app.storage().readStringList("grSchedule_sort", sort);
+        EXPECT_EQ(sort, QStringList{"Dtnext"});
+    }
+    RunningApp again;
+    DataGrid& grid = *tab(again.window()).grSchedule;
+    EXPECT_EQ(grid.columnWidth(notes), 444);
+    EXPECT_EQ(grid.table().sortField(), "tnext");
+    EXPECT_TRUE(grid.table().sortDescending());
+    EXPECT_EQ(grid.alternateRowColor(), QColor(255, 230, 200));
+}
+
 // Approved occurrences land whole or not at all: the budget file refuses the write.
 TEST_F(GuiTest, AFailingWriteStoresNoneOfTheApprovedAndKeepsTheNextDates) {
     enum class Failure { LockedFile, FullDisk };
@@ -553,8 +625,8 @@ TEST_F(GuiTest, AFailingWriteStoresNoneOfTheApprovedAndKeepsTheNextDates) {
         SqliteDatabase& db = app.dm().file().database();
         // Long notes over many days: the file must grow by several pages to take them.
         const QByteArray notes(190, 'n');
-        const int daily = addRecurring(
-            app.dm(), {{2024, 3, 1}, stDaily, ttExpense, 0, 2.5, notes.constData()});
+        const int daily =
+            addRecurring(app.dm(), {{2024, 3, 1}, stDaily, ttExpense, 0, 2.5, notes.constData()});
         w.period().markDirty(PeriodController::dvRecurring, true);
         showRecurringTab(w);
         selectRecurring(w, daily);
@@ -606,14 +678,21 @@ TEST_F(GuiTest, ScreenshotsOfTheRecurringTabAndTheEditor) {
     const int salary = app.addCategory("Salary", ctIncome, 0x00C0FFC0, 0x00006000);
     const int lessons = app.addCategory("Lessons", ctIncome);
     BudgetSession& dm = app.dm();
-    const int rent = addRecurring(dm, {{2024, 7, 1}, stMonthly, ttExpense, housing, 1250, "Flat on Elm Street"});
+    const int rent =
+        addRecurring(dm, {{2024, 7, 1}, stMonthly, ttExpense, housing, 1250, "Flat on Elm Street"});
     addRecurring(dm, {{2024, 6, 28}, stMonthly, ttIncome, salary, 3420.55, "Monthly salary"});
     addRecurring(dm, {{2024, 6, 20}, stMonthly, ttExpense, utilities, 96.2, "Electricity"});
     addRecurring(dm, {{2024, 6, 1}, stMonthly, ttExpense, utilities, 30, "Water", true});
     addRecurring(dm, {{2024, 5, 10}, stYearly, ttExpense, insurance, 480, "Car insurance", true});
     addRecurring(dm, {{2024, 6, 22}, stWeekly, ttIncome, lessons, 50, "Piano lessons"});
     addRecurring(dm, {{2024, 6, 18}, stEveryFourWeeks, ttExpense, sport, 39.9, "Gym"});
-    addRecurring(dm, {{2024, 1, 1}, stMonthly, ttExpense, housing, 210, "Old parking space", false,
+    addRecurring(dm, {{2024, 1, 1},
+                      stMonthly,
+                      ttExpense,
+                      housing,
+                      210,
+                      "Old parking space",
+                      false,
                       {2023, 12, 31}});
     addRecurring(dm, {{2024, 6, 15}, stRandom, ttExpense, utilities, 25, "Chimney sweep"});
     w.period().markDirty(PeriodController::dvRecurring | PeriodController::dvScheduleTotals, true);
@@ -622,11 +701,12 @@ TEST_F(GuiTest, ScreenshotsOfTheRecurringTabAndTheEditor) {
     selectRecurring(w, rent);
     // Held and due: counted on the tab; ended: no next date; "Random": no next date either.
     EXPECT_EQ(w.mainTabs()->tabText(MainWindow::tabRecurring), "Recurring (2)");
-    EXPECT_EQ(recurringColumn(w, "tnext"),
-              (QStringList{"7/1/24", "6/28/24", "6/20/24", "6/1/24", "5/10/24", "6/22/24",
-                           "6/18/24", "", ""}));
-    EXPECT_EQ(recurringColumn(w, "tend"), (QStringList{"", "", "", "", "", "", "", "12/31/23", ""}));
-    EXPECT_EQ(recurringColumn(w, "hold"), (QStringList{"", "", "", "\u2713", "\u2713", "", "", "", ""}));
+    EXPECT_EQ(recurringColumn(w, "tnext"), (QStringList{"7/1/24", "6/28/24", "6/20/24", "6/1/24",
+                                                        "5/10/24", "6/22/24", "6/18/24", "", ""}));
+    EXPECT_EQ(recurringColumn(w, "tend"),
+              (QStringList{"", "", "", "", "", "", "", "12/31/23", ""}));
+    EXPECT_EQ(recurringColumn(w, "hold"),
+              (QStringList{"", "", "", "\u2713", "\u2713", "", "", "", ""}));
     EXPECT_EQ(recurringColumn(w, "stype").last(), "Random");
     const RecordTableModel& model = *tab(w).model;
     const auto background = [&](int row, const char* field) {

@@ -129,9 +129,8 @@ RecurringDialog::RecurringDialog(BudgetSession& dm, ICategoryHost& host, QWidget
     connect(m_cbCategory, &CategoryCombo::addNewChosen, this,
             [this] { m_cbCategory->addNewCategory(m_host); });
     // Enter in the amount saves as the default button would.
-    connect(m_edAmount, &AmountEdit::enterPressed, this, [this] {
-        (m_btSaveAndProcess->isEnabled() ? m_btSaveAndProcess : m_btSave)->click();
-    });
+    connect(m_edAmount, &AmountEdit::enterPressed, this,
+            [this] { (m_btSaveAndProcess->isEnabled() ? m_btSaveAndProcess : m_btSave)->click(); });
 
     m_texts.add(27001, "Recurring Transaction", [this](const QString& t) { setWindowTitle(t); });
     m_texts.add(27002, "Start &Date:", [this](const QString& t) { m_laDate->setText(t); });
@@ -187,9 +186,8 @@ void RecurringDialog::load(const RecurringTransaction& s) {
     m_cbCategory->setCurrentIndex(m_dm.categories().indexOf(type, s.category));
     if (m_cbCategory->currentIndex() < 0)
         m_cbCategory->setCurrentIndex(0);
-    m_edAmount->setValue(s.transactionType == ttIncome || s.transactionType == ttRefund
-                             ? s.amountIn
-                             : s.amountOut);
+    m_edAmount->setValue(
+        s.transactionType == ttIncome || s.transactionType == ttRefund ? s.amountIn : s.amountOut);
     m_edNotes->setPlainText(s.notes);
     m_ckScheduleHold->setChecked(s.hold);
     int position = getRecurringIndexById(s.recurrenceType);
@@ -236,7 +234,6 @@ void RecurringDialog::save(int result) {
         return;
     done(result);
 }
-
 
 int RecurringDialog::editRecurring(BudgetSession& dm, ICategoryHost& host, RecurringTransaction& s,
                                    QWidget* parent) {
