@@ -8,7 +8,9 @@
 #include "i18n/translator.h"
 #include "import/csv_reader.h"
 #include "session/budget_session.h"
+#include "ui/dialogs/approval_dialog.h"
 #include "ui/dialogs/password_dialog.h"
+#include "ui/dialogs/recurring_dialog.h"
 #include "ui/dialogs/transaction_dialog.h"
 #include "ui/main_window/main_window.h"
 
@@ -35,6 +37,8 @@ const Pin kPins[] = {
     PIN(PasswordDialog::kLanguageSection, "TfmDBPassword"),
     PIN(ChangePasswordDialog::kLanguageSection, "TfmSetDBPassword"),
     PIN(TransactionDialog::kLanguageSection, "TfmTransaction"),
+    PIN(RecurringDialog::kLanguageSection, "TfmSchedule"),
+    PIN(ApprovalDialog::kLanguageSection, "TfmApproveTransactions"),
     PIN(BudgetSession::kLanguageSection, "Tdm"),
     PIN(i18n::kCoreSection, "TDM"),
     PIN(i18n::kMainWindowSection, "TfmMain"),

@@ -1,6 +1,7 @@
 #include "ui/main_window/recurring_tab.h"
 
 #include "app/clock.h"
+#include "app/settings_keys.h"
 #include "budget/recurrence.h"
 #include "budget/recurring_processor.h"
 #include "db/search_filter.h"
@@ -75,7 +76,7 @@ RecurringTab::RecurringTab(BudgetSession& dm, QWidget* parent) : QWidget(parent)
         this);
     model->setCellStyle(
         [this](int row, int column, int role) { return cellStyle(row, column, role); });
-    grSchedule = new DataGrid(QStringLiteral("grSchedule"), *model, this);
+    grSchedule = new DataGrid(QString::fromLatin1(grids::kRecurring), *model, this);
     grSchedule->setStretchColumn(model->columnOfField(QStringLiteral("notes")));
     grSchedule->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(grSchedule, 1);
