@@ -718,8 +718,8 @@ TEST_F(GuiTest, ScreenshotsOfTheRecurringTabAndTheEditor) {
     EXPECT_EQ(background(2, "outflow"), QColor(255, 255, 0)); // an expense still due in June
     EXPECT_EQ(background(1, "inflow"), QColor(0, 255, 0));    // income still due in June
     EXPECT_FALSE(background(0, "outflow").isValid());         // July
-    EXPECT_EQ(model.index(7, 0).data(Qt::ForegroundRole).value<QColor>(),
-              tab(w).grSchedule->palette().color(QPalette::Disabled, QPalette::Text));
+    // The ended one in grey.
+    EXPECT_EQ(model.index(7, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(127, 127, 127));
     QApplication::processEvents();
     DataGrid& grid = *tab(w).grSchedule;
     for (int c = 0; c < model.columnCount(); ++c)
@@ -729,6 +729,21 @@ TEST_F(GuiTest, ScreenshotsOfTheRecurringTabAndTheEditor) {
                 << row << " " << c;
     ASSERT_TRUE(QDir().mkpath(kArtifacts));
     ASSERT_TRUE(w.grab().save(kArtifacts + "/recurring-tab.png"));
+    // Under a dark palette the coloured cells keep dark text and the rest stays readable.
+    const QPalette light = QApplication::palette();
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(45, 45, 48));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(30, 30, 32));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::Button, QColor(55, 55, 60));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    QApplication::setPalette(dark);
+    QApplication::processEvents();
+    ASSERT_TRUE(w.grab().save(kArtifacts + "/recurring-tab-dark.png"));
+    QApplication::setPalette(light);
 
     ui::hooks::pushDialog([](QDialog& d) {
         saveShot(d, "recurring-dialog.png");

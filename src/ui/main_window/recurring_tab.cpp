@@ -228,8 +228,14 @@ QVariant RecurringTab::cellStyle(int row, int column, int role) const {
     case Qt::ForegroundRole:
         if (thisMonth || dueHeld)
             return QColor(Qt::black);
-        if (ended && !random)
-            return grSchedule->palette().color(QPalette::Disabled, QPalette::Text);
+        if (ended && !random) {
+            // Halfway between text and background: grey on light and on dark palettes alike.
+            const QPalette& colours = grSchedule->palette();
+            const QColor text = colours.color(QPalette::Text);
+            const QColor base = colours.color(QPalette::Base);
+            return QColor((text.red() + base.red()) / 2, (text.green() + base.green()) / 2,
+                          (text.blue() + base.blue()) / 2);
+        }
         return {};
     case RecordTableModel::SelectedBackRole:
         if (dueHeld && field == m_fields.hold)
