@@ -192,8 +192,11 @@ QVariant RecurringTab::cellStyle(int row, int column, int role) const {
     const DayNumber next = value(m_fields.tnext).toDouble();
     const QVariant end = value(m_fields.tend);
     const bool ended = !end.isNull() && isRecurringEnded(next, end.toDouble());
-    const bool dueHeld =
-        value(m_fields.hold).toInt() > 0 && Clock::nowDayNumber() > next && !ended && !random;
+    // Read the clock only for the roles that colour a row.
+    const auto dueHeld = [&] {
+        return value(m_fields.hold).toInt() > 0 && !ended && !random &&
+               Clock::nowDayNumber() > next;
+    };
     // An amount still to come in the month the calendar shows.
     const bool thisMonth = (field == m_fields.inflow || field == m_fields.outflow) && !random &&
                            !ended && next >= m_firstDay && next <= m_lastDay &&
@@ -222,11 +225,11 @@ QVariant RecurringTab::cellStyle(int row, int column, int role) const {
         if (thisMonth)
             return value(m_fields.type).toInt() == ttExpense ? kExpenseThisMonthColor
                                                              : kIncomeThisMonthColor;
-        if (dueHeld)
+        if (dueHeld())
             return kDueHeldColor;
         return {};
     case Qt::ForegroundRole:
-        if (thisMonth || dueHeld)
+        if (thisMonth || dueHeld())
             return QColor(Qt::black);
         if (ended && !random) {
             // Halfway between text and background: grey on light and on dark palettes alike.
@@ -238,7 +241,7 @@ QVariant RecurringTab::cellStyle(int row, int column, int role) const {
         }
         return {};
     case RecordTableModel::SelectedBackRole:
-        if (dueHeld && field == m_fields.hold)
+        if (field == m_fields.hold && dueHeld())
             return kDueHeldColor;
         return {};
     case RecordTableModel::SwatchBackRole:
