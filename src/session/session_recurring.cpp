@@ -7,6 +7,24 @@
 
 namespace quillory {
 
+namespace {
+// Tells whether the user had proceeded with occurrences when a step failed: then none of them
+// was stored, which the message says.
+class WatchedApprover final : public IApprover {
+public:
+    explicit WatchedApprover(IApprover& approver) : m_approver(approver) {}
+    std::optional<std::vector<Transaction>> approve(std::vector<Transaction> offered) override {
+        std::optional<std::vector<Transaction>> approved = m_approver.approve(std::move(offered));
+        proceeded = approved && !approved->empty();
+        return approved;
+    }
+    bool proceeded = false;
+
+private:
+    IApprover& m_approver;
+};
+} // namespace
+
 void SessionRecurring::refresh(int id) {
     if (m_state.isOpen())
         m_list.loadRecurringToTable(m_state.connection.database(), m_state.categories,
@@ -56,7 +74,8 @@ std::vector<RecurringTransaction> SessionRecurring::list() {
                : std::vector<RecurringTransaction>{};
 }
 
-int SessionRecurring::processing(const std::function<int(SqliteDatabase&)>& step) {
+int SessionRecurring::processing(const std::function<int(SqliteDatabase&)>& step,
+                                 const bool* proceeded) {
     if (!m_state.isOpen())
         return 0;
     int id = 0;
@@ -64,8 +83,16 @@ int SessionRecurring::processing(const std::function<int(SqliteDatabase&)>& step
         id = step(db);
         return false; // the step says itself whether the file changed
     });
-    if (!result.ok)
-        m_state.prompter.showMessage(result.message, MessageKind::Error);
+    if (!result.ok) {
+        m_state.prompter.showMessage(
+            proceeded && *proceeded
+                ? i18n::formatText(
+                      tdmText(30075, "None of the approved transactions was stored. %s"),
+                      {result.message})
+                : result.message,
+            MessageKind::Error);
+        return 0;
+    }
     return id;
 }
 
@@ -97,22 +124,29 @@ int SessionRecurring::storeOccurrences(std::vector<Transaction>& transactions) {
 }
 
 int SessionRecurring::approve(IApprover& approver, int id) {
-    return processing([&](SqliteDatabase& db) {
-        const int last = RecurringProcessor(db, m_state.lookup(), Clock::nowDayNumber())
-                             .showForApprove(approver, id);
-        if (last > 0)
-            m_state.dirty = true;
-        return last;
-    });
+    WatchedApprover watched(approver);
+    return processing(
+        [&](SqliteDatabase& db) {
+            const int last = RecurringProcessor(db, m_state.lookup(), Clock::nowDayNumber())
+                                 .showForApprove(watched, id);
+            if (last > 0)
+                m_state.dirty = true;
+            return last;
+        },
+        &watched.proceeded);
 }
 
 int SessionRecurring::process(int id, IApprover& approver) {
-    return processing([&](SqliteDatabase& db) {
-        const ProcessResult result = RecurringProcessor(db, m_state.lookup(), Clock::nowDayNumber())
-                                         .processRecurring(id, false, approver);
-        m_state.dirty = m_state.dirty || result.changed;
-        return result.transactionId;
-    });
+    WatchedApprover watched(approver);
+    return processing(
+        [&](SqliteDatabase& db) {
+            const ProcessResult result =
+                RecurringProcessor(db, m_state.lookup(), Clock::nowDayNumber())
+                    .processRecurring(id, false, watched);
+            m_state.dirty = m_state.dirty || result.changed;
+            return result.transactionId;
+        },
+        &watched.proceeded);
 }
 
 int SessionRecurring::processAsToday(int id, IApprover& approver) {
@@ -121,21 +155,29 @@ int SessionRecurring::processAsToday(int id, IApprover& approver) {
     if (!m_state.prompter.askYesNo(mainText(29110, "Set next schedule as today and process?"),
                                    MessageKind::Information))
         return 0;
-    return processing([&](SqliteDatabase& db) {
-        const ProcessResult result = RecurringProcessor(db, m_state.lookup(), Clock::nowDayNumber())
-                                         .processRecurring(id, true, approver);
-        m_state.dirty = m_state.dirty || result.changed;
-        return result.transactionId;
-    });
+    WatchedApprover watched(approver);
+    return processing(
+        [&](SqliteDatabase& db) {
+            const ProcessResult result =
+                RecurringProcessor(db, m_state.lookup(), Clock::nowDayNumber())
+                    .processRecurring(id, true, watched);
+            m_state.dirty = m_state.dirty || result.changed;
+            return result.transactionId;
+        },
+        &watched.proceeded);
 }
 
 int SessionRecurring::saveAndProcess(RecurringTransaction& recurring, IApprover& approver) {
-    return processing([&](SqliteDatabase& db) {
-        const ProcessResult result = RecurringProcessor(db, m_state.lookup(), Clock::nowDayNumber())
-                                         .saveAndProcessRecurring(recurring, approver);
-        m_state.dirty = m_state.dirty || result.changed;
-        return result.transactionId;
-    });
+    WatchedApprover watched(approver);
+    return processing(
+        [&](SqliteDatabase& db) {
+            const ProcessResult result =
+                RecurringProcessor(db, m_state.lookup(), Clock::nowDayNumber())
+                    .saveAndProcessRecurring(recurring, watched);
+            m_state.dirty = m_state.dirty || result.changed;
+            return result.transactionId;
+        },
+        &watched.proceeded);
 }
 
 } // namespace quillory

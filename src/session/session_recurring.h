@@ -47,8 +47,10 @@ public:
     int saveAndProcess(RecurringTransaction& recurring, IApprover& approver);
 
 private:
-    // Runs a step of the processor; a failure of the engine is shown and gives 0.
-    int processing(const std::function<int(SqliteDatabase&)>& step);
+    // Runs a step of the processor; a failure of the engine is shown and gives 0. proceeded:
+    // whether the user had approved occurrences when the step failed (none was stored then).
+    int processing(const std::function<int(SqliteDatabase&)>& step,
+                   const bool* proceeded = nullptr);
 
     SessionState& m_state;
     RecurringList m_list;

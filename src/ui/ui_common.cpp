@@ -40,6 +40,15 @@ QColor systemColor(int index, const QPalette& palette) {
 }
 } // namespace
 
+QColor shownAlternateRowColor(const QColor& wanted, const QPalette& palette) {
+    const QColor base = palette.color(QPalette::Base);
+    if (base.lightness() >= 128 || wanted.lightness() <= 160)
+        return wanted;
+    return QColor::fromHsl(wanted.hslHue() < 0 ? 0 : wanted.hslHue(),
+                           std::min(wanted.hslSaturation(), 90),
+                           std::min(255, base.lightness() + 28));
+}
+
 QColor toQColor(ColorCode color, const QPalette& palette) {
     if ((color & kSystemColorFlag) == kSystemColorFlag)
         return systemColor(static_cast<int>(color & 0xFF), palette);

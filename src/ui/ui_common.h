@@ -19,6 +19,10 @@ inline const QColor kDefaultAlternateRowColor(204, 255, 204);
 // The category cell of rows whose category is the one picked in the quick-add box.
 inline const QColor kHighlightCategoryColor(255, 255, 0);
 
+// The alternate row colour a list shows for wanted: on a dark palette a pale colour would
+// swallow the light text, so it keeps its hue at the palette's brightness.
+QColor shownAlternateRowColor(const QColor& wanted, const QPalette& palette);
+
 // A stored colour (0x00BBGGRR, or 0xFF0000nn for a system colour) as the palette shows it.
 QColor toQColor(ColorCode color, const QPalette& palette);
 ColorCode fromQColor(const QColor& color);

@@ -8,9 +8,11 @@
 #include "i18n/translator.h"
 #include "import/csv_reader.h"
 #include "session/budget_session.h"
+#include "ui/dialogs/approval_dialog.h"
 #include "ui/dialogs/bulk_delete_dialog.h"
 #include "ui/dialogs/category_dialog.h"
 #include "ui/dialogs/password_dialog.h"
+#include "ui/dialogs/recurring_dialog.h"
 #include "ui/dialogs/replace_category_dialog.h"
 #include "ui/dialogs/starter_categories_dialog.h"
 #include "ui/dialogs/transaction_dialog.h"
@@ -45,6 +47,8 @@ const Pin kPins[] = {
     PIN(StarterCategoriesDialog::kLanguageSection, "TfmInitialSetup"),
     PIN(TransactionListDialog::kLanguageSection, "TfmTransactionView"),
     PIN(BulkDeleteDialog::kLanguageSection, "TfmBulkDelete"),
+    PIN(RecurringDialog::kLanguageSection, "TfmSchedule"),
+    PIN(ApprovalDialog::kLanguageSection, "TfmApproveTransactions"),
     PIN(BudgetSession::kLanguageSection, "Tdm"),
     PIN(i18n::kCoreSection, "TDM"),
     PIN(i18n::kMainWindowSection, "TfmMain"),

@@ -28,7 +28,7 @@ struct Block {
 const Block kBlocks[] = {
     {"credits", {{1, 2}}},
     {"TfmInitialSetup", {{10101, 10143}, {10200, 10206}}},
-    {"TfmApproveTransactions", {{11001, 11010}}},
+    {"TfmApproveTransactions", {{11001, 11011}}},
     {"TfmBackupSetup", {{12001, 12006}}},
     {"TfmBudgetFileManager", {{13001, 13013}}},
     {"TfmBulkDelete", {{14001, 14007}}},
@@ -44,7 +44,13 @@ const Block kBlocks[] = {
     {"TfmSchedule", {{27001, 27017}}},
     {"TfmTransaction", {{28001, 28010}}},
     {"TfmMain", {{29002, 29149}}},
-    {"TDM", {{30001, 30008}, {30010, 30012}, {30015, 30046}, {30050, 30066}, {30105, 30105}}},
+    {"TDM",
+     {{30001, 30008},
+      {30010, 30012},
+      {30015, 30046},
+      {30050, 30066},
+      {30075, 30075},
+      {30105, 30105}}},
     {"TfmSelfUpdate", {{31001, 31020}}},
     {"TfmSelfTranslate", {{32001, 32003}, {32005, 32005}, {32007, 32014}}},
 };
@@ -86,7 +92,7 @@ TEST(EnglishFile, HoldsEverySectionOnceInOrderWithTheIdsOfItsBlock) {
     // Blocks with gaps: the data module's has none of these, nor the CSV mapping a debit label.
     for (int absent : {30009, 30013, 30014, 16012, 32004, 32006})
         EXPECT_FALSE(seen.contains(absent)) << absent;
-    EXPECT_EQ(seen.size(), 427);
+    EXPECT_EQ(seen.size(), 429);
 }
 
 TEST(EnglishFile, TellingRowsGiveTheirTrimmedTexts) {

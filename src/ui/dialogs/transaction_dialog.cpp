@@ -6,13 +6,14 @@
 #include "ui/dialog_hooks.h"
 #include "ui/widgets/amount_edit.h"
 #include "ui/widgets/category_combo.h"
+#include "ui/widgets/kind_mark.h"
+#include "ui/widgets/notes_edit.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,32 +21,11 @@
 namespace quillory {
 
 namespace {
-constexpr int kNotesLength = 198;
-
 template <typename T> T* named(T* widget, const char* name) {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
 }
 
-// The small rounded square that tells a transaction from a recurring one.
-class KindMark final : public QWidget {
-public:
-    KindMark(QColor color, QWidget* parent) : QWidget(parent), m_color(color) {
-        setFixedSize(14, 14);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(m_color.darker(150));
-        painter.setBrush(m_color);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-    }
-
-private:
-    QColor m_color;
-};
 } // namespace
 
 TransactionDialog::TransactionDialog(BudgetSession& dm, ICategoryHost& host, QWidget* parent)
@@ -77,10 +57,7 @@ TransactionDialog::TransactionDialog(BudgetSession& dm, ICategoryHost& host, QWi
     m_edAmount = named(new AmountEdit(-99999999999999.0, 10000000000000.0, this), "edAmount");
     m_label4->setBuddy(m_edAmount);
     m_label5 = named(new QLabel(this), "Label5");
-    m_edNotes = named(new QPlainTextEdit(this), "edNotes");
-    m_edNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_edNotes->setTabChangesFocus(true);
-    m_edNotes->setFixedHeight(m_edNotes->fontMetrics().lineSpacing() * 4 + 10);
+    m_edNotes = named(new NotesEdit(this), "edNotes");
     m_label5->setBuddy(m_edNotes);
     grid->addWidget(m_laDate, 1, 0);
     grid->addWidget(m_edDate, 1, 1);
@@ -100,21 +77,14 @@ TransactionDialog::TransactionDialog(BudgetSession& dm, ICategoryHost& host, QWi
     grid->addLayout(buttons, 5, 0, 1, 2);
     grid->setColumnMinimumWidth(1, 240);
 
-    connect(m_gbType, &QButtonGroup::idClicked, this,
-            [this](int id) { typeSwitched(id == ttIncome ? ctIncome : ctExpense); });
+    connect(m_gbType, &QButtonGroup::idClicked, this, [this](int id) {
+        m_cbCategory->switchListType(id == ttIncome ? ctIncome : ctExpense);
+    });
     connect(m_btSave, &QPushButton::clicked, this, &TransactionDialog::btSaveClick);
     connect(m_btCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_cbCategory, &CategoryCombo::addNewChosen, this, &TransactionDialog::categoryAddNew);
+    connect(m_cbCategory, &CategoryCombo::addNewChosen, this,
+            [this] { m_cbCategory->addNewCategory(m_host); });
     connect(m_edAmount, &AmountEdit::enterPressed, this, &TransactionDialog::amountEnter);
-    connect(m_edNotes, &QPlainTextEdit::textChanged, this, [this] {
-        // The notes column holds 198 characters.
-        const QString text = m_edNotes->toPlainText();
-        if (text.size() > kNotesLength) {
-            const QSignalBlocker block(m_edNotes);
-            m_edNotes->setPlainText(cutText(text, kNotesLength));
-            m_edNotes->moveCursor(QTextCursor::End);
-        }
-    });
 
     m_texts.add(28001, "Transaction", [this](const QString& t) { setWindowTitle(t); });
     m_texts.add(28002, "&Date:", [this](const QString& t) { m_laDate->setText(t); });
@@ -145,20 +115,7 @@ int TransactionDialog::selectedType() const {
 
 void TransactionDialog::rbClicked(QRadioButton* button) {
     button->setChecked(true);
-    typeSwitched(button == m_rbInFlow ? ctIncome : ctExpense);
-}
-
-void TransactionDialog::typeSwitched(int listType) {
-    // The selection is remembered under the new type and read back under the old one: going
-    // from income to expense and back so returns to the income category chosen before.
-    m_lastItemIndex[static_cast<std::size_t>(listType)] = m_cbCategory->currentIndex();
-    m_cbCategory->loadList(listType);
-    int index = m_lastItemType == 0 ? 0 : m_lastItemIndex[static_cast<std::size_t>(m_lastItemType)];
-    if (index < 0)
-        index = 0;
-    m_lastItemType = listType;
-    if (index < m_cbCategory->count() && m_cbCategory->currentIndex() < 0)
-        m_cbCategory->setCurrentIndex(index);
+    m_cbCategory->switchListType(button == m_rbInFlow ? ctIncome : ctExpense);
 }
 
 void TransactionDialog::load(Transaction& t) {
@@ -203,19 +160,6 @@ void TransactionDialog::btSaveClick() {
 void TransactionDialog::amountEnter() {
     m_btSave->click();
     m_cbCategory->setFocus();
-}
-
-void TransactionDialog::categoryAddNew() {
-    const int listType = m_cbCategory->listType();
-    const int previous = m_cbCategory->lastFirstItemIndex();
-    const int id = m_host.addCategory(listType);
-    if (id <= 0) {
-        m_cbCategory->setCurrentIndex(
-            previous >= 0 && previous < m_cbCategory->count() - 1 ? previous : 0);
-        return;
-    }
-    m_host.refreshAllCombos(m_cbCategory, id);
-    m_cbCategory->resetCategoryCombo(listType, id, 0);
 }
 
 bool TransactionDialog::editTransaction(BudgetSession& dm, ICategoryHost& host, Transaction& t,

@@ -7,7 +7,6 @@
 #include "ui/text_table.h"
 
 #include <QDialog>
-#include <array>
 #include <memory>
 
 class QButtonGroup;
@@ -49,9 +48,7 @@ public:
     int selectedType() const;
 
 private:
-    void typeSwitched(int listType);
     void btSaveClick();
-    void categoryAddNew();
     void amountEnter();
 
     BudgetSession& m_dm;
@@ -70,8 +67,6 @@ private:
     AmountEdit* m_edAmount;
     QPushButton* m_btSave;
     QPushButton* m_btCancel;
-    std::array<int, 4> m_lastItemIndex{};
-    int m_lastItemType = 0;
     ui::TextTable m_texts;
     std::unique_ptr<i18n::TranslatorRegistration> m_translation;
 };

@@ -65,7 +65,7 @@ MainWindow::MainWindow(Application& app, QWidget* parent)
     m_mainTabs->setObjectName(QStringLiteral("pcMain"));
     m_mainTabs->setDocumentMode(true);
     m_transactions = new TransactionsTab(m_dm, m_mainTabs);
-    m_recurringTab = new RecurringTab(m_mainTabs);
+    m_recurringTab = new RecurringTab(m_dm, m_mainTabs);
     m_categoriesTab = new CategoriesTab(
         m_dm, [this] { return dateToDayNumber(m_sideBar->mcActivityCalendar->selectedDate()); },
         m_mainTabs);
@@ -91,6 +91,7 @@ MainWindow::MainWindow(Application& app, QWidget* parent)
     connectMenu();
     connectSideBar();
     connectTransactionsTab();
+    connectRecurringTab();
     connectCategoriesTab();
     connect(&m_dm.transactions().table(), &RecordTable::currentChanged, this, [this] {
         if (!m_period.dayNarrowed())
@@ -167,6 +168,8 @@ void MainWindow::connectMenu() {
     connect(menu.acFind, &QAction::triggered, this, [this] {
         if (currentTab() == tabTransactions)
             m_transactions->focusSearch();
+        else if (currentTab() == tabRecurring)
+            m_recurringTab->focusSearch();
         else if (currentTab() == tabCategories)
             m_categoriesTab->focusSearch();
     });
@@ -200,7 +203,6 @@ void MainWindow::connectSideBar() {
         m_sideBar->paHelp->hide();
         m_dm.settings().writeInteger(keyName(keys::kHideHelpPanel), 1);
     });
-    side.btAddRecurring->setEnabled(false);
 }
 
 void MainWindow::connectTransactionsTab() {
@@ -233,6 +235,7 @@ void MainWindow::translate(quint16 key, const QString& value) {
     m_menu->translate(key, value);
     m_sideBar->translate(key, value);
     m_transactions->translate(key, value);
+    m_recurringTab->translate(key, value);
     m_categoriesTab->translate(key, value);
     // Column titles are the data module's texts, read when painted.
     if (key == 29002)
@@ -262,12 +265,13 @@ int MainWindow::currentTab() const {
 
 void MainWindow::restoreSettings() {
     SettingsStore& storage = m_dm.settings();
-    bool ok = false;
-    const uint color =
-        readSettingString(storage, keys::kAlternateRowColor, QStringLiteral("grTransactions"))
-            .toUInt(&ok);
-    if (ok)
-        grTransactions()->setAlternateRowColor(ui::toQColor(color, palette()));
+    for (DataGrid* grid : {grTransactions(), m_recurringTab->grSchedule}) {
+        bool ok = false;
+        const uint color =
+            readSettingString(storage, keys::kAlternateRowColor, grid->objectName()).toUInt(&ok);
+        if (ok)
+            grid->setAlternateRowColor(ui::toQColor(color, palette()));
+    }
     m_sideBar->paHelp->setVisible(readSettingInteger(storage, keys::kHideHelpPanel) != 1);
 
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -299,6 +303,7 @@ void MainWindow::restoreSettings() {
         }
     }
     grTransactions()->readLayout(storage);
+    m_recurringTab->grSchedule->readLayout(storage);
     m_categoriesTab->restoreLayout(storage);
 }
 
@@ -308,14 +313,16 @@ void MainWindow::saveSettings() {
         return;
     storage.reload();
     grTransactions()->writeLayout(storage);
+    m_recurringTab->grSchedule->writeLayout(storage);
     const QRect placement = isMaximized() ? normalGeometry() : geometry();
     storage.writeInteger(keyName(keys::kFormTop), placement.top());
     storage.writeInteger(keyName(keys::kFormLeft), placement.left());
     storage.writeInteger(keyName(keys::kFormWidth), placement.width());
     storage.writeInteger(keyName(keys::kFormHeight), placement.height());
     storage.writeBoolean(keyName(keys::kMaximized), isMaximized());
-    storage.writeString(keyName(keys::kAlternateRowColor, QStringLiteral("grTransactions")),
-                        QString::number(ui::fromQColor(grTransactions()->alternateRowColor())));
+    for (const DataGrid* grid : {grTransactions(), m_recurringTab->grSchedule})
+        storage.writeString(keyName(keys::kAlternateRowColor, grid->objectName()),
+                            QString::number(ui::fromQColor(grid->alternateRowColor())));
     storage.writeInteger(keyName(keys::kNetbook), m_netbookMode ? 1 : 0);
     m_categoriesTab->saveLayout(storage);
     storage.flush();
@@ -351,6 +358,7 @@ void MainWindow::firstIdle() {
         m_dm.transactions().restoreLastId([this](DayNumber day) { dateUpdateCallback(day); });
         grTransactions()->followTable();
         showDaySummary();
+        approveDueAtStart();
     });
 }
 

@@ -81,6 +81,18 @@ public:
     void setViewFilter(const QString& text);
     void clearSearchTransactionsTextBox();
 
+    // --- recurring transactions ---
+    // "New" and "Add Recurring": the editor on a new recurring transaction.
+    void newRecurring();
+    bool editCurrentRecurring();
+    bool editRecurringByDoubleClick(int row);
+    // "Recur": a new recurring transaction made from the current transaction.
+    void recurTransaction();
+    bool deleteCurrentRecurring();
+    // "Process" and "Process as Today" on the current recurring transaction.
+    void processCurrentRecurring(bool asToday);
+    void changeViewForSchedule(const RecurringTransaction& s);
+
     // --- window ---
     void firstIdle();
     void setCaption();
@@ -97,6 +109,7 @@ public:
     MainMenu* mainMenu() const { return m_menu; }
     QTabWidget* mainTabs() const { return m_mainTabs; }
     TransactionsTab* transactionsTab() const { return m_transactions; }
+    RecurringTab* recurringTab() const { return m_recurringTab; }
     CategoriesTab* categoriesTab() const { return m_categoriesTab; }
 
     // --- categories (Categories tab, quick-add box; main_window_categories.cpp) ---
@@ -124,6 +137,7 @@ private:
     void connectMenu();
     void connectSideBar();
     void connectTransactionsTab();
+    void connectRecurringTab();
     void connectCategoriesTab();
     void quickAddCategoryMenu(const QPoint& pos);
     void changeGridBackgroundOf(DataGrid* grid);
@@ -145,6 +159,10 @@ private:
     void changeGridBackground();
     void changeCurrentTransactionCategory(int catid);
     void addCategoryToCurrentTransaction(int type);
+    // Recurring transactions: what the editor's result asks for, the approval at start.
+    void saveRecurring(RecurringTransaction& s, int editorResult);
+    void showAddedTransaction(int tid);
+    void approveDueAtStart();
     // The File menu.
     void fileOpenManager();
     void openBudgetFile(BudgetFileEntry* file);

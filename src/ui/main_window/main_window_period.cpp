@@ -46,7 +46,7 @@ void MainWindow::runStep(PeriodController::Step step) {
         break;
     case Step::Recurring: {
         m_dm.recurring().refresh();
-        m_recurringTab->refresh();
+        m_recurringTab->refresh(m_period.firstDay(), m_period.lastDay());
         const int due = m_dm.recurring().dueCount();
         m_mainTabs->setTabText(tabRecurring,
                                due > 0 ? QStringLiteral("%1 (%2)").arg(m_dueCaption).arg(due)

@@ -8,6 +8,7 @@
 #include "ui/dialogs/transaction_dialog.h"
 #include "ui/main_window/categories_tab.h"
 #include "ui/main_window/main_window.h"
+#include "ui/main_window/recurring_tab.h"
 #include "ui/main_window/side_bar.h"
 #include "ui/main_window/transactions_tab.h"
 #include "ui/ui_common.h"
@@ -234,16 +235,23 @@ bool MainWindow::deleteTransactionsIn(DataGrid& grid) {
 }
 
 void MainWindow::changeGridBackground() {
-    changeGridBackgroundOf(currentTab() == tabCategories ? m_categoriesTab->focusedGrid()
-                                                         : grTransactions());
+    DataGrid* grid = grTransactions();
+    if (currentTab() == tabRecurring)
+        grid = m_recurringTab->grSchedule;
+    else if (currentTab() == tabCategories)
+        grid = m_categoriesTab->focusedGrid();
+    changeGridBackgroundOf(grid);
 }
 
 void MainWindow::changeGridBackgroundOf(DataGrid* grid) {
     QColorDialog dialog(grid->alternateRowColor(), this);
     dialog.setObjectName(QStringLiteral("dlColor"));
     QColorDialog::setCustomColor(0, ui::kDefaultAlternateRowColor);
-    if (grid->alternateRowColor() != ui::kDefaultAlternateRowColor)
-        QColorDialog::setCustomColor(1, grid->alternateRowColor());
+    int custom = 1;
+    for (const DataGrid* other : {grTransactions(), m_recurringTab->grSchedule,
+                                  m_categoriesTab->grCategories, m_categoriesTab->grTransCat})
+        if (other->alternateRowColor() != ui::kDefaultAlternateRowColor)
+            QColorDialog::setCustomColor(custom++, other->alternateRowColor());
     if (ui::execDialog(dialog) == QDialog::Accepted)
         grid->setAlternateRowColor(dialog.selectedColor());
 }

@@ -49,8 +49,7 @@ TransactionsTab::TransactionsTab(BudgetSession& dm, QWidget* parent) : QWidget(p
     acPrint = namedAction(this, "acPrintTransactions",
                           QIcon::fromTheme(QStringLiteral("document-print")));
     acChangeBackground = namedAction(this, "acChangeBackground");
-    // Recurring transactions and printing arrive with their own parts of the program.
-    acRecur->setEnabled(false);
+    // Printing arrives with its own part of the program.
     acPrint->setEnabled(false);
     for (QAction* action : {acNew, acEdit, acDelete, acRecur, acPrint})
         tbTransactions->addAction(action);

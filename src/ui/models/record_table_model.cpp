@@ -59,6 +59,11 @@ int RecordTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QString RecordTableModel::displayText(int row, int column) const {
+    if (m_cellStyle) {
+        const QVariant shown = m_cellStyle(row, column, Qt::DisplayRole);
+        if (shown.isValid())
+            return shown.toString();
+    }
     const int field = fieldOfColumn(column);
     if (field < 0)
         return {};
@@ -88,6 +93,11 @@ QString RecordTableModel::displayText(int row, int column) const {
 QVariant RecordTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount() || fieldOfColumn(index.column()) < 0)
         return {};
+    if (m_cellStyle && role != Qt::DisplayRole && role != Qt::ToolTipRole) {
+        const QVariant styled = m_cellStyle(index.row(), index.column(), role);
+        if (styled.isValid())
+            return styled;
+    }
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
@@ -104,7 +114,7 @@ QVariant RecordTableModel::data(const QModelIndex& index, int role) const {
         return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
     }
     default:
-        return m_cellStyle ? m_cellStyle(index.row(), index.column(), role) : QVariant();
+        return {};
     }
 }
 

@@ -17,9 +17,11 @@ public:
     enum Role {
         SwatchBackRole = Qt::UserRole + 1, // QColor: draw a swatch in this cell
         SwatchTextRole,
-        HighlightRole, // bool: the yellow category cell
+        HighlightRole,    // bool: the yellow category cell
+        SelectedBackRole, // QColor: the cell keeps this background even when selected
     };
-    // Font, colour and the roles above for one cell; an invalid value leaves the default.
+    // Text, alignment, font, colour and the roles above for one cell; an invalid value leaves
+    // the default.
     using CellStyle = std::function<QVariant(int row, int column, int role)>;
 
     RecordTableModel(RecordTable& table, const QStringList& fields, QObject* parent = nullptr);

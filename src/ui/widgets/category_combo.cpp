@@ -48,6 +48,29 @@ void CategoryCombo::loadList(int type) {
     setCurrentIndex(-1);
 }
 
+void CategoryCombo::switchListType(int listType) {
+    m_lastItemIndex[static_cast<std::size_t>(listType)] = currentIndex();
+    loadList(listType);
+    int index = m_lastItemType == 0 ? 0 : m_lastItemIndex[static_cast<std::size_t>(m_lastItemType)];
+    if (index < 0)
+        index = 0;
+    m_lastItemType = listType;
+    if (index < count() && currentIndex() < 0)
+        setCurrentIndex(index);
+}
+
+void CategoryCombo::addNewCategory(ICategoryHost& host) {
+    const int type = m_listType;
+    const int previous = m_lastFirstItemIndex;
+    const int id = host.addCategory(type);
+    if (id <= 0) {
+        setCurrentIndex(previous >= 0 && previous < count() - 1 ? previous : 0);
+        return;
+    }
+    host.refreshAllCombos(this, id);
+    resetCategoryCombo(type, id, 0);
+}
+
 void CategoryCombo::resetCategoryCombo(int type, int newId, int defaultItem) {
     const int previous = selectedId();
     const bool hadSelection = currentIndex() >= 0;

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QStyledItemDelegate>
+#include <array>
 
 namespace quillory {
 
@@ -41,11 +42,18 @@ public:
     void resetCategoryCombo(int type, int newId, int defaultItem);
     // Replaces the items by the list of aType; nothing is selected afterwards.
     void loadList(int type);
+    // An editor's type switch to listType (1 expense, 2 income): the selection is remembered
+    // under the new type and read back under the old one, so going from income to expense and
+    // back returns to the income category chosen before.
+    void switchListType(int listType);
     int listType() const { return m_listType; }
     // The selected category's id: 0 for "Unknown" or nothing, -1 for "Add new...".
     int selectedId() const;
     void selectId(int id);
     int lastFirstItemIndex() const { return m_lastFirstItemIndex; }
+    // "Add new..." chosen in an editor: host adds a category of this list's type, which is then
+    // selected; without one the entry chosen before comes back.
+    void addNewCategory(ICategoryHost& host);
 
     void showPopup() override;
 
@@ -57,6 +65,8 @@ private:
     BudgetSession& m_dm;
     int m_listType = 0;
     int m_lastFirstItemIndex = -1;
+    std::array<int, 4> m_lastItemIndex{};
+    int m_lastItemType = 0;
 };
 
 } // namespace quillory

@@ -16,6 +16,13 @@ namespace quillory {
 
 void GridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
+    const QVariant kept = index.data(RecordTableModel::SelectedBackRole);
+    if (kept.isValid() && (option->state & QStyle::State_Selected)) {
+        option->state &= ~QStyle::State_Selected;
+        option->backgroundBrush = kept.value<QColor>();
+        option->palette.setColor(QPalette::Text, Qt::black);
+        return;
+    }
     if (!index.data(RecordTableModel::HighlightRole).toBool())
         return;
     if (option->state & QStyle::State_Selected) {
@@ -81,16 +88,7 @@ void DataGrid::applyPalette() {
         return;
     m_applyingPalette = true;
     QPalette p = palette();
-    QColor alternate = m_alternateRowColor;
-    const QColor base = p.color(QPalette::Base);
-    // On a dark palette a pale colour would swallow the light text: keep its hue, at the
-    // palette's brightness.
-    if (base.lightness() < 128 && alternate.lightness() > 160) {
-        alternate = QColor::fromHsl(alternate.hslHue() < 0 ? 0 : alternate.hslHue(),
-                                    std::min(alternate.hslSaturation(), 90),
-                                    std::min(255, base.lightness() + 28));
-    }
-    p.setColor(QPalette::AlternateBase, alternate);
+    p.setColor(QPalette::AlternateBase, ui::shownAlternateRowColor(m_alternateRowColor, p));
     setPalette(p);
     m_applyingPalette = false;
 }
