@@ -1,5 +1,7 @@
 #include "db/search_filter.h"
 
+#include "db/record_table.h"
+
 #include <QLocale>
 #include <cmath>
 
@@ -36,6 +38,23 @@ bool testFilter(const QString& search, const QString& name, const QString& notes
     const QString prefix = formatSearchAmount(number);
     return (inflow != 0 && formatSearchAmount(inflow).startsWith(prefix)) ||
            (outflow != 0 && formatSearchAmount(outflow).startsWith(prefix));
+}
+
+void setSearchFilter(RecordTable& table, const QString& search) {
+    if (search.isEmpty()) {
+        table.setFilter(nullptr);
+        return;
+    }
+    const int name = table.fieldIndex(u"name");
+    const int notes = table.fieldIndex(u"notes");
+    const int inflow = table.fieldIndex(u"inflow");
+    const int outflow = table.fieldIndex(u"outflow");
+    table.setFilter(
+        [search, name, notes, inflow, outflow](const RecordTable&, const RecordTable::Row& row) {
+            const auto at = [&row](int field) { return row[static_cast<std::size_t>(field)]; };
+            return testFilter(search, at(name).toString(), at(notes).toString(),
+                              at(inflow).toDouble(), at(outflow).toDouble());
+        });
 }
 
 } // namespace quillory

@@ -5,6 +5,8 @@
 
 namespace quillory {
 
+class RecordTable;
+
 // The list a search filter applies to.
 enum class ViewEntity { Transactions, Categories, TransCat, Schedule, TransactionsView };
 
@@ -15,5 +17,8 @@ QString formatSearchAmount(double amount);
 // search (normalized) matches the category name or notes, or begins a non-zero amount.
 bool testFilter(const QString& search, const QString& name, const QString& notes, double inflow,
                 double outflow);
+// Filters table (with name, notes, inflow and outflow fields) by search (normalized); an empty
+// search shows every row.
+void setSearchFilter(RecordTable& table, const QString& search);
 
 } // namespace quillory

@@ -19,6 +19,12 @@ inline const QColor kDefaultAlternateRowColor(204, 255, 204);
 // The category cell of rows whose category is the one picked in the quick-add box.
 inline const QColor kHighlightCategoryColor(255, 255, 0);
 
+// widget with its object name, which the language files, the saved layouts and the tests use.
+template <typename T> T* named(T* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
 // The alternate row colour a list shows for wanted: on a dark palette a pale colour would
 // swallow the light text, so it keeps its hue at the palette's brightness.
 QColor shownAlternateRowColor(const QColor& wanted, const QPalette& palette);

@@ -1,6 +1,7 @@
 #include "ui/dialogs/backup_settings_dialog.h"
 
 #include "ui/dialog_hooks.h"
+#include "ui/ui_common.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -14,14 +15,12 @@
 
 namespace quillory {
 
+using ui::named;
+
 namespace {
 // The number of older copies a user may keep.
 constexpr int kMaxHistories = 20;
 
-template <typename T> T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 } // namespace
 
 BackupSettingsDialog::BackupSettingsDialog(const BackupSettings& settings, QWidget* parent)

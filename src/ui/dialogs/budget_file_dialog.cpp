@@ -2,6 +2,7 @@
 
 #include "i18n/texts.h"
 #include "ui/dialog_hooks.h"
+#include "ui/ui_common.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -17,13 +18,10 @@
 
 namespace quillory {
 
+using ui::named;
+
 namespace {
 const QString kFileFilter = QStringLiteral("Quillory Files (*.qlyf)");
-
-template <typename T> T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 // A file name field with its chooser button beside it.
 QHBoxLayout* fileRow(QLineEdit* edit, QToolButton* button) {

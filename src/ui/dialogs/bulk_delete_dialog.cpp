@@ -13,11 +13,9 @@
 
 namespace quillory {
 
+using ui::named;
+
 namespace {
-template <typename T> T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QString bulkText(int id, const char* english) {
     return i18n::text(QString::fromLatin1(BulkDeleteDialog::kLanguageSection), id, english);

@@ -21,14 +21,11 @@
 
 namespace quillory {
 
+using ui::named;
+
 namespace {
 constexpr int kCellSize = 12;
 constexpr int kColumns = 9;
-
-template <typename T> T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QString hexText(ColorCode color) {
     return QStringLiteral("%1").arg(color, 6, 16, QLatin1Char('0')).toUpper();

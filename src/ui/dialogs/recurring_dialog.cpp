@@ -5,6 +5,7 @@
 #include "i18n/texts.h"
 #include "session/budget_session.h"
 #include "ui/dialog_hooks.h"
+#include "ui/ui_common.h"
 #include "ui/widgets/amount_edit.h"
 #include "ui/widgets/category_combo.h"
 #include "ui/widgets/kind_mark.h"
@@ -22,11 +23,9 @@
 
 namespace quillory {
 
+using ui::named;
+
 namespace {
-template <typename T> T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QDate today() {
     return dayNumberToDate(Clock::today());

@@ -2,6 +2,7 @@
 
 #include "session/budget_session.h"
 #include "ui/dialog_hooks.h"
+#include "ui/ui_common.h"
 #include "ui/widgets/category_combo.h"
 
 #include <QGridLayout>
@@ -11,12 +12,7 @@
 
 namespace quillory {
 
-namespace {
-template <typename T> T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-} // namespace
+using ui::named;
 
 ReplaceCategoryDialog::ReplaceCategoryDialog(BudgetSession& dm, ICategoryHost& host, int catid,
                                              QWidget* parent)

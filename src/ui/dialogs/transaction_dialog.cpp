@@ -4,6 +4,7 @@
 #include "i18n/texts.h"
 #include "session/budget_session.h"
 #include "ui/dialog_hooks.h"
+#include "ui/ui_common.h"
 #include "ui/widgets/amount_edit.h"
 #include "ui/widgets/category_combo.h"
 #include "ui/widgets/kind_mark.h"
@@ -20,13 +21,7 @@
 
 namespace quillory {
 
-namespace {
-template <typename T> T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-} // namespace
+using ui::named;
 
 TransactionDialog::TransactionDialog(BudgetSession& dm, ICategoryHost& host, QWidget* parent)
     : QDialog(parent), m_dm(dm), m_host(host) {

@@ -132,20 +132,7 @@ void TransactionListDialog::requery(int tid) {
 
 void TransactionListDialog::setSearch(const QString& text) {
     m_search = normalizeSearch(text);
-    if (m_search.isEmpty()) {
-        m_table->setFilter(nullptr);
-    } else {
-        const int name = m_table->fieldIndex(u"name");
-        const int notes = m_table->fieldIndex(u"notes");
-        const int inflow = m_table->fieldIndex(u"inflow");
-        const int outflow = m_table->fieldIndex(u"outflow");
-        m_table->setFilter([search = m_search, name, notes, inflow,
-                            outflow](const RecordTable&, const RecordTable::Row& row) {
-            const auto at = [&row](int field) { return row[static_cast<std::size_t>(field)]; };
-            return testFilter(search, at(name).toString(), at(notes).toString(),
-                              at(inflow).toDouble(), at(outflow).toDouble());
-        });
-    }
+    setSearchFilter(*m_table, m_search);
     m_grid->followTable();
 }
 

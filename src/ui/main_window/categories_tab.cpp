@@ -6,6 +6,7 @@
 #include "i18n/texts.h"
 #include "session/budget_session.h"
 #include "ui/ui_common.h"
+#include "ui/widgets/category_menu.h"
 #include "ui/widgets/data_grid.h"
 
 #include <QAction>
@@ -428,28 +429,13 @@ QVariant CategoriesTab::transCatCellStyle(int row, int, int role) const {
 }
 
 void CategoriesTab::buildCategoryMenu(QMenu* menu) {
-    menu->clear();
     SessionSummaries& summaries = m_dm.summaries();
-    const int current = summaries.currentCategoryId();
     const int type = summaries.currentCategoryType() == ctIncome ? ctIncome : ctExpense;
-    const QWindow* handle = window()->windowHandle();
-    const qreal ratio = handle ? handle->devicePixelRatio() : devicePixelRatioF();
-    if (const auto* list = m_dm.categories().list(type)) {
-        for (const Category* category : *list) {
-            if (category->id <= 0 || category->id == current)
-                continue;
-            QAction* action =
-                menu->addAction(ui::categoryIcon(*category, palette(), ratio), category->name);
-            action->setObjectName(QStringLiteral("mnCategory%1").arg(category->id));
-            const int id = category->id;
-            connect(action, &QAction::triggered, this, [this, id] { Q_EMIT categoryChosen(id); });
-        }
-    }
-    menu->addSeparator();
-    QAction* addNew = menu->addAction(mainText(29083, "Add New Category"));
-    addNew->setObjectName(QStringLiteral("mnAddNewCategory"));
-    addNew->setEnabled(summaries.categoryTransactionsTable().recNo() >= 0);
-    connect(addNew, &QAction::triggered, this, [this, type] { Q_EMIT newCategoryChosen(type); });
+    fillCategoryMenu(
+        *menu, *this, m_dm, type, summaries.currentCategoryId(),
+        summaries.categoryTransactionsTable().recNo() >= 0,
+        [this](int id) { Q_EMIT categoryChosen(id); },
+        [this, type] { Q_EMIT newCategoryChosen(type); });
 }
 
 void CategoriesTab::categoriesDoubleClicked(int row, int column) {

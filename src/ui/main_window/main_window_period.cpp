@@ -181,20 +181,7 @@ void MainWindow::changeViewForTransaction(const Transaction& t) {
 void MainWindow::setViewFilter(const QString& text) {
     m_search = normalizeSearch(text);
     RecordTable& table = m_dm.transactions().table();
-    if (m_search.isEmpty()) {
-        table.setFilter(nullptr);
-    } else {
-        const int name = table.fieldIndex(u"name");
-        const int notes = table.fieldIndex(u"notes");
-        const int inflow = table.fieldIndex(u"inflow");
-        const int outflow = table.fieldIndex(u"outflow");
-        table.setFilter([search = m_search, name, notes, inflow,
-                         outflow](const RecordTable&, const RecordTable::Row& row) {
-            const auto at = [&row](int field) { return row[static_cast<std::size_t>(field)]; };
-            return testFilter(search, at(name).toString(), at(notes).toString(),
-                              at(inflow).toDouble(), at(outflow).toDouble());
-        });
-    }
+    setSearchFilter(table, m_search);
     grTransactions()->followTable();
 }
 

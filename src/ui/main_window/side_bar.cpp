@@ -23,14 +23,11 @@
 
 namespace quillory {
 
+using ui::named;
+
 namespace {
 // The side bar is never narrower: the calendar and the quick-add panel are laid out for it.
 constexpr int kMinimumWidth = 237;
-
-template <typename T> T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QLabel* boldLabel(QWidget* parent, const char* name) {
     auto* label = named(new QLabel(parent), name);

@@ -5,6 +5,7 @@
 #include "i18n/texts.h"
 #include "session/budget_session.h"
 #include "ui/ui_common.h"
+#include "ui/widgets/category_menu.h"
 #include "ui/widgets/data_grid.h"
 
 #include <QAction>
@@ -191,30 +192,14 @@ QVariant TransactionsTab::cellStyle(int row, int column, int role) const {
 }
 
 void TransactionsTab::buildChangeCategoryMenu() {
-    QMenu* menu = mnChangeCategory;
-    menu->clear();
     const RecordTable& table = m_dm.transactions().table();
     int type = 0;
     if (table.recNo() >= 0)
         type = table.value(u"typeid").toInt() == ttIncome ? ctIncome : ctExpense;
-    const QWindow* handle = window()->windowHandle();
-    const qreal ratio = handle ? handle->devicePixelRatio() : devicePixelRatioF();
-    if (const auto* list = m_dm.categories().list(type)) {
-        for (const Category* category : *list) {
-            if (category->id <= 0)
-                continue;
-            QAction* action =
-                menu->addAction(ui::categoryIcon(*category, palette(), ratio), category->name);
-            action->setObjectName(QStringLiteral("mnCategory%1").arg(category->id));
-            const int id = category->id;
-            connect(action, &QAction::triggered, this, [this, id] { Q_EMIT categoryChosen(id); });
-        }
-    }
-    menu->addSeparator();
-    QAction* addNew = menu->addAction(mainText(29083, "Add New Category"));
-    addNew->setObjectName(QStringLiteral("mnAddNewCategory"));
-    addNew->setEnabled(table.recNo() >= 0);
-    connect(addNew, &QAction::triggered, this, [this, type] { Q_EMIT newCategoryChosen(type); });
+    fillCategoryMenu(
+        *mnChangeCategory, *this, m_dm, type, 0, table.recNo() >= 0,
+        [this](int id) { Q_EMIT categoryChosen(id); },
+        [this, type] { Q_EMIT newCategoryChosen(type); });
 }
 
 void TransactionsTab::setCompact(bool compact) {
