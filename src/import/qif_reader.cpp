@@ -1,8 +1,8 @@
 #include "import/qif_reader.h"
 
-#include "app/clock.h"
 #include "import/amount_recognizer.h"
 #include "import/date_recognizer.h"
+#include "import/file_date_order.h"
 #include "import/text_decoding.h"
 
 #include <QDate>
@@ -17,9 +17,6 @@ namespace {
 
 using L = QLatin1StringView;
 
-// How a file that is not valid UTF-8 is read.
-constexpr text::Encoding kFallback = text::Encoding::Latin1;
-
 enum class Mode {
     Transactions,
     Memorized,
@@ -29,6 +26,12 @@ enum class Mode {
     Security,
     Ignore,
 };
+
+// Blanks inside a QIF date are padding ("8/ 1/97").
+QString dateText(QString value) {
+    value.remove(u' ');
+    return value;
+}
 
 std::uint8_t accountTypeOf(const QString& upperWord) {
     if (upperWord == L("BANK"))
@@ -55,9 +58,10 @@ public:
            const QString& currency)
         : m_lines(lines), m_fileName(QFileInfo(fileName).fileName()), m_load(load), m_view(view),
           m_viewCategory(viewCategory), m_viewMemorized(viewMemorized), m_dateFormat(dateFormat),
-          m_currency(currency) {}
+          m_currency(currency), m_dates(std::max(0, DateRecognizer::dateFormatIndex(dateFormat))) {}
 
     int run(StatementAccounts* accounts);
+    const FileDateOrder& dates() const { return m_dates; }
 
 private:
     bool nextLine(QString& line);
@@ -77,6 +81,7 @@ private:
     void dropRecord();
     void handOverCategory();
     void registerSecurity();
+    void deliver();
 
     const QStringList& m_lines;
     qsizetype m_next = 0;
@@ -100,6 +105,9 @@ private:
     int m_categoryCount = 0;
     std::optional<Security> m_security;
     int m_count = 0;
+    // Finished records wait for the file's date order, decided from all its dates.
+    FileDateOrder m_dates;
+    std::vector<std::pair<std::shared_ptr<StatementLine>, bool /*memorized*/>> m_finished;
 };
 
 bool QifRun::nextLine(QString& line) {
@@ -174,6 +182,7 @@ int QifRun::run(StatementAccounts* accounts) {
         registerSecurity();
         endRecord(); // a last record without ^ still counts
     }
+    deliver();
     if (m_account && !m_account->hasTransactions())
         destroyAccount(m_account);
     if (m_load)
@@ -306,13 +315,10 @@ void QifRun::transactionLine(const QifReader::TagValue& tv) {
     if (tag.size() == 1) {
         switch (tag.front().unicode()) {
         case u'D': {
+            // Dated in deliver(), once the file's order is known; a text that reads under no
+            // order leaves the line without a date.
             t.setRawDate(value);
-            QString text = value;
-            text.remove(u' ');
-            DayNumber day = 0;
-            if (!DateRecognizer::convertDate(text, day, m_dateFormat, 0))
-                day = Clock::today();
-            t.setDate(day);
+            m_dates.add(dateText(value));
             break;
         }
         case u'M':
@@ -468,12 +474,25 @@ void QifRun::endRecord() {
         account.balance += t->amountIn() - t->amountOut();
         t->setBalance(account.balance);
     }
-    if (m_transactionMode == Mode::Memorized) {
-        if (m_viewMemorized)
-            m_viewMemorized(t);
-    } else if (m_view) {
-        m_view(t);
+    m_finished.emplace_back(t, m_transactionMode == Mode::Memorized);
+}
+
+void QifRun::deliver() {
+    m_dates.decide();
+    for (const auto& [t, memorized] : m_finished) {
+        if (const DayNumber day = m_dates.dateOf(dateText(t->rawDate())); day > 0) {
+            t->setDate(day);
+            for (const auto& line : t->split())
+                line->setDate(day);
+        }
+        if (memorized) {
+            if (m_viewMemorized)
+                m_viewMemorized(t);
+        } else if (m_view) {
+            m_view(t);
+        }
     }
+    m_finished.clear();
 }
 
 void QifRun::dropRecord() {
@@ -535,10 +554,13 @@ int QifReader::parseStrings(const QStringList& list, const QString& filename,
                             const ImportMemorizedItemCallback& viewMemorizedCallback,
                             const ImportResetCallback& /*resetCallback: never sent*/,
                             const QString& dateFormat, const QString& currency,
-                            StatementAccounts* accounts) {
+                            StatementAccounts* accounts, int* dateOrder) {
     QifRun run(list, filename, loadCallback, viewCallback, viewCategoryCallback,
                viewMemorizedCallback, dateFormat, currency);
-    return run.run(accounts);
+    const int count = run.run(accounts);
+    if (dateOrder)
+        *dateOrder = run.dates().order();
+    return count;
 }
 
 QStringList QifReader::splitLines(QStringView text) {
@@ -560,7 +582,7 @@ QStringList QifReader::splitLines(QStringView text) {
 
 int QifReader::parseFile(const QString& filename, const LoadCallback& loadCallback,
                          const ImportItemCallback& viewCallback, const QString& dateFormat,
-                         StatementAccounts* accounts) {
+                         StatementAccounts* accounts, int* dateOrder) {
     QFile file(filename);
     if (!file.open(QIODevice::ReadOnly))
         return -1;
@@ -568,11 +590,11 @@ int QifReader::parseFile(const QString& filename, const LoadCallback& loadCallba
     if (file.error() != QFileDevice::NoError)
         return -1;
     // A character cut short at the very end has always been dropped, not taken for Latin-1.
-    QString text = text::decodeTextDroppingCutShortEnd(bytes, kFallback);
+    QString text = text::decodeTextDroppingCutShortEnd(bytes, text::kStatementFallback);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     return parseStrings(splitLines(text), filename, loadCallback, viewCallback, {}, {}, {},
-                        dateFormat, {}, accounts);
+                        dateFormat, {}, accounts, dateOrder);
 }
 
 } // namespace quillory
