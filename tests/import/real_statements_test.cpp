@@ -43,8 +43,10 @@ protected:
         const QString path = m_dir.path(QString::fromUtf8(name));
         writeBytes(path, bytes);
         Lines lines;
-        const StatementResult r = parseStatementFile(
-            path, options, {}, [&](const std::shared_ptr<StatementLine>& t) { lines.push_back(t); });
+        const StatementResult r =
+            parseStatementFile(path, options, {}, [&](const std::shared_ptr<StatementLine>& t) {
+                lines.push_back(t);
+            });
         EXPECT_TRUE(r.ok()) << name;
         if (result)
             *result = r;
@@ -89,16 +91,18 @@ TEST_F(RealStatements, OfxReadsCdataAndSkipsComments) {
         double amount;
     };
     const Case cases[] = {
-        {"CDATA memo", "<STMTTRN><DTPOSTED>20240102<TRNAMT>-5<MEMO><![CDATA[ALDI <STORE> 1]]>"
-                       "</MEMO></STMTTRN>",
+        {"CDATA memo",
+         "<STMTTRN><DTPOSTED>20240102<TRNAMT>-5<MEMO><![CDATA[ALDI <STORE> 1]]>"
+         "</MEMO></STMTTRN>",
          1, "ALDI <STORE> 1", -5},
-        {"commented amount",
-         "<STMTTRN><DTPOSTED>20240102<TRNAMT>-5<!-- <TRNAMT>-90 --></STMTTRN>", 1, "", -5},
-        {"commented transaction",
-         "<STMTTRN><DTPOSTED>20240102<TRNAMT>-5</STMTTRN><!-- <STMTTRN><TRNAMT>-9</STMTTRN> -->",
+        {"commented amount", "<STMTTRN><DTPOSTED>20240102<TRNAMT>-5<!-- <TRNAMT>-90 --></STMTTRN>",
          1, "", -5},
-        {"comment over several lines", "<!-- <STMTTRN>\n<TRNAMT>-9\n</STMTTRN> -->\n<STMTTRN>"
-                                       "<DTPOSTED>20240102<TRNAMT>-5</STMTTRN>",
+        {"commented transaction",
+         "<STMTTRN><DTPOSTED>20240102<TRNAMT>-5</STMTTRN><!-- <STMTTRN><TRNAMT>-9</STMTTRN> -->", 1,
+         "", -5},
+        {"comment over several lines",
+         "<!-- <STMTTRN>\n<TRNAMT>-9\n</STMTTRN> -->\n<STMTTRN>"
+         "<DTPOSTED>20240102<TRNAMT>-5</STMTTRN>",
          1, "", -5},
     };
     for (const Case& c : cases) {
@@ -138,18 +142,30 @@ TEST_F(RealStatements, DatesFollowOneOrderPerFile) {
     struct Case {
         const char* what;
         std::vector<const char*> dates;
-        int preferred;                       // 0 month first, 1 day first
-        int order;                           // -1: none reads them all
-        std::vector<const char*> expected;   // ISO
+        int preferred;                     // 0 month first, 1 day first
+        int order;                         // -1: none reads them all
+        std::vector<const char*> expected; // ISO
     };
     const Case cases[] = {
-        {"23/10 makes 11/10 day first too", {"23/10/2024", "11/10/2024"}, 0, 1,
+        {"23/10 makes 11/10 day first too",
+         {"23/10/2024", "11/10/2024"},
+         0,
+         1,
          {"2024-10-23", "2024-10-11"}},
-        {"10/23 makes 11/10 month first too", {"10/23/2024", "11/10/2024"}, 1, 0,
+        {"10/23 makes 11/10 month first too",
+         {"10/23/2024", "11/10/2024"},
+         1,
+         0,
          {"2024-10-23", "2024-11-10"}},
-        {"all ambiguous: the preferred order", {"01/02/2024", "03/04/2024"}, 1, 1,
+        {"all ambiguous: the preferred order",
+         {"01/02/2024", "03/04/2024"},
+         1,
+         1,
          {"2024-02-01", "2024-04-03"}},
-        {"no one order: each as it reads", {"13/01/2024", "01/13/2024"}, 0, -1,
+        {"no one order: each as it reads",
+         {"13/01/2024", "01/13/2024"},
+         0,
+         -1,
          {"2024-01-13", "2024-01-13"}},
         {"ISO dates", {"2024-03-04", "2024-12-31"}, 1, 2, {"2024-03-04", "2024-12-31"}},
     };
@@ -163,7 +179,8 @@ TEST_F(RealStatements, DatesFollowOneOrderPerFile) {
         }
         StatementOptions options;
         options.dateOrderIndex = c.preferred;
-        for (const auto& [name, bytes] : {std::pair("order.csv", csv), std::pair("order.qif", qif)}) {
+        for (const auto& [name, bytes] :
+             {std::pair("order.csv", csv), std::pair("order.qif", qif)}) {
             SCOPED_TRACE(name);
             StatementResult result;
             const Lines lines = readFile(name, bytes, options, &result);
@@ -238,8 +255,8 @@ TEST_F(RealStatements, CsvGuessesColumnsFromNamesAndCells) {
          "Neto", "Descripci\xC3\xB3n"},
         {"Date,Description,Withdrawal,Deposit", "07/31/2022,Interest,,$1.00", "Date",
          "Withdrawal/Deposit", "Description"},
-        {"Date,Payee,Memo,Outflow,Inflow", "2022/11/07,shop,Lunch,4.75,0", "Date",
-         "Outflow/Inflow", "Payee"},
+        {"Date,Payee,Memo,Outflow,Inflow", "2022/11/07,shop,Lunch,4.75,0", "Date", "Outflow/Inflow",
+         "Payee"},
         {"Order Date,Title,Item Total", "01/29/16,Soap,$21.90", "Order Date", "Item Total",
          "Title"},
         {"Buchungstag,Verwendungszweck,Betrag", "02.01.2024,Miete,-500", "Buchungstag", "Betrag",
@@ -253,9 +270,9 @@ TEST_F(RealStatements, CsvGuessesColumnsFromNamesAndCells) {
         const QStringList& names = dataSet.columnNames();
         const auto name = [&](int field) { return field >= 0 ? names[field] : QString(); };
         EXPECT_EQ(name(config.dateField), QString::fromUtf8(c.date));
-        EXPECT_EQ(config.twoAmountFields ? name(config.amountOutField) + u'/' +
-                                               name(config.amountInField)
-                                         : name(config.amountInField),
+        EXPECT_EQ(config.twoAmountFields
+                      ? name(config.amountOutField) + u'/' + name(config.amountInField)
+                      : name(config.amountInField),
                   QString::fromUtf8(c.amount));
         EXPECT_EQ(name(config.description1Field), QString::fromUtf8(c.description));
     }
@@ -263,7 +280,7 @@ TEST_F(RealStatements, CsvGuessesColumnsFromNamesAndCells) {
 
 TEST_F(RealStatements, CsvAmountsSetACurrencyAside) {
     const std::pair<const char16_t*, double> cases[] = {
-        {u"د.ا.\u200F4.750", 4.75}, {u"- $12.01", -12.01}, {u"+ $73.01", 73.01},
+        {u"د.ا.\u200F4.750", 4.75}, {u"- $12.01", -12.01},   {u"+ $73.01", 73.01},
         {u"($300.00)", -300},       {u"1 000,00 PLN", 1000}, {u"-$7,971.39", -7971.39},
         {u"badamount", 0},
     };
@@ -286,13 +303,20 @@ TEST_F(RealStatements, CsvSignsFollowColumnsTypeWordsOrTheInvertedRule) {
         {"debit and credit count by their column",
          "Date,Label,Debit,Credit\n12/15/2018,a,-33.50,0\n12/15/2018,b,0,-13.50\n"
          "12/15/2018,c,25,\n",
-         false, {-33.5, 13.5, -25}},
-        {"a type column", "Date,Description,Amount,Transaction Type\n8/02/2016,a,29.99,debit\n"
-                          "6/02/2016,b,123.45,credit\n8/03/2016,c,-5,DEBIT\n",
-         false, {-29.99, 123.45, -5}},
-        {"a D/C flag", "Date,Label,Amount,D/C\n12/15/2018,a,33.50,D\n12/15/2018,b,-1533.50,C\n",
-         false, {-33.5, 1533.5}},
-        {"inverted", "Date,Label,Amount\n12/15/2018,a,33.50\n12/15/2018,b,-1525\n", true,
+         false,
+         {-33.5, 13.5, -25}},
+        {"a type column",
+         "Date,Description,Amount,Transaction Type\n8/02/2016,a,29.99,debit\n"
+         "6/02/2016,b,123.45,credit\n8/03/2016,c,-5,DEBIT\n",
+         false,
+         {-29.99, 123.45, -5}},
+        {"a D/C flag",
+         "Date,Label,Amount,D/C\n12/15/2018,a,33.50,D\n12/15/2018,b,-1533.50,C\n",
+         false,
+         {-33.5, 1533.5}},
+        {"inverted",
+         "Date,Label,Amount\n12/15/2018,a,33.50\n12/15/2018,b,-1525\n",
+         true,
          {-33.5, 1525}},
     };
     for (const Case& c : cases) {
@@ -318,11 +342,11 @@ TEST_F(RealStatements, CsvMemoCarriesTheDescriptions) {
 }
 
 TEST_F(RealStatements, OfxMemoThatRepeatsTheNameIsShownOnce) {
-    const Lines lines = readFile(
-        "repeat.ofx", "<OFX><STMTRS><STMTTRN><DTPOSTED>20180611<TRNAMT>-27.68"
-                      "<NAME>DEBIT CARD PURCHASE  AMAZON MKTP"
-                      "<MEMO>DEBIT CARD PURCHASE  AMAZON MKTPLACE PMTS    AMZN.COM/BILL WA"
-                      "</STMTTRN></STMTRS></OFX>");
+    const Lines lines =
+        readFile("repeat.ofx", "<OFX><STMTRS><STMTTRN><DTPOSTED>20180611<TRNAMT>-27.68"
+                               "<NAME>DEBIT CARD PURCHASE  AMAZON MKTP"
+                               "<MEMO>DEBIT CARD PURCHASE  AMAZON MKTPLACE PMTS    AMZN.COM/BILL WA"
+                               "</STMTTRN></STMTRS></OFX>");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]->notes(), u"DEBIT CARD PURCHASE AMAZON MKTPLACE PMTS AMZN.COM/BILL WA");
     EXPECT_EQ(lines[0]->notesWithoutCategory(), lines[0]->notes());
@@ -337,11 +361,13 @@ TEST_F(RealStatements, FilesWhoseExtensionSaysNothingAreReadByTheirContent) {
         StatementKind kind;
     };
     const Case cases[] = {
-        {"listing.xml", "<?xml version=\"1.0\"?>\n<OFX><STMTRS><STMTTRN><DTPOSTED>20240102"
-                        "<TRNAMT>-1</STMTTRN></STMTRS></OFX>",
+        {"listing.xml",
+         "<?xml version=\"1.0\"?>\n<OFX><STMTRS><STMTTRN><DTPOSTED>20240102"
+         "<TRNAMT>-1</STMTTRN></STMTRS></OFX>",
          StatementKind::OFX},
-        {"spec.sgml", "OFXHEADER:100\n\n<OFX><STMTRS><STMTTRN><DTPOSTED>20240102<TRNAMT>-1"
-                      "</STMTTRN></STMTRS></OFX>",
+        {"spec.sgml",
+         "OFXHEADER:100\n\n<OFX><STMTRS><STMTTRN><DTPOSTED>20240102<TRNAMT>-1"
+         "</STMTTRN></STMTRS></OFX>",
          StatementKind::OFX},
         {"export.txt", "\xEF\xBB\xBF!Type:Bank\nD01/02/2024\nT-1\n^\n", StatementKind::QIF},
         {"sample.tsv", "Date\tNote\tAmount\n2024-01-02\tTea\t-1\n", StatementKind::CSV},
