@@ -186,8 +186,13 @@ bool isFullDate(QStringView cell) {
     const QStringView t = cell.trimmed();
     if (t.isEmpty() || t.size() > 40)
         return false;
-    const auto days = DateRecognizer::readEachOrder(t, -1);
-    return days[0] > 0 || days[1] > 0 || days[2] > 0;
+    const auto read = [](QStringView text) {
+        const auto days = DateRecognizer::readEachOrder(text, -1);
+        return days[0] > 0 || days[1] > 0 || days[2] > 0;
+    };
+    // "04/17/2023 as of 04/15/2023" is dated by its first word, as FileDateOrder reads it.
+    const qsizetype blank = t.indexOf(u' ');
+    return read(t) || (blank > 0 && read(t.left(blank)));
 }
 
 bool hasDigit(QStringView cell) {
@@ -622,6 +627,14 @@ public:
     }
     bool holdsDates(int column) const { return holds(column, isFullDate); }
     bool holdsAmounts(int column) const { return holds(column, isAmountCell); }
+    // Some filled sample cell passes test: enough for a column whose name says what it holds.
+    template <typename Test> bool holdsSome(int column, Test test) const {
+        if (m_samples.empty())
+            return true;
+        return std::any_of(m_samples.begin(), m_samples.end(), [&](const QStringList& row) {
+            return column < row.size() && test(QStringView(row[column]));
+        });
+    }
     bool holdsText(int column) const {
         return holds(column, [](QStringView c) { return !isAmountCell(c) && !isFullDate(c); });
     }
@@ -680,7 +693,8 @@ private:
 CsvConfig guessCsvConfig(const QStringList& columnNames, const std::vector<QStringList>& samples) {
     const ColumnGuesser g(columnNames, samples);
     const auto dates = [&](int i) { return g.holdsDates(i); };
-    const auto amounts = [&](int i) { return g.holdsAmounts(i); };
+    const auto namedDates = [&](int i) { return g.holdsSome(i, isFullDate); };
+    const auto amounts = [&](int i) { return g.holdsSome(i, isAmountCell); };
     const auto any = [](int) { return true; };
     const auto text = [&](int i) { return g.holdsText(i); };
     const auto firstWhere = [&](auto test, int except = -1) {
@@ -695,7 +709,7 @@ CsvConfig guessCsvConfig(const QStringList& columnNames, const std::vector<QStri
     config.dateField = g.byName(
         {u"TRANSACTION DATE", u"POSTING DATE", u"POSTED DATE", u"BOOKING DATE", u"DATE", u"DATUM",
          u"FECHA", u"DATA", u"DATETIME", u"BUCHUNGSTAG"},
-        dates,
+        namedDates,
         {u"INITIAL", u"FINAL", u"START", u"END", u"SETTLEMENT", u"RELEASE", u"SHIPMENT", u"DUE"});
     if (config.dateField < 0 && g.hasSamples())
         config.dateField = firstWhere(dates);

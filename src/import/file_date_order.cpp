@@ -16,8 +16,14 @@ void FileDateOrder::add(QStringView text) {
         return;
     // Statements repeat their days: each distinct text is read once.
     auto found = m_readings.constFind(key.toString());
-    if (found == m_readings.cend())
-        found = m_readings.insert(key.toString(), DateRecognizer::readEachOrder(key));
+    if (found == m_readings.cend()) {
+        Readings readings = DateRecognizer::readEachOrder(key);
+        // "04/17/2023 as of 04/15/2023": the date the text starts with.
+        const qsizetype blank = key.indexOf(u' ');
+        if (readings == Readings{} && blank > 0)
+            readings = DateRecognizer::readEachOrder(key.left(blank));
+        found = m_readings.insert(key.toString(), readings);
+    }
     unsigned mask = 0;
     for (std::size_t k = 0; k < 3; ++k) {
         if ((*found)[k] > 0)

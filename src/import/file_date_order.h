@@ -17,7 +17,8 @@ public:
     // preferredIndex: the index of the preferred order among the default formats.
     explicit FileDateOrder(int preferredIndex);
 
-    // Each date text of the file, before decide(); blank texts are left out.
+    // Each date text of the file, before decide(); blank texts are left out. A text that is no
+    // date as a whole is read by the word it starts with.
     void add(QStringView text);
     void decide();
 

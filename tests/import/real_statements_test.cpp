@@ -193,6 +193,15 @@ TEST_F(RealStatements, DatesFollowOneOrderPerFile) {
     }
 }
 
+TEST_F(RealStatements, ADateFollowedByWordsReadsByItsFirstWord) {
+    const Lines lines =
+        readFile("asof.csv", "Date,Note,Amount\n\"04/17/2023 as of 04/15/2023\",x,1\n"
+                             "04/18/2023,y,2\nBalance 04/19/2023,z,3\n");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(isoDate(lines[0]->date()), u"2023-04-17");
+    EXPECT_EQ(isoDate(lines[2]->date()), u""); // a balance line is no dated line
+}
+
 // --- 5. CSV header below a preamble, data above a footer
 
 TEST_F(RealStatements, CsvFindsTheHeaderAndTheEndOfTheData) {

@@ -66,14 +66,15 @@ Figures qifSays(const QByteArray& bytes) {
         hasAmount = false;
         amount = 0;
     };
-    for (QString line : QString::fromLatin1(bytes).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+    for (QString line :
+         QString::fromLatin1(bytes).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
         line = line.trimmed();
         if (line.startsWith(u'!')) {
             endRecord();
             const QString type = line.section(u':', 1).trimmed().toUpper();
             transactions = line.startsWith(QLatin1String("!Type"), Qt::CaseInsensitive) &&
-                           !QStringList{"CAT", "CLASS", "MEMORIZED", "SECURITY", "PRICES",
-                                        "BUDGET", "TAG", "INVITEM", "TEMPLATE"}
+                           !QStringList{"CAT",    "CLASS", "MEMORIZED", "SECURITY", "PRICES",
+                                        "BUDGET", "TAG",   "INVITEM",   "TEMPLATE"}
                                 .contains(type);
             continue;
         }
@@ -113,7 +114,8 @@ protected:
 
 TEST_F(SampleAgreement, OfxCountsAndSumsAreWhatTheFilesSay) {
     int files = 0;
-    for (const QString& name : QDir(m_root.filePath(QStringLiteral("ofx"))).entryList(QDir::Files)) {
+    for (const QString& name :
+         QDir(m_root.filePath(QStringLiteral("ofx"))).entryList(QDir::Files)) {
         SCOPED_TRACE(name.toStdString());
         const QByteArray file = bytes(QStringLiteral("ofx/") + name);
         OfxReader parser;
@@ -134,7 +136,8 @@ TEST_F(SampleAgreement, OfxCountsAndSumsAreWhatTheFilesSay) {
 
 TEST_F(SampleAgreement, QifCountsAndSumsAreWhatTheFilesSay) {
     int files = 0;
-    for (const QString& name : QDir(m_root.filePath(QStringLiteral("qif"))).entryList(QDir::Files)) {
+    for (const QString& name :
+         QDir(m_root.filePath(QStringLiteral("qif"))).entryList(QDir::Files)) {
         SCOPED_TRACE(name.toStdString());
         const QByteArray file = bytes(QStringLiteral("qif/") + name);
         Figures read;
