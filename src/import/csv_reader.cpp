@@ -971,7 +971,9 @@ CsvReadResult readCsvRows(const CsvDataSet& dataSet, const CsvConfig& config,
     // The lines wait for the file's date order, decided from all their dates.
     FileDateOrder dates(config.dateOrderIndex);
     std::vector<std::shared_ptr<StatementLine>> lines;
+    std::vector<int> dateIds;
     lines.reserve(static_cast<std::size_t>(dataSet.rowCount()));
+    dateIds.reserve(static_cast<std::size_t>(dataSet.rowCount()));
     try {
         for (qsizetype row = 0; row < dataSet.rowCount(); ++row) {
             if (!load(lmProgress, static_cast<int>(lines.size()))) {
@@ -984,11 +986,7 @@ CsvReadResult readCsvRows(const CsvDataSet& dataSet, const CsvConfig& config,
                                                            : QStringView();
             };
             const auto t = StatementLine::create(result.account.get());
-            if (used(config.dateField)) {
-                const QStringView date = cell(config.dateField).trimmed();
-                t->setRawDate(date.toString());
-                dates.add(date);
-            }
+            dateIds.push_back(used(config.dateField) ? dates.add(cell(config.dateField)) : -1);
             double difference = 0;
             if (amountOutField >= 0) {
                 // Each column counts by what it is, whatever sign the bank wrote.
@@ -1027,14 +1025,14 @@ CsvReadResult readCsvRows(const CsvDataSet& dataSet, const CsvConfig& config,
         }
         dates.decide();
         result.dateOrder = dates.order();
-        for (const auto& t : lines) {
-            if (used(config.dateField)) {
-                if (const DayNumber day = dates.dateOf(t->rawDate()); day > 0)
-                    t->setDate(day);
-            }
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            std::shared_ptr<StatementLine> t = std::move(lines[i]);
+            if (const DayNumber day = dates.dateOf(dateIds[i]); day > 0)
+                t->setDate(day);
             ++result.count;
             if (viewCallback)
                 viewCallback(t);
+            // Released while at hand: releasing them all at the end would visit each again.
         }
     } catch (...) {
         load(lmFinished, 0);

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace quillory {
 
@@ -81,7 +82,7 @@ private:
     void dropRecord();
     void handOverCategory();
     void registerSecurity();
-    void deliver();
+    void collectDates();
 
     const QStringList& m_lines;
     qsizetype m_next = 0;
@@ -106,8 +107,8 @@ private:
     std::optional<Security> m_security;
     int m_count = 0;
     // Finished records wait for the file's date order, decided from all its dates.
+    // The file's date order, decided from all its dates before its lines are read.
     FileDateOrder m_dates;
-    std::vector<std::pair<std::shared_ptr<StatementLine>, bool /*memorized*/>> m_finished;
 };
 
 bool QifRun::nextLine(QString& line) {
@@ -132,6 +133,7 @@ int QifRun::run(StatementAccounts* accounts) {
     DateRecognizer::setPreferredDateFormat(m_dateFormat);
     if (m_load)
         m_load(lmStart, 0);
+    collectDates();
 
     bool stopped = false;
     QString line;
@@ -182,7 +184,6 @@ int QifRun::run(StatementAccounts* accounts) {
         registerSecurity();
         endRecord(); // a last record without ^ still counts
     }
-    deliver();
     if (m_account && !m_account->hasTransactions())
         destroyAccount(m_account);
     if (m_load)
@@ -315,10 +316,12 @@ void QifRun::transactionLine(const QifReader::TagValue& tv) {
     if (tag.size() == 1) {
         switch (tag.front().unicode()) {
         case u'D': {
-            // Dated in deliver(), once the file's order is known; a text that reads under no
-            // order leaves the line without a date.
+            // In the file's order (collectDates); a text that reads under no order leaves the
+            // line without a date.
             t.setRawDate(value);
-            m_dates.add(dateText(value));
+            const int id = value.contains(u' ') ? m_dates.add(dateText(value)) : m_dates.add(value);
+            if (const DayNumber day = m_dates.dateOf(id); day > 0)
+                t.setDate(day);
             break;
         }
         case u'M':
@@ -474,25 +477,45 @@ void QifRun::endRecord() {
         account.balance += t->amountIn() - t->amountOut();
         t->setBalance(account.balance);
     }
-    m_finished.emplace_back(t, m_transactionMode == Mode::Memorized);
+    if (m_transactionMode == Mode::Memorized) {
+        if (m_viewMemorized)
+            m_viewMemorized(t);
+    } else if (m_view) {
+        m_view(t);
+    }
 }
 
-void QifRun::deliver() {
-    m_dates.decide();
-    for (const auto& [t, memorized] : m_finished) {
-        if (const DayNumber day = m_dates.dateOf(dateText(t->rawDate())); day > 0) {
-            t->setDate(day);
-            for (const auto& line : t->split())
-                line->setDate(day);
+void QifRun::collectDates() {
+    // Only the date lines of transaction sections: an account header or a category list has
+    // "D" lines of its own.
+    bool dated = true;
+    for (const QString& raw : m_lines) {
+        QStringView line = QStringView(raw).trimmed();
+        if (line.size() > 1 && line.front() == u'^')
+            line = line.mid(1).trimmed();
+        if (line.isEmpty())
+            continue;
+        if (line.front() == u'!') {
+            const QifReader::TagValue tv = QifReader::splitQifLine(line);
+            const QString sub = tv.subTag.toUpper();
+            const QString value = tv.value.toUpper();
+            dated = sub == L("TYPE") &&
+                    !QStringList{QStringLiteral("CAT"),      QStringLiteral("CLASS"),
+                                 QStringLiteral("TAG"),      QStringLiteral("PRICES"),
+                                 QStringLiteral("BUDGET"),   QStringLiteral("INVITEM"),
+                                 QStringLiteral("TEMPLATE"), QStringLiteral("SECURITY")}
+                         .contains(value);
+            continue;
         }
-        if (memorized) {
-            if (m_viewMemorized)
-                m_viewMemorized(t);
-        } else if (m_view) {
-            m_view(t);
+        if (dated && line.front() == u'D') {
+            const QStringView value = line.mid(1);
+            if (value.contains(u' '))
+                m_dates.add(dateText(value.toString()));
+            else
+                m_dates.add(value);
         }
     }
-    m_finished.clear();
+    m_dates.decide();
 }
 
 void QifRun::dropRecord() {

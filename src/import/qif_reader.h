@@ -22,16 +22,16 @@ public:
     static TagValue splitQifLine(QStringView line);
 
     // Reads the lines of a QIF file and hands every finished transaction to viewCallback, in
-    // file order, once the whole file is read; returns how many were recorded (memorized ones
-    // included). loadCallback hears lmStart, lmProgress before every line (false stops the run)
-    // and lmFinished last, also after a stop. dateFormat ("m/d/y" or "d/m/y") is the preferred
-    // day/month order, which also becomes the preferred order of date recognition; the file's
-    // order is the one under which all its dates read (FileDateOrder), and dateOrder, when
-    // given, receives its index (-1: no one order reads them all). A date that reads under no
-    // order leaves its transaction without a date (0). Every account gets currency and
-    // the name part of filename. The accounts that hold transactions go to accounts when it is
-    // given and are destroyed otherwise; delivered transactions live on in the receiver's hands.
-    // The category, memorized and reset callbacks may be empty.
+    // file order; returns how many were recorded (memorized ones included). loadCallback hears
+    // lmStart, lmProgress before every line (false stops the run) and lmFinished last, also
+    // after a stop. dateFormat ("m/d/y" or "d/m/y") is the preferred day/month order, which
+    // also becomes the preferred order of date recognition; the file's order is the one under
+    // which all its dates read (FileDateOrder, decided from the date lines before the records
+    // are read), and dateOrder, when given, receives its index (-1: no one order reads them
+    // all). A date that reads under no order leaves its transaction without a date (0). Every
+    // account gets currency and the name part of filename. The accounts that hold transactions
+    // go to accounts when it is given and are destroyed otherwise; delivered transactions live
+    // on in the receiver's hands. The category, memorized and reset callbacks may be empty.
     static int parseStrings(const QStringList& list, const QString& filename,
                             const LoadCallback& loadCallback,
                             const ImportItemCallback& viewCallback,
