@@ -912,18 +912,20 @@ QString withoutCurrency(QStringView text) {
     return out;
 }
 
-bool readAmount(QStringView text, double& value) {
+// A plain number in the user's format, its first "." read as the user's decimal separator.
+bool readPlainNumber(QStringView text, double& value) {
     const QChar decimal = userDecimalSeparator();
     if (decimal != u'.' && text.contains(u'.')) {
         QString local = text.toString();
         local[local.indexOf(u'.')] = decimal;
-        if (tryStrToFloat(local, value, decimal))
-            return true;
-    } else if (tryStrToFloat(text, value, decimal)) {
-        return true;
+        return tryStrToFloat(local, value, decimal);
     }
+    return tryStrToFloat(text, value, decimal);
+}
+
+bool readAmount(QStringView text, double& value) {
     // Thousand marks, currency signs and sign words would otherwise read as 0.
-    return tryParseAmount(text, value);
+    return readPlainNumber(text, value) || tryParseAmount(text, value);
 }
 
 } // namespace
@@ -933,13 +935,15 @@ bool tryCsvAmount(QStringView text, double& value) {
     text = text.trimmed();
     if (text.isEmpty())
         return false;
-    // Words around a number make it no amount ("Street 1", "item1").
-    const QString bare = withoutCurrency(text);
-    if (bare.isNull())
-        return false;
-    bool read = readAmount(text, value);
-    if (!read && bare.size() != text.size())
-        read = readAmount(bare, value);
+    bool read = readPlainNumber(text, value);
+    if (!read) {
+        // Words around a number make it no amount ("Street 1", "item1").
+        const QString bare = withoutCurrency(text);
+        if (bare.isNull())
+            return false;
+        read =
+            tryParseAmount(text, value) || (bare.size() != text.size() && readAmount(bare, value));
+    }
     if (!read || !std::isfinite(value) || std::fabs(value) > kMaxCSVAmount) {
         value = 0;
         return false;

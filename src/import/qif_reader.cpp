@@ -83,6 +83,7 @@ private:
     void handOverCategory();
     void registerSecurity();
     void collectDates();
+    int dateId(const QString& value);
 
     const QStringList& m_lines;
     qsizetype m_next = 0;
@@ -109,6 +110,12 @@ private:
     // Finished records wait for the file's date order, decided from all its dates.
     // The file's date order, decided from all its dates before its lines are read.
     FileDateOrder m_dates;
+    struct CollectedDate {
+        QStringView text; // into m_lines
+        int id;
+    };
+    std::vector<CollectedDate> m_collected;
+    std::size_t m_nextCollected = 0;
 };
 
 bool QifRun::nextLine(QString& line) {
@@ -319,7 +326,7 @@ void QifRun::transactionLine(const QifReader::TagValue& tv) {
             // In the file's order (collectDates); a text that reads under no order leaves the
             // line without a date.
             t.setRawDate(value);
-            const int id = value.contains(u' ') ? m_dates.add(dateText(value)) : m_dates.add(value);
+            const int id = dateId(value);
             if (const DayNumber day = m_dates.dateOf(id); day > 0)
                 t.setDate(day);
             break;
@@ -509,13 +516,19 @@ void QifRun::collectDates() {
         }
         if (dated && line.front() == u'D') {
             const QStringView value = line.mid(1);
-            if (value.contains(u' '))
-                m_dates.add(dateText(value.toString()));
-            else
-                m_dates.add(value);
+            m_collected.push_back({value, value.contains(u' ')
+                                              ? m_dates.add(dateText(value.toString()))
+                                              : m_dates.add(value)});
         }
     }
     m_dates.decide();
+}
+
+int QifRun::dateId(const QString& value) {
+    // The date lines come in the order they were collected: no second look-up.
+    if (m_nextCollected < m_collected.size() && m_collected[m_nextCollected].text == value)
+        return m_collected[m_nextCollected++].id;
+    return value.contains(u' ') ? m_dates.add(dateText(value)) : m_dates.add(value);
 }
 
 void QifRun::dropRecord() {
