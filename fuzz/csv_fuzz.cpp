@@ -1,6 +1,6 @@
 // The CSV reader on arbitrary bytes. The first byte is the field separator (the mapping dialog
-// takes any character), the rest is the file. Each file is read with the guessed mapping and
-// with one that puts every field on some column.
+// takes any character; 0 lets the reader find it), the rest is the file. Each file is read with the
+// guessed mapping and with one that puts every field on some column.
 
 #include "import/amount_recognizer.h"
 #include "import/csv_reader.h"
@@ -50,7 +50,7 @@ void readWith(const CsvDataSet& dataSet, const CsvConfig& config) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
         return 0;
-    const QChar separator = QChar(static_cast<char16_t>(data[0]));
+    const QChar separator = data[0] == 0 ? QChar() : QChar(static_cast<char16_t>(data[0]));
     const QByteArrayView file(reinterpret_cast<const char*>(data) + 1,
                               static_cast<qsizetype>(size - 1));
 
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (qsizetype row = 0; row < dataSet.rowCount(); ++row)
         check(dataSet.rowText(row).size() <= kCSVMaxLineLength);
 
-    CsvConfig guessed = guessCsvConfig(dataSet.columnNames());
+    CsvConfig guessed = guessCsvConfig(dataSet);
     guessed.dateOrderIndex = static_cast<int>(size % 3);
     readWith(dataSet, guessed);
 
@@ -78,7 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     everything.checkNumField = column(5);
     everything.referenceField = column(6);
     everything.categoryField = column(7);
+    everything.signRule = size % 2 == 0 ? CsvSignRule::TypeColumn : CsvSignRule::Inverted;
+    everything.typeField = column(8);
     everything.dateOrderIndex = 1;
+    readWith(dataSet, everything);
+    everything.twoAmountFields = false; // the sign rule applies to one amount column
     readWith(dataSet, everything);
     return 0;
 }

@@ -19,6 +19,7 @@ const QString kDateOrder = QStringLiteral("date-order");
 const QString kSeparator = QStringLiteral("separator");
 const QString kColumns = QStringLiteral("columns");
 const QString kDryRun = QStringLiteral("dry-run");
+const QString kInvertSigns = QStringLiteral("invert-signs");
 
 // "date=1,amount=4,debit=5": columns counted from 1; the error text on failure.
 std::optional<CsvMapping> parseColumns(const QString& text, QString& error) {
@@ -28,6 +29,7 @@ std::optional<CsvMapping> parseColumns(const QString& text, QString& error) {
         {"debit", &CsvMapping::amountOutField},   {"description", &CsvMapping::description1Field},
         {"memo", &CsvMapping::description2Field}, {"reference", &CsvMapping::referenceField},
         {"category", &CsvMapping::categoryField}, {"check", &CsvMapping::checkNumField},
+        {"type", &CsvMapping::typeField},
     };
     QStringList seen;
     for (const QString& item : text.split(u',')) {
@@ -53,6 +55,8 @@ std::optional<CsvMapping> parseColumns(const QString& text, QString& error) {
         seen.append(key);
         mapping.*(known->second) = column - 1;
     }
+    if (mapping.typeField >= 0)
+        mapping.signRule = CsvSignRule::TypeColumn;
     return mapping;
 }
 
@@ -98,6 +102,8 @@ QString stateWord(ImportLineState state) {
         return QStringLiteral("new");
     case ImportLineState::Imported:
         return QStringLiteral("imported");
+    case ImportLineState::NoDate:
+        return QStringLiteral("no date");
     case ImportLineState::Unticked:
         break;
     }
@@ -124,6 +130,8 @@ void ImportCommand::addFileOptions(QCommandLineParser& parser) {
                         "description=N,memo=N,reference=N,category=N,check=N (any of them; with "
                         "debit, amount is the credit column). Default: guessed from the header."),
          QStringLiteral("LIST")});
+    parser.addOption({kInvertSigns, QStringLiteral("CSV: positive amounts are money spent (a card "
+                                                   "export), negative ones money received.")});
     parser.addOption({kDryRun, QStringLiteral("Prints the lines but stores nothing.")});
 }
 
@@ -133,7 +141,7 @@ int ImportCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser
     if (args.size() != 1)
         return usageError(context, QStringLiteral("import takes exactly one STATEMENT."));
     const QString fileName = QFileInfo(args.first()).absoluteFilePath();
-    const StatementKind kind = statementKindOf(fileName);
+    const StatementKind kind = statementKindOfFile(fileName);
 
     ImportSession session(dm.importTarget());
     session.options.dateOrderIndex = readSettingInteger(dm.settings(), keys::kQifDateFormat) != 0;
@@ -143,9 +151,10 @@ int ImportCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser
             return usageError(context, QStringLiteral("--date-order takes mdy or dmy."));
         session.options.dateOrderIndex = order == u"dmy" ? 1 : 0;
     }
-    if ((parser.isSet(kSeparator) || parser.isSet(kColumns)) && kind != StatementKind::CSV)
-        return usageError(context,
-                          QStringLiteral("--separator and --columns apply to CSV statements."));
+    if ((parser.isSet(kSeparator) || parser.isSet(kColumns) || parser.isSet(kInvertSigns)) &&
+        kind != StatementKind::CSV)
+        return usageError(context, QStringLiteral("--separator, --columns and --invert-signs "
+                                                  "apply to CSV statements."));
     if (parser.isSet(kSeparator)) {
         const auto separator = parseSeparator(parser.value(kSeparator));
         if (!separator)
@@ -159,6 +168,12 @@ int ImportCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser
             return usageError(context, error);
         session.options.columns = columns;
     }
+    if (parser.isSet(kInvertSigns)) {
+        if (session.options.columns && session.options.columns->typeField >= 0)
+            return usageError(
+                context, QStringLiteral("--invert-signs and a type column exclude each other."));
+        session.options.invertSigns = true;
+    }
 
     session.loadCategoryImportPatterns();
     const StatementResult read = session.showFile(fileName);
@@ -169,6 +184,11 @@ int ImportCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser
         return ecFailure;
     }
 
+    if (read.mixedDateOrder())
+        message(context, QStringLiteral("The dates of \"%1\" follow no one day/month order; each "
+                                        "was read in the first order that reads it.")
+                             .arg(QDir::toNativeSeparators(fileName)));
+
     // A statement repeats its days and has one empty side per line: format each once.
     QHash<qint64, QString> days;
     const QString zero = formatAmount(0);
@@ -178,7 +198,7 @@ int ImportCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser
         const qint64 day = t.date > 0 ? static_cast<qint64>(std::floor(t.date)) : -1;
         auto date = days.constFind(day);
         if (date == days.cend())
-            date = days.insert(day, formatDate(t.date));
+            date = days.insert(day, day < 1 ? QString() : formatDate(t.date));
         writeRecord(context.out,
                     {stateWord(ImportSession::state(line)), t.accountName, *date,
                      session.categoryName(t), amount(t.amountIn), amount(t.amountOut), t.notes});

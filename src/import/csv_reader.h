@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -35,9 +36,15 @@ void setUserListSeparator(QChar separator);
 // quote (blanks before it allowed) runs to the closing quote, with "" standing for one quote.
 QStringList splitCsvLine(QStringView line, QChar separator);
 
-// An opened CSV file: its lines, whether the first one is a header row, and the column names.
+// An opened CSV file: its lines, its header row, and the column names. Without a separator
+// given, the separator is the one the file's lines agree on. Title or account lines above the
+// header and summary lines below the data are left out: the data runs from the first to the
+// last line that has a date and an amount (lines between them all stay, and so do lines around
+// them whose date cell holds digits); the header is the nearest line above the data made of
+// text alone.
 // Lines end at LF, CR LF or a lone CR; blank lines are no rows. Bytes are read as UTF-8 where
-// they are valid UTF-8 (a leading BOM is dropped), a line that is not is read as Latin-1.
+// they are valid UTF-8 (a leading BOM is dropped), a line that is not by the statement
+// fallback (Windows-1252).
 class CsvDataSet {
 public:
     // Reads the whole device (or bytes). False with Error() set when a line is longer than
@@ -45,11 +52,11 @@ public:
     bool open(QIODevice& device, QChar separator);
     bool open(QByteArrayView bytes, QChar separator);
     // How a line that is not valid UTF-8 is read.
-    static constexpr text::Encoding kFallback = text::Encoding::Latin1;
+    static constexpr text::Encoding kFallback = text::kStatementFallback;
 
     QChar separator() const { return m_separator; }
     const QString& error() const { return m_error; }
-    // The first line is the header row, not data.
+    // The file has a header row (not data).
     bool hasHeader() const { return m_hasHeader; }
     // From the header row, else "Field1", "Field2", ...
     const QStringList& columnNames() const { return m_columnNames; }
@@ -71,8 +78,12 @@ private:
     void clear(QChar separator);
     bool addLine(QByteArrayView bytes, int lineNumber);
     void finish();
+    QChar detectSeparator() const;
+    bool findLayout();
+    void takeFirstLineLayout();
 
     QChar m_separator;
+    bool m_separatorGiven = false;
     QString m_error;
     bool m_hasHeader = false;
     bool m_bomChecked = false;
@@ -89,6 +100,18 @@ struct CsvOpenResult {
 };
 CsvOpenResult openCsvDataSet(const QString& fileName, QChar separator = {});
 
+// How a CSV amount gets its sign.
+enum class CsvSignRule : std::uint8_t {
+    AsWritten,  // negative is money out
+    Inverted,   // a card export: positive is money spent
+    TypeColumn, // the type column's word says out (debit words) or in (credit words)
+};
+
+// The words of a type column (case aside): "debit", "D", "DR", ... say money out; "credit",
+// "C", "CR", ... money in.
+bool isDebitWord(QStringView word);
+bool isCreditWord(QStringView word);
+
 // The column mapping of a CSV statement. Columns are 0-based, -1 when not used.
 struct CsvConfig {
     bool complete = false; // the user confirmed the mapping
@@ -102,6 +125,8 @@ struct CsvConfig {
     int description2Field = -1;   // becomes the memo
     int referenceField = -1;
     int categoryField = -1;
+    CsvSignRule signRule = CsvSignRule::AsWritten;
+    int typeField = -1;                           // the type column of CsvSignRule::TypeColumn
     QChar separator;                              // null: the user's list separator
     int dateOrderIndex = 0;                       // 0 month first, 1 day first
     std::shared_ptr<const CsvDataSet> csvDataset; // the opened file, when the mapping has it
@@ -110,8 +135,13 @@ struct CsvConfig {
 // The column whose name contains the first pattern that any name contains (both compared in
 // upper case; names scanned left to right); -1 when no pattern is found.
 int possibleMatches(const QStringList& columnNames, const QStringList& possiblePatterns);
-// The guessed mapping for these column names (complete stays false).
-CsvConfig guessCsvConfig(const QStringList& columnNames);
+// The guessed mapping for these column names (complete stays false). With sample rows the
+// guesses are checked against the cells (a date column holds dates, an amount column amounts),
+// and a file without header names is mapped by its cells alone.
+CsvConfig guessCsvConfig(const QStringList& columnNames,
+                         const std::vector<QStringList>& samples = {});
+// The guess for an opened file, from its names and its first rows.
+CsvConfig guessCsvConfig(const CsvDataSet& dataSet);
 
 // The separator of the separator box's text: "[Tab]" is a tab, empty the user's list
 // separator, anything else its first character.
@@ -121,8 +151,11 @@ QChar getFieldSeparator(QStringView text);
 QStringList fieldSeparatorChoices();
 
 // An amount cell: a plain number in the user's format (its first "." read as the user's
-// decimal separator), else what amount recognition makes of it; 0 when neither reads it.
+// decimal separator), else what amount recognition makes of it, a currency written before or
+// after the number aside; 0 when neither reads it.
 double csvAmount(QStringView text);
+// The same, false when the cell is no amount at all.
+bool tryCsvAmount(QStringView text, double& value);
 
 enum class CsvReadStatus {
     Read,    // every row was delivered
@@ -135,13 +168,15 @@ struct CsvReadResult {
     CsvReadStatus status = CsvReadStatus::NotRead;
     int count = 0; // lines delivered
     QString error;
+    int dateOrder = -1; // the index of the file's date order; -1 when no one order reads all
     // The one account of the file; its lines are shared with whoever was handed them.
     std::unique_ptr<StatementAccount> account;
 };
 
 // Turns every data row into a line of one account and hands it to viewCallback, reporting
-// progress to loadCallback (start, before each row, finished). Dates that do not read become
-// today (0: the system date); with no date column they stay 0.
+// progress to loadCallback (start, before each row, finished). The dates follow one order for
+// the whole file (FileDateOrder, config.dateOrderIndex preferred); a date that does not read,
+// or no date column, leaves the line without a date (0). today is no longer used for dates.
 CsvReadResult readCsvRows(const CsvDataSet& dataSet, const CsvConfig& config,
                           const QString& fileName, const LoadCallback& loadCallback,
                           const ImportItemCallback& viewCallback, DayNumber today = 0);

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace quillory {
@@ -547,28 +548,31 @@ int DateRecognizer::locateMonth(QStringView s) {
     return 0;
 }
 
-bool DateRecognizer::convertDate(QStringView s, DayNumber& date, QStringView dateFormat,
-                                 int yearToUse) {
-    date = 0;
-    DateState& state = dateState();
+namespace {
 
+// Steps that do not depend on the order: the text cut into day, month and year parts.
+struct PreparedDate {
+    QString text; // normalized
+    QStringList parts;
+};
+
+std::optional<PreparedDate> prepareDate(QStringView s, int yearToUse, const DateState& state) {
     QString t = s.toString().toUpper();
     if (t.contains(QLatin1StringView("BALANCE")))
-        return false;
+        return std::nullopt;
     if (yearToUse == 0)
         yearToUse = state.defaultYear;
-    const QString format = dateFormat.isEmpty() ? state.preferredFormat : dateFormat.toString();
 
     stripNoise(t);
     if (!hasDateDigits(t))
-        return false;
-    t = monthToEnglish(t);
+        return std::nullopt;
+    t = DateRecognizer::monthToEnglish(t);
     normalizeSeparators(t, state.separators);
 
     QStringList parts = t.split(u'/');
     if (parts.size() == 2) {
         if (yearToUse < 1)
-            return false;
+            return std::nullopt;
         parts.append(QString::number(yearToUse));
     }
     if (parts.size() != 3) {
@@ -577,8 +581,69 @@ bool DateRecognizer::convertDate(QStringView s, DayNumber& date, QStringView dat
         else if (t.size() == 8)
             parts = {t.mid(0, 2), t.mid(2, 2), t.mid(4, 4)};
         else
-            return false;
+            return std::nullopt;
     }
+    return PreparedDate{std::move(t), std::move(parts)};
+}
+
+enum class OrderReading { Read, NotThisOrder, NotADate };
+
+// The parts read under one order; NotADate ends the search for every order.
+OrderReading readUnder(const PreparedDate& prepared, QStringView original, const QString& pattern,
+                       DateState& state, DayNumber& date) {
+    const QStringList& parts = prepared.parts;
+    const Order order = orderOf(pattern);
+
+    const QStringView dayPart = QStringView(parts[order.day]).trimmed();
+    const int day = dayPart.size() <= 2 ? toIntDef(dayPart, 0) : 0;
+    if (day < 1)
+        return OrderReading::NotThisOrder;
+
+    const std::optional<int> yearValue = acceptedYear(parts[order.year], state.currentYear);
+    if (!yearValue)
+        return OrderReading::NotThisOrder;
+    int year = *yearValue;
+    if (year < 100)
+        year += year < 50 ? 2000 : 1900;
+
+    const QStringView monthPart = QStringView(parts[order.month]).trimmed();
+    const std::optional<int> monthNumber = toInt(monthPart);
+    const int month = monthNumber ? *monthNumber : DateRecognizer::locateMonth(monthPart);
+    if (month < 1)
+        return OrderReading::NotThisOrder;
+
+    // 29 February of a year without one is not a day: no date rather than a neighbour.
+    if (month == 2 && day == 29 && !QDate::isLeapYear(year))
+        return OrderReading::NotADate;
+    if (!QDate::isValid(year, month, day))
+        return OrderReading::NotThisOrder;
+
+    // Remember the order when the text could only have been read this way.
+    const int thisYear = state.currentYear;
+    const int v = *yearValue;
+    const bool writtenAsDate = original.contains(u'/') || original.contains(u'.') ||
+                               original.contains(u'-') || (v > 2000 && v < thisYear + 100);
+    const bool recentYear = v > 2000 || (thisYear % 100 - 5 < v && v <= thisYear % 100);
+    if (day >= 13 && day <= 31 && !isPlainNumber(prepared.text) && writtenAsDate && recentYear &&
+        monthNumber)
+        state.confirmedFormat = pattern;
+
+    date = dateToDayNumber(QDate(year, month, day));
+    if (date > 0)
+        date += kOnePm;
+    return OrderReading::Read;
+}
+
+} // namespace
+
+bool DateRecognizer::convertDate(QStringView s, DayNumber& date, QStringView dateFormat,
+                                 int yearToUse) {
+    date = 0;
+    DateState& state = dateState();
+    const std::optional<PreparedDate> prepared = prepareDate(s, yearToUse, state);
+    if (!prepared)
+        return false;
+    const QString format = dateFormat.isEmpty() ? state.preferredFormat : dateFormat.toString();
 
     const QStringList& formats = defaultFormats();
     int start = 0;
@@ -588,51 +653,38 @@ bool DateRecognizer::convertDate(QStringView s, DayNumber& date, QStringView dat
             break;
         }
     }
-
     for (int k = 0; k < 3; ++k) {
-        const QString& pattern = formats[(start + k) % 3];
-        const Order order = orderOf(pattern);
-
-        const QStringView dayPart = QStringView(parts[order.day]).trimmed();
-        const int day = dayPart.size() <= 2 ? toIntDef(dayPart, 0) : 0;
-        if (day < 1)
-            continue;
-
-        const std::optional<int> yearValue = acceptedYear(parts[order.year], state.currentYear);
-        if (!yearValue)
-            continue;
-        int year = *yearValue;
-        if (year < 100)
-            year += year < 50 ? 2000 : 1900;
-
-        const QStringView monthPart = QStringView(parts[order.month]).trimmed();
-        const std::optional<int> monthNumber = toInt(monthPart);
-        const int month = monthNumber ? *monthNumber : locateMonth(monthPart);
-        if (month < 1)
-            continue;
-
-        // 29 February of a year without one is not a day: no date rather than a neighbour.
-        if (month == 2 && day == 29 && !QDate::isLeapYear(year))
+        switch (readUnder(*prepared, s, formats[(start + k) % 3], state, date)) {
+        case OrderReading::Read:
+            return true;
+        case OrderReading::NotADate:
+            date = 0;
             return false;
-        if (!QDate::isValid(year, month, day))
-            continue;
-
-        // Remember the order when the text could only have been read this way.
-        const int thisYear = state.currentYear;
-        const int v = *yearValue;
-        const bool writtenAsDate = s.contains(u'/') || s.contains(u'.') || s.contains(u'-') ||
-                                   (v > 2000 && v < thisYear + 100);
-        const bool recentYear = v > 2000 || (thisYear % 100 - 5 < v && v <= thisYear % 100);
-        if (day >= 13 && day <= 31 && !isPlainNumber(t) && writtenAsDate && recentYear &&
-            monthNumber)
-            state.confirmedFormat = pattern;
-
-        date = dateToDayNumber(QDate(year, month, day));
-        if (date > 0)
-            date += kOnePm;
-        return true;
+        case OrderReading::NotThisOrder:
+            break;
+        }
     }
+    date = 0;
     return false;
+}
+
+std::array<DayNumber, 3> DateRecognizer::readEachOrder(QStringView s, int yearToUse) {
+    std::array<DayNumber, 3> days{};
+    DateState& state = dateState();
+    const std::optional<PreparedDate> prepared = prepareDate(s, yearToUse, state);
+    if (!prepared)
+        return days;
+    const QStringList& formats = defaultFormats();
+    const QString confirmed = state.confirmedFormat;
+    for (std::size_t k = 0; k < days.size(); ++k) {
+        DayNumber day = 0;
+        if (readUnder(*prepared, s, formats[static_cast<qsizetype>(k)], state, day) ==
+            OrderReading::NotADate)
+            return {};
+        days[k] = day;
+    }
+    state.confirmedFormat = confirmed; // trying every order confirms none
+    return days;
 }
 
 const QStringList& DateRecognizer::defaultDateFormats() {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <array>
 
 namespace quillory {
 
@@ -20,6 +21,9 @@ public:
     // is the day at 13:00; on failure it is 0.
     static bool convertDate(QStringView s, DayNumber& date, QStringView dateFormat = {},
                             int yearToUse = 0);
+    // s read under each default format alone, in their order ("m/d/y", "d/m/y", "y/m/d"); 0
+    // where that order cannot read it. What deciding one order for a whole file needs.
+    static std::array<DayNumber, 3> readEachOrder(QStringView s, int yearToUse = 0);
 
     // 1..12 for the month whose English or user-locale name (full or short) begins with s,
     // after foreign names are made English; 0 for none or a text shorter than 3 characters.

@@ -72,6 +72,9 @@ void ImportSession::adaptParsedTransaction(const std::shared_ptr<StatementLine>&
     t.amountOut = pt->amountOut();
     t.importedCategory = pt->rawJustCategory();
     t.notes = pt->notes();
+    // Without a memo the notes carry the description (a CSV description, a QIF or OFX payee).
+    if (pt->memo().trimmed().isEmpty() && !pt->payee().trimmed().isEmpty())
+        t.notes = (pt->payee().trimmed() + u' ' + pt->reference2()).trimmed();
     // Trimmed as the duplicate test compares it, so that what is stored is found again.
     t.reference = pt->reference().trimmed();
     if (const StatementAccount* account = pt->account()) {
@@ -170,7 +173,8 @@ void ImportSession::markImportedLines(int from) {
 
     for (auto line = first; line != m_lines.end(); ++line) {
         Transaction& t = line->transaction;
-        line->checked = t.alreadyAdded == 2;
+        // A line without a date is never ticked: storing it would invent one.
+        line->checked = t.alreadyAdded == 2 && hasDate(t);
         // A card statement's payment is the transfer from the bank account, which is usually
         // imported from that account's statement already.
         if (line->checked && t.accountType == atCreditCard &&
@@ -235,20 +239,32 @@ void ImportSession::transactionEdited(int line) {
 void ImportSession::selectAll(bool checked) {
     for (ImportLine& line : m_lines) {
         if (line.transaction.alreadyAdded == 2)
-            line.checked = checked;
+            line.checked = checked && hasDate(line.transaction);
     }
 }
 
-void ImportSession::setChecked(int line, bool checked) {
-    if (line >= 0 && line < count())
-        m_lines[static_cast<std::size_t>(line)].checked = checked;
+bool ImportSession::setChecked(int line, bool checked) {
+    if (line < 0 || line >= count())
+        return false;
+    ImportLine& item = m_lines[static_cast<std::size_t>(line)];
+    if (checked && !hasDate(item.transaction))
+        return false;
+    item.checked = checked;
+    return true;
+}
+
+bool ImportSession::setDate(int line, DayNumber date) {
+    if (line < 0 || line >= count() || date <= 0)
+        return false;
+    m_lines[static_cast<std::size_t>(line)].transaction.date = date;
+    return true;
 }
 
 ImportStoreResult ImportSession::addImportedTransactions() {
     ImportStoreResult result;
     std::vector<std::size_t> ticked;
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
-        if (m_lines[i].checked)
+        if (m_lines[i].checked && hasDate(m_lines[i].transaction))
             ticked.push_back(i);
     }
     if (ticked.empty())
@@ -282,8 +298,13 @@ ImportStoreResult ImportSession::addImportedTransactions() {
 ImportLineState ImportSession::state(const ImportLine& line) {
     if (line.checked)
         return ImportLineState::New;
-    return line.transaction.alreadyAdded == 1 ? ImportLineState::Imported
-                                              : ImportLineState::Unticked;
+    if (line.transaction.alreadyAdded == 1)
+        return ImportLineState::Imported;
+    return hasDate(line.transaction) ? ImportLineState::Unticked : ImportLineState::NoDate;
+}
+
+bool ImportSession::hasDate(const Transaction& t) {
+    return t.date >= 1;
 }
 
 QString ImportSession::categoryName(const Transaction& t) const {

@@ -28,6 +28,7 @@ enum class ImportLineState {
     New,      // ticked
     Imported, // its reference is already in the budget file
     Unticked, // new, but unticked (the payment rule or the user)
+    NoDate,   // new, but its date could not be read: unticked until the user gives one
 };
 
 // A deque: a large statement's lines are appended without moving the ones already there.
@@ -101,9 +102,13 @@ public:
     void transactionEdited(int line);
     // "Select All": new lines take checked; imported lines keep their tick.
     void selectAll(bool checked);
-    void setChecked(int line, bool checked);
+    // False when the line cannot take the tick: a line without a date is never ticked.
+    bool setChecked(int line, bool checked);
+    // The user's date for a line (a line without one can then be ticked); false for no day.
+    bool setDate(int line, DayNumber date);
 
-    // Stores every ticked line, top to bottom, in one transaction: all of them or none.
+    // Stores every ticked line, top to bottom, in one transaction: all of them or none. A line
+    // without a date is never stored.
     ImportStoreResult addImportedTransactions();
     void clearListView();
 
@@ -111,6 +116,8 @@ public:
     ImportLines& lines() { return m_lines; }
     int count() const { return static_cast<int>(m_lines.size()); }
     static ImportLineState state(const ImportLine& line);
+    // The line has a day (the readers leave 0 where they could not read one).
+    static bool hasDate(const Transaction& t);
     // The category's name, empty for none.
     QString categoryName(const Transaction& t) const;
 

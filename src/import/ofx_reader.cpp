@@ -31,7 +31,7 @@ namespace {
 // nine bytes.
 constexpr qsizetype kMaxStatementBytes = qsizetype(256) * 1024 * 1024;
 // The code page of nearly every SGML statement that is not UTF-8.
-constexpr text::Encoding kFallback = text::Encoding::Windows1252;
+constexpr text::Encoding kFallback = text::kStatementFallback;
 
 using ofx::Tag;
 
@@ -131,6 +131,36 @@ qsizetype findUnit(const Char* data, qsizetype size, qsizetype from, Char c) {
         return at < 0 ? -1 : from + at;
     }
 }
+
+// Whether text holds the ASCII word at position at.
+template <typename Char> bool hasAt(View<Char> text, qsizetype at, std::string_view word) {
+    const auto from = static_cast<std::size_t>(at);
+    if (at < 0 || from + word.size() > text.size())
+        return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if (text[from + i] != Char(word[i]))
+            return false;
+    }
+    return true;
+}
+
+// Where the ASCII word next occurs in text from position from; -1 for nowhere.
+template <typename Char>
+qsizetype findWord(View<Char> text, qsizetype from, std::string_view word) {
+    for (qsizetype at =
+             findUnit(text.data(), static_cast<qsizetype>(text.size()), from, Char(word.front()));
+         at >= 0; at = findUnit(text.data(), static_cast<qsizetype>(text.size()), at + 1,
+                                Char(word.front()))) {
+        if (hasAt(text, at, word))
+            return at;
+    }
+    return -1;
+}
+
+constexpr std::string_view kCommentOpen = "<!--";
+constexpr std::string_view kCommentClose = "-->";
+constexpr std::string_view kCDataOpen = "<![CDATA[";
+constexpr std::string_view kCDataClose = "]]>";
 
 // Text of 8-bit units in the statement's encoding, or of UTF-16 units.
 QString toQString(View<char16_t> s, text::Encoding) {
@@ -369,6 +399,7 @@ private:
     }
     bool nextTag(TagInfo& tag);
     View<Char> nextValue(bool& rebuilt);
+    View<Char> cdataValue(qsizetype open, bool& rebuilt);
 
     // handleOnce is true when the tag is to be handled again.
     void handle(const TagInfo& tag, View<Char> value, bool rebuilt);
@@ -464,7 +495,16 @@ template <typename Char> bool OfxReader::Run<Char>::findStart() {
 }
 
 template <typename Char> bool OfxReader::Run<Char>::nextTag(TagInfo& tag) {
-    const qsizetype lt = find(Char('<'), m_pos);
+    qsizetype lt = find(Char('<'), m_pos);
+    // What a comment (or a stray CDATA section) holds is no part of the statement.
+    while (lt >= 0 && (hasAt(m_text, lt, kCommentOpen) || hasAt(m_text, lt, kCDataOpen))) {
+        const bool comment = hasAt(m_text, lt, kCommentOpen);
+        const std::string_view close = comment ? kCommentClose : kCDataClose;
+        const qsizetype end = findWord(m_text, lt + 4, close);
+        m_pos = end < 0 ? static_cast<qsizetype>(m_text.size())
+                        : end + static_cast<qsizetype>(close.size());
+        lt = find(Char('<'), m_pos);
+    }
     if (lt < 0) {
         m_pos = static_cast<qsizetype>(m_text.size());
         return false;
@@ -490,6 +530,8 @@ template <typename Char> bool OfxReader::Run<Char>::nextTag(TagInfo& tag) {
 
 template <typename Char> View<Char> OfxReader::Run<Char>::nextValue(bool& rebuilt) {
     const qsizetype lt = find(Char('<'), m_pos);
+    if (lt >= 0 && hasAt(m_text, lt, kCDataOpen))
+        return cdataValue(lt, rebuilt);
     const qsizetype end = lt >= 0 ? lt : static_cast<qsizetype>(m_text.size());
     View<Char> value =
         trim(m_text.substr(static_cast<std::size_t>(m_pos), static_cast<std::size_t>(end - m_pos)));
@@ -501,6 +543,28 @@ template <typename Char> View<Char> OfxReader::Run<Char>::nextValue(bool& rebuil
         value = trim(View<Char>(m_valueJoin));
     }
     return value;
+}
+
+// A value written as CDATA: its text taken as it stands, with any text around the section.
+template <typename Char>
+View<Char> OfxReader::Run<Char>::cdataValue(qsizetype open, bool& rebuilt) {
+    const auto size = static_cast<qsizetype>(m_text.size());
+    const qsizetype from = open + static_cast<qsizetype>(kCDataOpen.size());
+    qsizetype close = findWord(m_text, from, kCDataClose);
+    if (close < 0)
+        close = size;
+    m_valueJoin.assign(trim(
+        m_text.substr(static_cast<std::size_t>(m_pos), static_cast<std::size_t>(open - m_pos))));
+    m_valueJoin.append(
+        m_text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(close - from)));
+    m_pos = std::min(size, close + static_cast<qsizetype>(kCDataClose.size()));
+    const qsizetype lt = find(Char('<'), m_pos);
+    const qsizetype end = lt >= 0 ? lt : size;
+    m_valueJoin.append(trim(
+        m_text.substr(static_cast<std::size_t>(m_pos), static_cast<std::size_t>(end - m_pos))));
+    m_pos = end;
+    rebuilt = true;
+    return trim(View<Char>(m_valueJoin));
 }
 
 template <typename Char>

@@ -1,8 +1,8 @@
 #include "import/qif_reader.h"
 
-#include "app/clock.h"
 #include "import/amount_recognizer.h"
 #include "import/date_recognizer.h"
+#include "import/file_date_order.h"
 #include "import/text_decoding.h"
 
 #include <QDate>
@@ -10,15 +10,13 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace quillory {
 
 namespace {
 
 using L = QLatin1StringView;
-
-// How a file that is not valid UTF-8 is read.
-constexpr text::Encoding kFallback = text::Encoding::Latin1;
 
 enum class Mode {
     Transactions,
@@ -29,6 +27,12 @@ enum class Mode {
     Security,
     Ignore,
 };
+
+// Blanks inside a QIF date are padding ("8/ 1/97").
+QString dateText(QString value) {
+    value.remove(u' ');
+    return value;
+}
 
 std::uint8_t accountTypeOf(const QString& upperWord) {
     if (upperWord == L("BANK"))
@@ -55,9 +59,10 @@ public:
            const QString& currency)
         : m_lines(lines), m_fileName(QFileInfo(fileName).fileName()), m_load(load), m_view(view),
           m_viewCategory(viewCategory), m_viewMemorized(viewMemorized), m_dateFormat(dateFormat),
-          m_currency(currency) {}
+          m_currency(currency), m_dates(std::max(0, DateRecognizer::dateFormatIndex(dateFormat))) {}
 
     int run(StatementAccounts* accounts);
+    const FileDateOrder& dates() const { return m_dates; }
 
 private:
     bool nextLine(QString& line);
@@ -77,6 +82,8 @@ private:
     void dropRecord();
     void handOverCategory();
     void registerSecurity();
+    void collectDates();
+    int dateId(const QString& value);
 
     const QStringList& m_lines;
     qsizetype m_next = 0;
@@ -100,6 +107,15 @@ private:
     int m_categoryCount = 0;
     std::optional<Security> m_security;
     int m_count = 0;
+    // Finished records wait for the file's date order, decided from all its dates.
+    // The file's date order, decided from all its dates before its lines are read.
+    FileDateOrder m_dates;
+    struct CollectedDate {
+        QStringView text; // into m_lines
+        int id;
+    };
+    std::vector<CollectedDate> m_collected;
+    std::size_t m_nextCollected = 0;
 };
 
 bool QifRun::nextLine(QString& line) {
@@ -124,6 +140,7 @@ int QifRun::run(StatementAccounts* accounts) {
     DateRecognizer::setPreferredDateFormat(m_dateFormat);
     if (m_load)
         m_load(lmStart, 0);
+    collectDates();
 
     bool stopped = false;
     QString line;
@@ -306,13 +323,12 @@ void QifRun::transactionLine(const QifReader::TagValue& tv) {
     if (tag.size() == 1) {
         switch (tag.front().unicode()) {
         case u'D': {
+            // In the file's order (collectDates); a text that reads under no order leaves the
+            // line without a date.
             t.setRawDate(value);
-            QString text = value;
-            text.remove(u' ');
-            DayNumber day = 0;
-            if (!DateRecognizer::convertDate(text, day, m_dateFormat, 0))
-                day = Clock::today();
-            t.setDate(day);
+            const int id = dateId(value);
+            if (const DayNumber day = m_dates.dateOf(id); day > 0)
+                t.setDate(day);
             break;
         }
         case u'M':
@@ -476,6 +492,45 @@ void QifRun::endRecord() {
     }
 }
 
+void QifRun::collectDates() {
+    // Only the date lines of transaction sections: an account header or a category list has
+    // "D" lines of its own.
+    bool dated = true;
+    for (const QString& raw : m_lines) {
+        QStringView line = QStringView(raw).trimmed();
+        if (line.size() > 1 && line.front() == u'^')
+            line = line.mid(1).trimmed();
+        if (line.isEmpty())
+            continue;
+        if (line.front() == u'!') {
+            const QifReader::TagValue tv = QifReader::splitQifLine(line);
+            const QString sub = tv.subTag.toUpper();
+            const QString value = tv.value.toUpper();
+            dated = sub == L("TYPE") &&
+                    !QStringList{QStringLiteral("CAT"),      QStringLiteral("CLASS"),
+                                 QStringLiteral("TAG"),      QStringLiteral("PRICES"),
+                                 QStringLiteral("BUDGET"),   QStringLiteral("INVITEM"),
+                                 QStringLiteral("TEMPLATE"), QStringLiteral("SECURITY")}
+                         .contains(value);
+            continue;
+        }
+        if (dated && line.front() == u'D') {
+            const QStringView value = line.mid(1);
+            m_collected.push_back({value, value.contains(u' ')
+                                              ? m_dates.add(dateText(value.toString()))
+                                              : m_dates.add(value)});
+        }
+    }
+    m_dates.decide();
+}
+
+int QifRun::dateId(const QString& value) {
+    // The date lines come in the order they were collected: no second look-up.
+    if (m_nextCollected < m_collected.size() && m_collected[m_nextCollected].text == value)
+        return m_collected[m_nextCollected++].id;
+    return value.contains(u' ') ? m_dates.add(dateText(value)) : m_dates.add(value);
+}
+
 void QifRun::dropRecord() {
     if (!m_transaction)
         return;
@@ -535,10 +590,13 @@ int QifReader::parseStrings(const QStringList& list, const QString& filename,
                             const ImportMemorizedItemCallback& viewMemorizedCallback,
                             const ImportResetCallback& /*resetCallback: never sent*/,
                             const QString& dateFormat, const QString& currency,
-                            StatementAccounts* accounts) {
+                            StatementAccounts* accounts, int* dateOrder) {
     QifRun run(list, filename, loadCallback, viewCallback, viewCategoryCallback,
                viewMemorizedCallback, dateFormat, currency);
-    return run.run(accounts);
+    const int count = run.run(accounts);
+    if (dateOrder)
+        *dateOrder = run.dates().order();
+    return count;
 }
 
 QStringList QifReader::splitLines(QStringView text) {
@@ -560,7 +618,7 @@ QStringList QifReader::splitLines(QStringView text) {
 
 int QifReader::parseFile(const QString& filename, const LoadCallback& loadCallback,
                          const ImportItemCallback& viewCallback, const QString& dateFormat,
-                         StatementAccounts* accounts) {
+                         StatementAccounts* accounts, int* dateOrder) {
     QFile file(filename);
     if (!file.open(QIODevice::ReadOnly))
         return -1;
@@ -568,11 +626,11 @@ int QifReader::parseFile(const QString& filename, const LoadCallback& loadCallba
     if (file.error() != QFileDevice::NoError)
         return -1;
     // A character cut short at the very end has always been dropped, not taken for Latin-1.
-    QString text = text::decodeTextDroppingCutShortEnd(bytes, kFallback);
+    QString text = text::decodeTextDroppingCutShortEnd(bytes, text::kStatementFallback);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     return parseStrings(splitLines(text), filename, loadCallback, viewCallback, {}, {}, {},
-                        dateFormat, {}, accounts);
+                        dateFormat, {}, accounts, dateOrder);
 }
 
 } // namespace quillory

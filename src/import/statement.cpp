@@ -164,7 +164,19 @@ QString StatementLine::notes() const {
     return (m_memo + u' ' + m_reference2).trimmed();
 }
 
+namespace {
+
+// Banks cut the name short and repeat it whole in the memo: the memo then says it all.
+bool memoRepeatsName(const QString& memo, const QString& name) {
+    return text::shrinkBlankRuns(memo).startsWith(text::shrinkBlankRuns(name).trimmed(),
+                                                  Qt::CaseInsensitive);
+}
+
+} // namespace
+
 QString StatementLine::notesWithoutCategory() const {
+    if (!m_payee.isEmpty() && !m_memo.isEmpty() && memoRepeatsName(m_memo, m_payee))
+        return m_memo;
     if (!m_payee.isEmpty() && !m_memo.isEmpty())
         return m_payee + QStringLiteral(": ") + m_memo;
     return m_payee.isEmpty() ? m_memo : m_payee;
@@ -187,8 +199,10 @@ void StatementLine::enhanceMemo() {
     } else if (startsWithBoilerPlate && !m_memo.isEmpty() && m_payee != m_memo) {
         const QString oldPayee = m_payee;
         setPayee(m_memo);
-        setMemo(m_memo + u' ' + oldPayee);
-    } else if (m_payee != m_memo && KeywordMatcher::match(m_memo, kBoilerPlate, false, true)) {
+        if (!memoRepeatsName(m_memo, oldPayee))
+            setMemo(m_memo + u' ' + oldPayee);
+    } else if (m_payee != m_memo && KeywordMatcher::match(m_memo, kBoilerPlate, false, true) &&
+               !memoRepeatsName(m_memo, m_payee)) {
         setMemo(m_payee + u' ' + m_memo);
     }
 

@@ -5,7 +5,9 @@
 #include "import/date_recognizer.h"
 #include "import/ofx_reader.h"
 #include "import/qif_reader.h"
+#include "import/text_decoding.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace quillory {
@@ -72,7 +74,8 @@ StatementResult readQif(const QString& fileName, const StatementOptions& options
     result.kind = StatementKind::QIF;
     const int count =
         QifReader::parseFile(fileName, watch.callback(), viewCallback,
-                             DateRecognizer::dateFormatByIndex(options.dateOrderIndex > 0 ? 1 : 0));
+                             DateRecognizer::dateFormatByIndex(options.dateOrderIndex > 0 ? 1 : 0),
+                             nullptr, &result.dateOrder);
     if (count < 0) {
         result.status = StatementStatus::Unreadable;
         return result;
@@ -93,13 +96,15 @@ CsvConfig configOf(const CsvMapping& mapping) {
     config.description2Field = mapping.description2Field;
     config.referenceField = mapping.referenceField;
     config.categoryField = mapping.categoryField;
+    config.signRule = mapping.signRule;
+    config.typeField = mapping.typeField;
     return config;
 }
 
 bool mappingFits(const CsvMapping& m, int columnCount) {
     for (const int field :
          {m.dateField, m.checkNumField, m.amountInField, m.amountOutField, m.description1Field,
-          m.description2Field, m.referenceField, m.categoryField}) {
+          m.description2Field, m.referenceField, m.categoryField, m.typeField}) {
         if (field >= columnCount)
             return false;
     }
@@ -141,7 +146,9 @@ StatementResult readCsv(const QString& fileName, const StatementOptions& options
         result.status = StatementStatus::BadMapping;
         return result;
     }
-    CsvConfig config = mapping ? configOf(*mapping) : guessCsvConfig(dataSet.columnNames());
+    CsvConfig config = mapping ? configOf(*mapping) : guessCsvConfig(dataSet);
+    if (options.invertSigns)
+        config.signRule = CsvSignRule::Inverted;
     config.complete = true;
     config.separator = dataSet.separator();
     config.dateOrderIndex = options.dateOrderIndex > 0 ? 1 : 0;
@@ -152,6 +159,7 @@ StatementResult readCsv(const QString& fileName, const StatementOptions& options
         readCsvRows(dataSet, config, info.absoluteFilePath(), watch.callback(), viewCallback,
                     options.today != 0 ? options.today : Clock::today());
     result.count = read.count;
+    result.dateOrder = read.dateOrder;
     switch (read.status) {
     case CsvReadStatus::Read:
         result.status = StatementStatus::Read;
@@ -184,6 +192,35 @@ StatementKind statementKindOf(const QString& fileName) {
     return StatementKind::None;
 }
 
+StatementKind statementKindOfContent(QByteArrayView head) {
+    QByteArrayView text = head;
+    if (text.startsWith(text::kUtf8ByteOrderMark))
+        text = text.sliced(text::kUtf8ByteOrderMark.size());
+    if (text.isEmpty() || text.contains('\0'))
+        return StatementKind::None;
+    const QByteArray upper = text.toByteArray().toUpper();
+    if (upper.contains("<OFX>") || upper.contains("OFXHEADER") || upper.contains("<OFC>"))
+        return StatementKind::OFX;
+    const QByteArray first = upper.trimmed().left(16);
+    if (first.startsWith("!TYPE:") || first.startsWith("!ACCOUNT") || first.startsWith("!OPTION"))
+        return StatementKind::QIF;
+    for (const char separator : {',', ';', '\t', '|'}) {
+        if (text.contains(separator))
+            return StatementKind::CSV;
+    }
+    return StatementKind::None;
+}
+
+StatementKind statementKindOfFile(const QString& fileName) {
+    const StatementKind byName = statementKindOf(fileName);
+    if (byName != StatementKind::None)
+        return byName;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return StatementKind::None;
+    return statementKindOfContent(file.read(4096));
+}
+
 int parseStatement(const QStringList& list, const QString& filename, const QString& dateFormat,
                    const LoadCallback& loadCallback, const ImportItemCallback& viewCallback) {
     switch (statementKindOf(filename)) {
@@ -204,7 +241,7 @@ int parseStatement(const QStringList& list, const QString& filename, const QStri
 StatementResult parseStatementFile(const QString& fileName, const StatementOptions& options,
                                    const LoadCallback& loadCallback,
                                    const ImportItemCallback& viewCallback) {
-    switch (statementKindOf(fileName)) {
+    switch (statementKindOfFile(fileName)) {
     case StatementKind::OFX:
         return readOfx(fileName, loadCallback, viewCallback);
     case StatementKind::QIF:

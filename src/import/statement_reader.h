@@ -2,8 +2,10 @@
 // The front of statement reading: picks the reader by the file's extension and hands every
 // parsed line on.
 
+#include "import/csv_reader.h"
 #include "import/statement.h"
 
+#include <QByteArrayView>
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -17,6 +19,12 @@ enum class StatementKind { None, OFX, QIF, CSV };
 // OFX, QFX, OFC, QBO and ASO are OFX; QIF and QMTF are QIF; CSV is CSV; anything else (no
 // extension included) is None. Case does not matter.
 StatementKind statementKindOf(const QString& fileName);
+// The kind the start of a file's content shows: an OFX or SGML/XML statement, a QIF header
+// line, else text with separated columns is CSV; None for anything else (binary, empty).
+StatementKind statementKindOfContent(QByteArrayView head);
+// By extension, else (an extension that names no statement: .xml, .sgml, .tsv, .ssv, .txt) by
+// the content of the file.
+StatementKind statementKindOfFile(const QString& fileName);
 
 // The reader in front of a statement loaded as lines: OFX and QIF by extension (dateFormat,
 // "m/d/y" or "d/m/y", is the QIF day/month order); any other extension reads nothing. The
@@ -35,6 +43,8 @@ struct CsvMapping {
     int description2Field = -1; // the memo
     int referenceField = -1;
     int categoryField = -1;
+    CsvSignRule signRule = CsvSignRule::AsWritten; // of a single amount column
+    int typeField = -1;                            // with CsvSignRule::TypeColumn
 };
 
 // Asks for the mapping of a CSV file (the mapping dialog): mapping holds the separator to start
@@ -48,6 +58,8 @@ struct StatementOptions {
     // guessed from the header row.
     std::optional<CsvMapping> columns;
     CsvMappingProc mappingProc;
+    // CSV: positive amounts are money out (a card export), whatever mapping is used.
+    bool invertSigns = false;
     // "Today" for CSV dates that cannot be read; 0 for the program's clock.
     DayNumber today = 0;
 };
@@ -69,13 +81,19 @@ struct StatementResult {
     StatementKind kind = StatementKind::None;
     int count = 0; // lines delivered
     QString error; // the reader's own explanation, when it gave one
+    // QIF and CSV: the index of the day/month order read for the whole file, -1 when no one
+    // order reads all its dates (each was then read as it best could).
+    int dateOrder = -1;
+    bool mixedDateOrder() const {
+        return (kind == StatementKind::QIF || kind == StatementKind::CSV) && ok() && dateOrder < 0;
+    }
     bool ok() const {
         return status == StatementStatus::Read || status == StatementStatus::Cancelled;
     }
 };
 
-// Reads a statement file with the reader its extension names and hands every line to
-// viewCallback in delivery order. Never shows anything.
+// Reads a statement file with the reader its extension (else its content) names and hands
+// every line to viewCallback in delivery order. Never shows anything.
 StatementResult parseStatementFile(const QString& fileName, const StatementOptions& options,
                                    const LoadCallback& loadCallback,
                                    const ImportItemCallback& viewCallback);

@@ -17,6 +17,11 @@ enum class Encoding : std::uint8_t {
 
 inline constexpr QByteArrayView kUtf8ByteOrderMark("\xEF\xBB\xBF", 3);
 
+// The one rule of every statement reader: UTF-8 when the bytes are valid UTF-8, else
+// Windows-1252, whose printable characters include all of Latin-1's (so an ISO-8859-1 file
+// reads the same) and the euro sign, dashes and curly quotes that Latin-1 turns into controls.
+inline constexpr Encoding kStatementFallback = Encoding::Windows1252;
+
 // Strict UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF, no sequence cut
 // short at the end.
 bool isValidUtf8(QByteArrayView bytes);

@@ -70,7 +70,7 @@ TEST_F(CliImport, CSVColumnsComeFromTheOption) {
     const CliRun first = import(args);
     ASSERT_EQ(first.code, 0) << first.err.toStdString();
     EXPECT_EQ(first.out, "new\t\t2024-05-04\tFood\t0.00\t3.50\tCoffee\n"
-                         "new\t\t2024-05-05\t\t0.00\t700.00\t\n"
+                         "new\t\t2024-05-05\t\t0.00\t700.00\tRent\n"
                          "new\t\t2024-05-06\tFood\t5.00\t0.00\tRefund\n"
                          "stored\t3\n");
     EXPECT_EQ(rows("SELECT typeid FROM transactions ORDER BY tid"), QStringList({"1", "1", "3"}));
@@ -88,12 +88,41 @@ TEST_F(CliImport, CSVColumnsComeFromTheOption) {
                                                  "01/03/2024,Salary,,1000\n");
     const CliRun dry = import({guessed, "--dry-run"});
     ASSERT_EQ(dry.code, 0) << dry.err.toStdString();
-    // Without a category the notes are the memo only, and there is no memo column.
-    EXPECT_EQ(dry.out, "new\t\t2024-01-02\t\t0.00\t2.50\t\n"
-                       "new\t\t2024-01-03\t\t1000.00\t0.00\t\n"
+    // The notes carry the description.
+    EXPECT_EQ(dry.out, "new\t\t2024-01-02\t\t0.00\t2.50\tBread\n"
+                       "new\t\t2024-01-03\t\t1000.00\t0.00\tSalary\n"
                        "stored\t0\n");
 
     EXPECT_EQ(import({csv, "--columns", "date=9"}).code, 2);
+}
+
+TEST_F(CliImport, LinesWithoutADateAreShownAndNeverStored) {
+    // A title above the header, an unreadable date, a summary line below the data.
+    const QString csv = statement("card.tsv", "Card statement\n"
+                                              "Date\tDescription\tAmount\n"
+                                              "01/02/2024\tBread\t2.50\n"
+                                              "31/31/2024\tLost date\t7\n"
+                                              "01/03/2024\tSalary refund\t-10\n"
+                                              "Balance at end of period\t\t-0.50\n");
+    const QString expected = "new\t\t2024-01-02\t\t0.00\t2.50\tBread\n"
+                             "no date\t\t\t\t0.00\t7.00\tLost date\n"
+                             "new\t\t2024-01-03\t\t10.00\t0.00\tSalary refund\n";
+    const CliRun dry = import({csv, "--invert-signs", "--dry-run"});
+    ASSERT_EQ(dry.code, 0) << dry.err.toStdString();
+    EXPECT_EQ(dry.out, expected + "stored\t0\n");
+    const CliRun real = import({csv, "--invert-signs"});
+    ASSERT_EQ(real.code, 0) << real.err.toStdString();
+    EXPECT_EQ(real.out, expected + "stored\t2\n");
+    EXPECT_EQ(rows("SELECT tdate, notes FROM transactions ORDER BY tid"),
+              QStringList({"2024-01-02|Bread", "2024-01-03|Salary refund"}));
+
+    // Dates that follow no one order are read each as it reads, and the user is told.
+    const QString mixed = statement("mixed.csv", "Date,Note,Amount\n13/01/2024,a,1\n"
+                                                 "01/14/2024,b,2\n");
+    const CliRun told = import({mixed, "--dry-run"});
+    ASSERT_EQ(told.code, 0);
+    EXPECT_TRUE(told.err.contains("no one day/month order")) << told.err.toStdString();
+    EXPECT_TRUE(told.out.startsWith("new\t\t2024-01-13\t")) << told.out.toStdString();
 }
 
 TEST_F(CliImport, TheSameOFXTwiceIsImportedOnce) {
@@ -131,6 +160,7 @@ TEST_F(CliImport, BadStatementsAndOptionsAreRefused) {
         {{}, 2, "exactly one STATEMENT"},
         {{statement("b.qif", ""), "--date-order", "ymd"}, 2, "mdy or dmy"},
         {{statement("c.qif", ""), "--columns", "date=1"}, 2, "apply to CSV"},
+        {{statement("c2.qif", ""), "--invert-signs"}, 2, "apply to CSV"},
         {{statement("d.csv", ""), "--columns", "date=0"}, 2, "column number from 1"},
         {{statement("e.csv", ""), "--columns", "day=1"}, 2, "unknown column name 'day'"},
         {{statement("f.csv", ""), "--columns", "date=1,date=2"}, 2, "given twice"},

@@ -144,11 +144,11 @@ TEST_F(Csv, ReadsLineEndsAndEncodings) {
         {"H,I\rA,1\rB,2\r", {"A,1", "B,2"}},     // classic Mac
         {"H,I\r\r\nA,1\n\rB,2", {"A,1", "B,2"}}, // doubled ends only make blank lines
         {"\xEF\xBB\xBFH,I\nA,1", {"A,1"}},
-        {"H,I\ncaf\xC3\xA9,1\n", {"caf\u00E9,1"}},                 // UTF-8
-        {"H,I\ncaf\xE9,1\n", {"caf\u00E9,1"}},                     // Latin-1
-        {"H,I\n\xC3\xA9,1\n\xE9,2\n", {"\u00E9,1", "\u00E9,2"}},   // each line on its own
-        {"H,I\n\xED\xA0\x80,1\n", {"\xC3\xAD\xC2\xA0\xC2\x80,1"}}, // a surrogate is no UTF-8
-        {"\xEF\xBB\xBFH,I\n\xE9,1\n", {"\uFFFD,1"}},               // a BOM promises UTF-8
+        {"H,I\ncaf\xC3\xA9,1\n", {"caf\u00E9,1"}},                     // UTF-8
+        {"H,I\ncaf\xE9,1\n", {"caf\u00E9,1"}},                         // Windows-1252
+        {"H,I\n\xC3\xA9,1\n\xE9,2\n", {"\u00E9,1", "\u00E9,2"}},       // each line on its own
+        {"H,I\n\xED\xA0\x80,1\n", {"\xC3\xAD\xC2\xA0\xE2\x82\xAC,1"}}, // a surrogate is no UTF-8
+        {"\xEF\xBB\xBFH,I\n\xE9,1\n", {"\uFFFD,1"}},                   // a BOM promises UTF-8
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes.toStdString());
@@ -238,7 +238,7 @@ TEST_F(Csv, GuessesTheMappingFromColumnNames) {
          -1,
          -1,
          3,
-         -1,
+         2,
          -1,
          4},
         {{"Account", "Cheque No", "Description", "Description 2", "Amount (USD)", "Your reference"},
@@ -253,7 +253,8 @@ TEST_F(Csv, GuessesTheMappingFromColumnNames) {
          5,
          -1},
         {{"Amount", "Amount EUR"}, -1, -1, -1, false, 1, -1, -1, -1, -1, -1},
-        {{"date", "DEBIT CARD", "amount"}, 0, -1, -1, true, -1, 1, -1, -1, -1, -1},
+        // A debit column without its credit one is no pair.
+        {{"date", "DEBIT CARD", "amount"}, 0, -1, -1, false, 2, -1, -1, -1, -1, -1},
         {{"Field1", "Field2", "Field3"}, -1, -1, -1, false, -1, -1, -1, -1, -1, -1},
         {{}, -1, -1, -1, false, -1, -1, -1, -1, -1, -1},
     };
@@ -346,7 +347,7 @@ TEST_F(Csv, TurnsInMinusOutIntoMoneyInOrOut) {
     } cases[] = {
         {&two, "25.00,", 0, 25, 1},
         {&two, ",100", 100, 0, 2},
-        {&two, "-25.00,", 25, 0, 2},
+        {&two, "-25.00,", 0, 25, 1}, // the debit column counts out, whatever its sign
         {&two, "10,10", 0, 0, 1},
         {&two, "5,7.5", 2.5, 0, 2},
         {&two, "1,500.00,0", 499, 0, 2}, // an unquoted thousand mark cuts the cell
@@ -384,8 +385,8 @@ TEST_F(Csv, ReadsDatesInTheChosenOrder) {
         {"13/05/2024", 1, day(2024, 5, 13)},
         {" 2024-03-15 ", 0, day(2024, 3, 15)},
         {"2020-01-01T13:00:00", 0, day(2020, 1, 1)},
-        {"soon", 0, kToday},
-        {"", 1, kToday},
+        {"soon", 0, 0}, // no date, never today's
+        {"", 1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.date) + " order " + std::to_string(c.order));
@@ -417,7 +418,7 @@ TEST_F(Csv, FillsTextFieldsFromTheirColumns) {
     ASSERT_EQ(r.lines.size(), 2u);
     const StatementLine& t = *r.lines[0];
     EXPECT_EQ(t.payee(), u"Coffee - Shop");
-    EXPECT_EQ(t.memo(), u"note, two");
+    EXPECT_EQ(t.memo(), u"Coffee - Shop: note, two"); // the notes carry the description
     EXPECT_EQ(t.checkNum(), u"101");
     EXPECT_EQ(t.reference(), u"ref-9");
     EXPECT_EQ(t.rawJustCategory(), u"Food");
@@ -427,7 +428,8 @@ TEST_F(Csv, FillsTextFieldsFromTheirColumns) {
 
     const StatementLine& s = *r.lines[1];
     EXPECT_EQ(s.payee(), u"Short row");
-    EXPECT_TRUE(s.memo().isEmpty() && s.reference().isEmpty() && s.checkNum().isEmpty());
+    EXPECT_EQ(s.memo(), u"Short row");
+    EXPECT_TRUE(s.reference().isEmpty() && s.checkNum().isEmpty());
     EXPECT_TRUE(s.hasCategory()); // the column is used, the cell is missing
 
     // Unused columns: empty texts, and no category at all.
@@ -598,95 +600,7 @@ TEST_F(Csv, FuzzInputsReadCleanly) {
 
 // --- Real statements
 
-QChar sampleSeparator(const QString& name) {
-    if (name.endsWith(u".tsv"))
-        return u'\t';
-    for (const char16_t* semicolon : {u"hledger__sample.ssv", u"budgetr__idea.csv",
-                                      u"budgetr__mbank.csv", u"reds__semicolon_delimited.csv"}) {
-        if (name == QStringView(semicolon))
-            return u';';
-    }
-    return u',';
-}
-
-TEST_F(Csv, RealStatementsReadWithTheGuessedMapping) {
-    const QByteArray root = qgetenv("QUILLORY_SAMPLES");
-    const QDir dir(QString::fromLocal8Bit(root) + QStringLiteral("/csv"));
-    if (root.isEmpty() || !dir.exists())
-        GTEST_SKIP() << "QUILLORY_SAMPLES/csv is not there";
-    const QStringList files =
-        dir.entryList({QStringLiteral("*.csv"), QStringLiteral("*.ssv"), QStringLiteral("*.tsv")},
-                      QDir::Files, QDir::Name);
-    ASSERT_GE(files.size(), 40);
-    std::map<QString, std::vector<std::shared_ptr<StatementLine>>> read;
-    for (const QString& name : files) {
-        SCOPED_TRACE(name.toStdString());
-        const CsvOpenResult opened = openCsvDataSet(dir.filePath(name), sampleSeparator(name));
-        ASSERT_TRUE(opened.dataSet) << opened.error.toStdString();
-        CsvConfig config = guessCsvConfig(opened.dataSet->columnNames());
-        std::vector<std::shared_ptr<StatementLine>>& lines = read[name];
-        const CsvReadResult r = readCsvRows(
-            *opened.dataSet, config, name, {},
-            [&](const std::shared_ptr<StatementLine>& t) { lines.push_back(t); }, kToday);
-        EXPECT_EQ(r.status, CsvReadStatus::Read);
-        EXPECT_EQ(r.count, opened.dataSet->rowCount());
-        for (const auto& t : lines) {
-            EXPECT_TRUE(t->transactionType() == 1 || t->transactionType() == 2);
-            EXPECT_TRUE(t->amountIn() >= 0 && t->amountOut() >= 0);
-            EXPECT_TRUE(t->amountIn() == 0 || t->amountOut() == 0);
-            if (config.dateField >= 0)
-                EXPECT_GT(t->date(), 0);
-            else
-                EXPECT_EQ(t->date(), 0);
-        }
-    }
-
-    // A few checked by hand.
-    const auto& bank = read[QStringLiteral("bcimport__bank.csv")];
-    ASSERT_EQ(bank.size(), 7u);
-    EXPECT_DOUBLE_EQ(bank[0]->date(), day(2020, 1, 1));
-    EXPECT_EQ(bank[0]->payee(), u"by debit card-OTHPG 063441 GOOGLE CLOUD");
-    EXPECT_DOUBLE_EQ(bank[0]->amountOut(), 1);
-    EXPECT_DOUBLE_EQ(bank[5]->amountIn(), 300);
-    EXPECT_DOUBLE_EQ(bank[6]->date(), day(2020, 1, 14));
-
-    const auto& debitCredit = read[QStringLiteral("oca__debit_credit_amount.csv")];
-    ASSERT_EQ(debitCredit.size(), 4u);
-    EXPECT_DOUBLE_EQ(debitCredit[0]->amountIn(), 20);
-    EXPECT_DOUBLE_EQ(debitCredit[1]->amountOut(), 13.5);
-    EXPECT_DOUBLE_EQ(debitCredit[2]->amountIn(), 33.5); // a negative debit is money in
-    EXPECT_DOUBLE_EQ(debitCredit[3]->amountOut(), 1500);
-    EXPECT_DOUBLE_EQ(debitCredit[3]->date(), day(2018, 12, 15));
-
-    const auto& dcu = read[QStringLiteral("reds__Main_Checking_Account_Transactions.csv")];
-    ASSERT_EQ(dcu.size(), 10u);
-    EXPECT_DOUBLE_EQ(dcu[0]->amountOut(), 7971.39);
-    EXPECT_DOUBLE_EQ(dcu[1]->amountIn(), 6000.36);
-    EXPECT_DOUBLE_EQ(dcu[0]->date(), day(2021, 12, 31));
-    EXPECT_TRUE(dcu[0]->payee().startsWith(u"TRANSFER TO MBR"));
-
-    const auto& mint = read[QStringLiteral("autosync__mint.csv")];
-    ASSERT_EQ(mint.size(), 2u);
-    EXPECT_EQ(mint[0]->payee(), u"Amazon");
-    EXPECT_EQ(mint[0]->rawJustCategory(), u"Shopping");
-    EXPECT_DOUBLE_EQ(mint[0]->date(), day(2016, 8, 2));
-
-    // "Amount (total)" looks like a bracketed amount, so this header row is read as data.
-    const auto& venmo = read[QStringLiteral("autosync__venmo.csv")];
-    ASSERT_GE(venmo.size(), 3u);
-    EXPECT_EQ(venmo[0]->date(), 0);
-
-    // The same French statement in three encodings reads the same.
-    for (const char16_t* name : {u"hledger__sample.fr.utf8.csv", u"hledger__sample.fr.cp1252.csv",
-                                 u"hledger__sample.fr.iso88591.csv"}) {
-        SCOPED_TRACE(QString::fromUtf16(name).toStdString());
-        const CsvOpenResult opened = openCsvDataSet(dir.filePath(QString::fromUtf16(name)));
-        ASSERT_TRUE(opened.dataSet);
-        ASSERT_EQ(opened.dataSet->rowCount(), 3);
-        EXPECT_EQ(opened.dataSet->cells(0).value(1), u"D\u00C9P\u00D4T");
-        EXPECT_EQ(opened.dataSet->cells(1).value(1), u"VIREMENT VERS \u00C9PARGNE");
-    }
-}
+// The samples are read by the hand-made table of csv_samples_test.cpp.
 
 } // namespace
 } // namespace quillory

@@ -97,6 +97,9 @@ protected:
             case ImportLineState::Unticked:
                 states.append("unticked");
                 break;
+            case ImportLineState::NoDate:
+                states.append("no date");
+                break;
             }
         }
         return states;
@@ -173,8 +176,8 @@ TEST_F(ImportSessionTest, QIFLinesWithCategoryByNameAreStoredTyped) {
         EXPECT_EQ(pay.importedCategory, "Bonus");
         EXPECT_EQ(pay.notes, "March pay");
         EXPECT_EQ(pay.transactionType, ttIncome);
-        // Without a memo the notes are empty: the payee alone is not shown.
-        EXPECT_EQ(session.lines()[2].transaction.notes, "");
+        // Without a memo the notes carry the payee (before, they were empty).
+        EXPECT_EQ(session.lines()[2].transaction.notes, "Kiosk");
 
         const ImportStoreResult stored = session.addImportedTransactions();
         ASSERT_TRUE(stored.ok());
@@ -185,7 +188,7 @@ TEST_F(ImportSessionTest, QIFLinesWithCategoryByNameAreStoredTyped) {
     EXPECT_EQ(rows("SELECT tdate, typeid, inflow, outflow, catid, notes FROM transactions "
                    "WHERE tid <= 3 ORDER BY tid"),
               QStringList({QString("2024-03-15|1|0|125000|%1|Grocer: Weekly shop").arg(m_food),
-                           "2024-03-16|2|20000000|0|0|March pay", "2024-03-17|1|0|30000|0|"}));
+                           "2024-03-16|2|20000000|0|0|March pay", "2024-03-17|1|0|30000|0|Kiosk"}));
     EXPECT_EQ(rows("SELECT count(*) FROM transactions"), QStringList{"6"});
 }
 
@@ -364,6 +367,30 @@ TEST_F(ImportSessionTest, AFailedStoreStoresNothing) {
 
     m_dm.file().close();
     EXPECT_EQ(session.addImportedTransactions().status, ImportStoreResult::Status::NotConnected);
+}
+
+// Before, such lines were stored dated 30 December 1899 (OFX) or today (QIF, CSV).
+TEST_F(ImportSessionTest, LinesWithoutADateAreNeverStoredWithoutOne) {
+    ImportSession session(m_dm.importTarget());
+    const QString path = file("s.qif", "!Type:Bank\nD03/15/2024\nT-1\nPTea\n^\n"
+                                       "DBalance at end of period\nT-2\nPSummary\n^\n"
+                                       "Dsoon\nT-3\nPLater\n^\n");
+    ASSERT_TRUE(session.showFile(path).ok());
+    EXPECT_EQ(states(session), QStringList({"new", "no date", "no date"}));
+    EXPECT_EQ(session.lines()[1].transaction.notes, u"Summary"); // the payee, without a memo
+
+    session.selectAll(true);
+    EXPECT_FALSE(session.setChecked(1, true));
+    EXPECT_EQ(states(session), QStringList({"new", "no date", "no date"}));
+    // A date the user gives makes the line like any other.
+    EXPECT_TRUE(session.setDate(2, day(2024, 3, 16)));
+    EXPECT_TRUE(session.setChecked(2, true));
+
+    const ImportStoreResult stored = session.addImportedTransactions();
+    ASSERT_TRUE(stored.ok());
+    EXPECT_EQ(stored.stored, 2);
+    EXPECT_EQ(rows("SELECT tdate, notes FROM transactions ORDER BY tdate"),
+              QStringList({"2024-03-15|Tea", "2024-03-16|Later"}));
 }
 
 TEST_F(ImportSessionTest, ReadingStopsWhenTheProgressSaysSo) {

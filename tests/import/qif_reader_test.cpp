@@ -39,7 +39,7 @@ QifResult parse(const QString& text, const QString& order = QStringLiteral("m/d/
 }
 
 QDate dayOf(const StatementLine& t) {
-    return dayNumberToDate(t.date());
+    return t.date() >= 1 ? dayNumberToDate(t.date()) : QDate();
 }
 
 class QifReaderTest : public testing::Test {
@@ -106,7 +106,7 @@ TEST_F(QifReaderTest, ReadsARecord) {
     EXPECT_EQ(account.currency, u"EUR");
 }
 
-TEST_F(QifReaderTest, DatesFollowTheChosenOrderAndFallBackToToday) {
+TEST_F(QifReaderTest, DatesFollowTheChosenOrderOrStayUnread) {
     const struct {
         const char* date;
         const char* order;
@@ -118,8 +118,9 @@ TEST_F(QifReaderTest, DatesFollowTheChosenOrderAndFallBackToToday) {
         {"D13/05/2024", "m/d/y", QDate(2024, 5, 13)},
         {"D13/05/2024", "d/m/y", QDate(2024, 5, 13)},
         {"D 8/ 1/97", "m/d/y", QDate(1997, 8, 1)},
-        {"Dsoon", "m/d/y", QDate::currentDate()},
-        {"D02/29/2023", "m/d/y", QDate::currentDate()},
+        // Not today's date, as before: the line has none.
+        {"Dsoon", "m/d/y", QDate()},
+        {"D02/29/2023", "m/d/y", QDate()},
     };
     for (const auto& c : cases) {
         const auto r = parse(QString::fromLatin1(c.date) + QStringLiteral("\nT1\n^\n"),
