@@ -122,7 +122,7 @@ std::vector<double> barValues(QChart& chart, int set) {
     std::vector<double> values;
     for (QAbstractSeries* series : chart.series())
         if (auto* bars = qobject_cast<QBarSeries*>(series))
-            for (qsizetype i = 0; i < bars->barSets().at(set)->count(); ++i)
+            for (int i = 0; i < bars->barSets().at(set)->count(); ++i)
                 values.push_back(bars->barSets().at(set)->at(i));
     return values;
 }
@@ -170,8 +170,8 @@ TEST_F(GuiTest, TotalsOverviewDrawsTheSessionsSeriesAndItsCheckBoxesHideThem) {
     EXPECT_EQ(barValues(chart, 1), expenses);
     EXPECT_EQ(lineValues(chart, "Net Income"), net);
     EXPECT_EQ(lineValues(chart, "Running Total"), running);
-    // June: the salary and the freelance work still expected on the 25th.
-    EXPECT_EQ(income.back(), 3800);
+    // June: the salary, a refund and the freelance work still expected on the 25th.
+    EXPECT_EQ(income.back(), 3830);
     EXPECT_EQ(income.front(), 3200);
     auto* axis = qobject_cast<QBarCategoryAxis*>(chart.axes(Qt::Horizontal).value(0));
     ASSERT_TRUE(axis);
@@ -188,7 +188,8 @@ TEST_F(GuiTest, TotalsOverviewDrawsTheSessionsSeriesAndItsCheckBoxesHideThem) {
     tab.ckExpenses->click();
     tab.ckNetIncome->click();
     EXPECT_TRUE(chart.series().isEmpty());
-    EXPECT_TRUE(chart.axes().isEmpty());
+    for (QAbstractAxis* shownAxis : chart.axes())
+        EXPECT_FALSE(shownAxis->isVisible());
     EXPECT_EQ(chart.title(), "Actual Plus Expected Overview");
     tab.ckRunningTotal->click();
     EXPECT_EQ(lineValues(chart, "Running Total"), running);
@@ -251,6 +252,8 @@ TEST_F(GuiTest, ExpensesPieFollowsItsChoices) {
     tab.rbTopSlices->click();
     tab.rbYearToDate->click();
     EXPECT_EQ(chart.title(), "Expenses for June, 2024, Year To Date, by groups");
+    tab.rbByCategories->click();
+    EXPECT_EQ(tab.expenses().slices.size(), 11u);
     saveShot(w, "overview-expenses.png");
 }
 
@@ -295,10 +298,13 @@ TEST_F(GuiTest, PrintOpensThePreviewAndTheChartSavesAsPng) {
     EXPECT_FALSE(image.isNull());
     EXPECT_GT(image.width(), 400);
     // A folder that does not exist: said so, nothing written.
+    const qsizetype shown = ui::hooks::shownMessages().size();
     ui::hooks::pushFileName(dir.path("missing/totals.png"));
     save->trigger();
-    ASSERT_EQ(ui::hooks::shownMessages().size(), 1);
-    EXPECT_TRUE(ui::hooks::shownMessages().first().startsWith("The chart could not be saved"));
+    ASSERT_EQ(ui::hooks::shownMessages().size(), shown + 1);
+    EXPECT_EQ(ui::hooks::shownMessages().last(),
+              "The chart could not be saved to \"" + dir.path("missing/totals.png") + "\".");
+    EXPECT_FALSE(QFile::exists(dir.path("missing/totals.png")));
 }
 
 } // namespace

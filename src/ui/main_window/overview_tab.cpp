@@ -83,6 +83,9 @@ QChartView* chartPage(QWidget* page, const char* chartName, QHBoxLayout*& choice
     return view;
 }
 
+// Slices thinner than this carry no label on the pie.
+constexpr double kSmallestLabelledShare = 0.025;
+
 // The chart's percentage label: "Food 12.5%".
 QString percentLabel(const QString& name, double share) {
     return QStringLiteral("%1 %2%").arg(name, QLocale().toString(share * 100, 'f', 1));
@@ -125,7 +128,6 @@ OverviewTab::OverviewTab(BudgetSession& dm, std::function<DayNumber()> calendarD
     auto* expensesPage = new QWidget(pcCharts);
     expensesPage->setObjectName(QStringLiteral("tsExpensesOverview"));
     chExpenses = chartPage(expensesPage, "PieChartExpenses", choices);
-    chExpenses->chart()->legend()->setAlignment(Qt::AlignRight);
     const auto groupOf = [&](const char* name) {
         auto* group = new QButtonGroup(expensesPage);
         group->setObjectName(QString::fromLatin1(name));
@@ -202,12 +204,19 @@ void OverviewTab::refresh() {
 void OverviewTab::drawTotals() {
     QChart* chart = chTotals->chart();
     chart->removeAllSeries();
-    // Removed axes are ours: deleted now, so no old labels linger until the event loop runs.
-    for (QAbstractAxis* axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
     chart->setTitle(m_totalsTitle);
+    // The axes live as long as the chart: axes rebuilt on every drawing would leave their old
+    // labels on screen until the event loop deletes them.
+    if (!m_totalsX) {
+        m_totalsX = new QBarCategoryAxis(chart);
+        m_totalsY = new QValueAxis(chart);
+        m_totalsY->setLabelFormat(QStringLiteral("%.0f"));
+        chart->addAxis(m_totalsX, Qt::AlignBottom);
+        chart->addAxis(m_totalsY, Qt::AlignLeft);
+    }
+    m_totalsX->clear();
+    m_totalsX->setVisible(false);
+    m_totalsY->setVisible(false);
     m_totals = m_dm.overview().totals(m_calendarDate());
     if (m_totals.empty())
         return;
@@ -222,12 +231,9 @@ void OverviewTab::drawTotals() {
             high = std::max(high, v);
         }
     }
-    auto* axisX = new QBarCategoryAxis(chart);
-    axisX->append(months);
-    auto* axisY = new QValueAxis(chart);
-    axisY->setLabelFormat(QStringLiteral("%.0f"));
-    axisY->setRange(low, high > low ? high : low + 1);
-    axisY->applyNiceNumbers();
+    m_totalsX->append(months);
+    m_totalsY->setRange(low, high > low ? high : low + 1);
+    m_totalsY->applyNiceNumbers();
     bool any = false;
 
     const auto bars = [&](QBarSeries* series, const QString& name, const QColor& color,
@@ -279,16 +285,13 @@ void OverviewTab::drawTotals() {
         line(m_netIncomeName, false, &OverviewMonth::net);
     if (ckRunningTotal->isChecked())
         line(m_runningTotalName, true, &OverviewMonth::running);
-    if (!any) {
-        delete axisX;
-        delete axisY;
+    if (!any)
         return;
-    }
-    chart->addAxis(axisX, Qt::AlignBottom);
-    chart->addAxis(axisY, Qt::AlignLeft);
+    m_totalsX->setVisible(true);
+    m_totalsY->setVisible(true);
     for (QAbstractSeries* series : chart->series()) {
-        series->attachAxis(axisX);
-        series->attachAxis(axisY);
+        series->attachAxis(m_totalsX);
+        series->attachAxis(m_totalsY);
     }
 }
 
@@ -303,6 +306,7 @@ PiePeriod OverviewTab::piePeriod() const {
 void OverviewTab::drawExpenses() {
     QChart* chart = chExpenses->chart();
     chart->removeAllSeries();
+    chart->legend()->setAlignment(Qt::AlignRight);
     m_pie = {};
     if (!m_dm.file().isOpen()) {
         chart->setTitle(QString());
@@ -317,17 +321,17 @@ void OverviewTab::drawExpenses() {
     const bool twoPies = !m_pie.incomeSlices.empty();
     // values: the second pie labels its slices with their amounts instead of percentages.
     const auto pie = [&](const std::vector<PieSlice>& slices, const QString& name, double size,
-                         double position, bool values) {
+                         double x, double y, bool values) {
         auto* series = new QPieSeries(chart);
         series->setName(name);
         series->setPieSize(size);
-        series->setHorizontalPosition(position);
+        series->setHorizontalPosition(x);
+        series->setVerticalPosition(y);
         for (const PieSlice& s : slices) {
             QPieSlice* slice = series->append(s.name, s.value);
             slice->setColor(ui::toQColor(s.color, palette()));
             slice->setBorderColor(QColor(90, 90, 90));
             slice->setLabelColor(Qt::black);
-            slice->setLabelVisible(true);
             connect(slice, &QPieSlice::hovered, this, [this, slice](bool on) {
                 ui::showChartTip(chExpenses, on ? slice->property("name").toString() +
                                                       QStringLiteral(": ") +
@@ -342,6 +346,9 @@ void OverviewTab::drawExpenses() {
             slice->setLabel(values ? sliceName + QLatin1Char(' ') +
                                          ui::formatTotalAmount(slice->value())
                                    : percentLabel(sliceName, slice->percentage()));
+            // Labels of thin slices would pile up on each other: the legend and the tip
+            // name them.
+            slice->setLabelVisible(slice->percentage() >= kSmallestLabelledShare);
             if (!biggest || slice->value() > biggest->value())
                 biggest = slice;
         }
@@ -358,10 +365,12 @@ void OverviewTab::drawExpenses() {
                                  ui::formatTotalAmount(slice->value()));
         }
     };
+    // With two pies the smaller one sits low on the right, clear of the big one's labels.
     if (!m_pie.slices.empty())
-        pie(m_pie.slices, m_expensesName, 0.5, twoPies ? 0.36 : 0.5, false);
+        pie(m_pie.slices, m_expensesName, twoPies ? 0.5 : 0.55, twoPies ? 0.36 : 0.5,
+            twoPies ? 0.42 : 0.5, false);
     if (twoPies)
-        pie(m_pie.incomeSlices, m_incomeName, 0.3, 0.84, true);
+        pie(m_pie.incomeSlices, m_incomeName, 0.28, 0.68, 0.8, true);
 }
 
 } // namespace quillory

@@ -8,11 +8,13 @@
 #include <QWidget>
 #include <functional>
 
+class QBarCategoryAxis;
 class QChartView;
 class QCheckBox;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class QValueAxis;
 
 namespace quillory {
 
@@ -58,6 +60,8 @@ private:
     std::function<DayNumber()> m_calendarDate;
     std::vector<OverviewMonth> m_totals;
     ExpensesPie m_pie;
+    QBarCategoryAxis* m_totalsX = nullptr;
+    QValueAxis* m_totalsY = nullptr;
     QString m_totalsTitle;
     QString m_incomeName, m_expensesName, m_netIncomeName, m_runningTotalName;
     ui::TextTable m_texts;
