@@ -134,25 +134,35 @@ OverviewTab::OverviewTab(BudgetSession& dm, std::function<DayNumber()> calendarD
         connect(group, &QButtonGroup::buttonClicked, this, &OverviewTab::drawExpenses);
         return group;
     };
-    const auto separator = [&] { choices->addSpacing(18); };
+    // Each choice group stands in a column, so the page stays as narrow as the window may be.
+    const auto column = [&] {
+        auto* stack = new QVBoxLayout;
+        stack->setSpacing(0);
+        choices->addLayout(stack);
+        choices->addSpacing(18);
+        return stack;
+    };
     QButtonGroup* period = groupOf("rgPeriod");
-    rbCurrentMonth = radio(expensesPage, period, choices, "rbCurrentMonth");
-    rbYearToDate = radio(expensesPage, period, choices, "rbYearToDate");
-    rbLast12Months = radio(expensesPage, period, choices, "rbLast12Months");
-    separator();
+    QVBoxLayout* stack = column();
+    rbCurrentMonth = radio(expensesPage, period, stack, "rbCurrentMonth");
+    rbYearToDate = radio(expensesPage, period, stack, "rbYearToDate");
+    rbLast12Months = radio(expensesPage, period, stack, "rbLast12Months");
     QButtonGroup* grouping = groupOf("rgGrouping");
-    rbByCategories = radio(expensesPage, grouping, choices, "rbByCategories");
-    rbByGroups = radio(expensesPage, grouping, choices, "rbByGroups");
-    separator();
+    stack = column();
+    rbByCategories = radio(expensesPage, grouping, stack, "rbByCategories");
+    rbByGroups = radio(expensesPage, grouping, stack, "rbByGroups");
+    stack->addStretch(1);
     QButtonGroup* slices = groupOf("rgSlices");
-    rbTopSlices = radio(expensesPage, slices, choices, "rbTopSlices");
-    rbAllSlices = radio(expensesPage, slices, choices, "rbAllSlices");
+    stack = column();
+    rbTopSlices = radio(expensesPage, slices, stack, "rbTopSlices");
+    rbAllSlices = radio(expensesPage, slices, stack, "rbAllSlices");
+    stack->addStretch(1);
     rbCurrentMonth->setChecked(true);
     rbByCategories->setChecked(true);
     rbTopSlices->setChecked(true);
     choices->addStretch(1);
     btPrintExpenses = printButton(expensesPage, "btPrintExpenses");
-    choices->addWidget(btPrintExpenses);
+    choices->addWidget(btPrintExpenses, 0, Qt::AlignBottom);
     connect(btPrintExpenses, &QPushButton::clicked, this, [this] { ui::printChart(*chExpenses); });
     pcCharts->addTab(expensesPage, QString());
 
