@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QChartView>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
