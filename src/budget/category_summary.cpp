@@ -1,5 +1,6 @@
 #include "budget/category_summary.h"
 
+#include "budget/money_column.h"
 #include "db/search_filter.h"
 #include "db/sqlite_database.h"
 
@@ -12,16 +13,6 @@ namespace {
 
 QDate firstOfMonth(const QDate& d) {
     return QDate(d.year(), d.month(), 1);
-}
-
-// A money column or its sum: exact ten-thousandths while the column holds integers, as this
-// program writes it; a value another tool stored as a real is rounded to them.
-Money moneyColumn(const SqliteStatement& st, int column) {
-    if (st.isNull(column))
-        return 0;
-    const Money whole = st.integer(column);
-    const double real = st.real(column);
-    return static_cast<double>(whole) == real ? whole : std::llround(real);
 }
 
 // The transactions of [from_date, to_date) summed by their stored category; the month figures

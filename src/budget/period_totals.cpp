@@ -1,5 +1,6 @@
 #include "budget/period_totals.h"
 
+#include "budget/money_column.h"
 #include "budget/recurrence.h"
 #include "db/sqlite_database.h"
 
@@ -17,14 +18,6 @@ QDate firstOfMonth(const QDate& d) {
 
 QString day(DayNumber d) {
     return dateToFileText(d);
-}
-
-// A money column or its sum: exact ten-thousandths while the column holds integers, as this
-// program writes it; a value another tool stored as a real is rounded to them.
-Money moneyColumn(const SqliteStatement& st, int column) {
-    const Money whole = st.integer(column);
-    const double real = st.real(column);
-    return static_cast<double>(whole) == real ? whole : std::llround(real);
 }
 
 DayNumber wholeDay(DayNumber d) {
@@ -115,14 +108,25 @@ void PeriodTotals::refreshExpectedTotals(SqliteDatabase& db) {
 
 void getExpectedTotals(SqliteDatabase& db, DayNumber date, double& expectedInResult,
                        double& expectedOutResult) {
+    const ExpectedMonth month = getExpectedTotalsByMonth(db, date, 1).front();
+    expectedInResult = month.in;
+    expectedOutResult = month.out;
+}
+
+std::vector<ExpectedMonth> getExpectedTotalsByMonth(SqliteDatabase& db, DayNumber date, int count) {
+    // A month's count depends on its end only through "t > E": stepping once up to the end of
+    // the last month and sorting each occurrence into its month gives every month's figure.
     const QDate first = firstOfMonth(dayNumberToDate(date));
     const DayNumber s = dateToDayNumber(first);
-    const DayNumber e = dateToDayNumber(first.addMonths(1)) - 1;
-    Money in = 0;
-    Money out = 0;
+    const DayNumber e = dateToDayNumber(first.addMonths(count)) - 1;
+    const int firstIndex = 12 * first.year() + first.month() - 1;
+    struct MonthMoney {
+        Money in = 0, out = 0;
+    };
+    std::vector<MonthMoney> months(static_cast<std::size_t>(std::max(count, 0)));
     SqliteStatement st =
         db.prepare(QStringLiteral("SELECT tnext, tend, stype, inflow, outflow FROM schedule"));
-    while (st.step()) {
+    while (!months.empty() && st.step()) {
         const int stype = static_cast<int>(st.integer(2));
         if (stype == stRandom)
             continue;
@@ -139,8 +143,11 @@ void getExpectedTotals(SqliteDatabase& db, DayNumber date, double& expectedInRes
             if (t > e || (end != 0 && t > end))
                 break;
             if (t >= s) {
-                in += inflow;
-                out += outflow;
+                const QDate d = dayNumberToDate(t);
+                MonthMoney& m =
+                    months[static_cast<std::size_t>(12 * d.year() + d.month() - 1 - firstIndex)];
+                m.in += inflow;
+                m.out += outflow;
             }
             const DayNumber n = getNextRecurringDate(t, stype);
             if (n <= t || (end != 0 && t >= end))
@@ -148,8 +155,11 @@ void getExpectedTotals(SqliteDatabase& db, DayNumber date, double& expectedInRes
             t = n;
         }
     }
-    expectedInResult = moneyToAmount(in);
-    expectedOutResult = moneyToAmount(out);
+    std::vector<ExpectedMonth> result;
+    result.reserve(months.size());
+    for (const MonthMoney& m : months)
+        result.push_back({moneyToAmount(m.in), moneyToAmount(m.out)});
+    return result;
 }
 
 double getInitialRunningTotal(SqliteDatabase& db, DayNumber fromDate) {

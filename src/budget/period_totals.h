@@ -5,6 +5,8 @@
 #include "model/daily_totals.h"
 #include "model/transaction.h"
 
+#include <vector>
+
 namespace quillory {
 
 class SqliteDatabase;
@@ -46,6 +48,14 @@ public:
 // take out in the month of aDate. Occurrences before the month are stepped over.
 void getExpectedTotals(SqliteDatabase& db, DayNumber date, double& expectedInResult,
                        double& expectedOutResult);
+
+// The expected amounts of count months from the month of date, in one pass over the recurring
+// transactions; each month as getExpectedTotals gives it.
+struct ExpectedMonth {
+    double in = 0;
+    double out = 0;
+};
+std::vector<ExpectedMonth> getExpectedTotalsByMonth(SqliteDatabase& db, DayNumber date, int count);
 
 // The balance of every transaction dated before fromDate.
 double getInitialRunningTotal(SqliteDatabase& db, DayNumber fromDate);

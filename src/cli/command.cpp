@@ -3,6 +3,7 @@
 #include "cli/budget_commands.h"
 #include "cli/commands.h"
 #include "cli/import_command.h"
+#include "cli/overview_commands.h"
 
 namespace quillory::cli {
 
@@ -57,6 +58,8 @@ std::vector<std::unique_ptr<Command>> allCommands() {
     commands.push_back(std::make_unique<DueCommand>());
     commands.push_back(std::make_unique<ApproveCommand>());
     commands.push_back(std::make_unique<TotalsCommand>());
+    commands.push_back(std::make_unique<OverviewCommand>());
+    commands.push_back(std::make_unique<SpendingCommand>());
     commands.push_back(std::make_unique<ImportCommand>());
     return commands;
 }

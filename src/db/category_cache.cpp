@@ -141,6 +141,12 @@ ColorCode CategoryCache::categoryBackColor(int type, int id) const {
     return c ? c->backColor : clWindow;
 }
 
+void CategoryCache::setBackColorDefault(int id, ColorCode color) {
+    for (Category& c : m_categories)
+        if (c.id == id)
+            c.backColorDefault = color;
+}
+
 bool CategoryCache::sameName(const QString& a, const QString& b) {
     return foldAscii(a) == foldAscii(b);
 }

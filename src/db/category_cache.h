@@ -31,6 +31,8 @@ public:
     QString categoryNameById(int type, int id) const;
     int categoryTypeById(int type, int id) const;
     ColorCode categoryBackColor(int type, int id) const;
+    // The colour a chart gave category id for want of its own; kept until the next load.
+    void setBackColorDefault(int id, ColorCode color);
     // Both names trimmed, a to z folded to upper case; other letters compare exactly.
     bool checkCategoryNameExists(const QString& categoryName) const;
     // The comparison of checkCategoryNameExists.

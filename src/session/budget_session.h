@@ -7,6 +7,7 @@
 #include "session/session_categories.h"
 #include "session/session_file.h"
 #include "session/session_import_target.h"
+#include "session/session_overview.h"
 #include "session/session_recurring.h"
 #include "session/session_state.h"
 #include "session/session_summaries.h"
@@ -39,6 +40,8 @@ public:
     SessionBackup& backup() { return m_backup; }
     // The category summaries of the selected month.
     SessionSummaries& summaries() { return m_summaries; }
+    // The Overview tab's chart series.
+    SessionOverview& overview() { return m_overview; }
     // The open file as an import stores into it.
     IImportTarget& importTarget() { return m_importTarget; }
 
@@ -61,6 +64,7 @@ private:
     SessionTotals m_totals{m_state};
     SessionBackup m_backup{m_state, m_transactions};
     SessionSummaries m_summaries{m_state, m_totals};
+    SessionOverview m_overview{m_state};
     SessionImportTarget m_importTarget{*this};
 };
 

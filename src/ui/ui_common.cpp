@@ -133,4 +133,9 @@ QString formatShortDate(DayNumber day) {
     return QLocale().toString(dayNumberToDate(day), QLocale::ShortFormat);
 }
 
+QString formatMonthLabel(int monthIndex) {
+    return QLocale().toString(QDate(monthIndex / 12, monthIndex % 12 + 1, 1),
+                              QStringLiteral("MMM,yy"));
+}
+
 } // namespace quillory::ui

@@ -51,5 +51,7 @@ QString widestAmountText();
 // ",0.00;(,0.00)": negative amounts in parentheses.
 QString formatHintAmount(double amount);
 QString formatShortDate(DayNumber day);
+// The charts' month label of month index m (12 x year + month - 1): "mmm,yy".
+QString formatMonthLabel(int monthIndex);
 
 } // namespace quillory::ui

@@ -7,6 +7,7 @@
 #include "session/budget_session.h"
 #include "ui/ui_common.h"
 #include "ui/widgets/category_menu.h"
+#include "ui/widgets/chart_tools.h"
 #include "ui/widgets/data_grid.h"
 
 #include <QAction>
@@ -43,12 +44,6 @@ QToolBar* toolBar(QWidget* parent, const char* name) {
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     bar->setIconSize(QSize(16, 16));
     return bar;
-}
-
-// The month label of the chart's axis: "mmm,yy".
-QString monthLabel(int monthIndex) {
-    return QLocale().toString(dayNumberToDate(monthIndexStart(monthIndex)),
-                              QStringLiteral("MMM,yy"));
 }
 } // namespace
 
@@ -184,13 +179,9 @@ CategoriesTab::CategoriesTab(BudgetSession& dm, std::function<DayNumber()> calen
     grTransCat->setStretchColumn(transCatModel->columnOfField(QStringLiteral("notes")));
     chCategoryTrend = new QChartView(spTransCat);
     chCategoryTrend->setObjectName(QStringLiteral("Chart1"));
-    chCategoryTrend->setRenderHint(QPainter::Antialiasing);
     chCategoryTrend->setMinimumWidth(kMinimumChartWidth);
-    QChart* chart = chCategoryTrend->chart();
-    chart->legend()->hide();
-    chart->setBackgroundBrush(Qt::white);
-    chart->setMargins(QMargins(2, 2, 2, 2));
-    chart->setBackgroundRoundness(0);
+    ui::setUpChartView(*chCategoryTrend, 2);
+    chCategoryTrend->chart()->legend()->hide();
     spTransCat->addWidget(grTransCat);
     spTransCat->addWidget(chCategoryTrend);
     spTransCat->setStretchFactor(0, 1);
@@ -380,7 +371,7 @@ void CategoriesTab::drawTrend() {
     for (int i = 0; i < months; ++i) {
         const double value = m_trend[static_cast<std::size_t>(i)];
         points.append(QPointF(i, value));
-        m_trendX->append(monthLabel(last - months + 1 + i), i);
+        m_trendX->append(ui::formatMonthLabel(last - months + 1 + i), i);
         low = std::min(low, value);
         high = std::max(high, value);
     }

@@ -69,7 +69,9 @@ MainWindow::MainWindow(Application& app, QWidget* parent)
     m_categoriesTab = new CategoriesTab(
         m_dm, [this] { return dateToDayNumber(m_sideBar->mcActivityCalendar->selectedDate()); },
         m_mainTabs);
-    m_overviewTab = new OverviewTab(m_mainTabs);
+    m_overviewTab = new OverviewTab(
+        m_dm, [this] { return dateToDayNumber(m_sideBar->mcActivityCalendar->selectedDate()); },
+        m_mainTabs);
     m_mainTabs->addTab(m_transactions, QString());
     m_mainTabs->addTab(m_recurringTab, QString());
     m_mainTabs->addTab(m_categoriesTab, QString());
@@ -237,6 +239,7 @@ void MainWindow::translate(quint16 key, const QString& value) {
     m_transactions->translate(key, value);
     m_recurringTab->translate(key, value);
     m_categoriesTab->translate(key, value);
+    m_overviewTab->translate(key, value);
     // Column titles are the data module's texts, read when painted.
     if (key == 29002)
         m_transactions->model->headerDataChanged(Qt::Horizontal, 0,

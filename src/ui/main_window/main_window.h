@@ -111,6 +111,7 @@ public:
     TransactionsTab* transactionsTab() const { return m_transactions; }
     RecurringTab* recurringTab() const { return m_recurringTab; }
     CategoriesTab* categoriesTab() const { return m_categoriesTab; }
+    OverviewTab* overviewTab() const { return m_overviewTab; }
 
     // --- categories (Categories tab, quick-add box; main_window_categories.cpp) ---
     // Adds a category of type, refreshes the views and selects it on the Categories tab.

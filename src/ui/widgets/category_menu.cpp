@@ -20,8 +20,8 @@ void fillCategoryMenu(QMenu& menu, const QWidget& owner, BudgetSession& dm, int 
         for (const Category* category : *list) {
             if (category->id <= 0 || category->id == skipId)
                 continue;
-            QAction* action = menu.addAction(ui::categoryIcon(*category, owner.palette(), ratio),
-                                             category->name);
+            QAction* action =
+                menu.addAction(ui::categoryIcon(*category, owner.palette(), ratio), category->name);
             action->setObjectName(QStringLiteral("mnCategory%1").arg(category->id));
             const int id = category->id;
             QObject::connect(action, &QAction::triggered, &menu, [chosen, id] { chosen(id); });
