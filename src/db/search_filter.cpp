@@ -38,4 +38,17 @@ bool testFilter(const QString& search, const QString& name, const QString& notes
            (outflow != 0 && formatSearchAmount(outflow).startsWith(prefix));
 }
 
+RecordTable::Filter transactionsFilter(const RecordTable& table, const QString& search) {
+    if (search.isEmpty())
+        return nullptr;
+    const auto name = static_cast<std::size_t>(table.fieldIndex(u"name"));
+    const auto notes = static_cast<std::size_t>(table.fieldIndex(u"notes"));
+    const auto inflow = static_cast<std::size_t>(table.fieldIndex(u"inflow"));
+    const auto outflow = static_cast<std::size_t>(table.fieldIndex(u"outflow"));
+    return [=](const RecordTable&, const RecordTable::Row& row) {
+        return testFilter(search, row[name].toString(), row[notes].toString(),
+                          row[inflow].toDouble(), row[outflow].toDouble());
+    };
+}
+
 } // namespace quillory

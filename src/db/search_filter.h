@@ -1,6 +1,8 @@
 #pragma once
 // The search rule of the transaction and recurring lists.
 
+#include "db/record_table.h"
+
 #include <QString>
 
 namespace quillory {
@@ -15,5 +17,9 @@ QString formatSearchAmount(double amount);
 // search (normalized) matches the category name or notes, or begins a non-zero amount.
 bool testFilter(const QString& search, const QString& name, const QString& notes, double inflow,
                 double outflow);
+
+// The filter of a table of transactions (fields name, notes, inflow, outflow) for a normalized
+// search; none for an empty one.
+RecordTable::Filter transactionsFilter(const RecordTable& table, const QString& search);
 
 } // namespace quillory
