@@ -76,18 +76,17 @@ Result exportTransactionsCsv(const RecordTable& table, const QString& fileName,
 Result exportCategorySummaryCsv(const RecordTable& table, const QDate& month,
                                 const QString& fileName, const QLocale& locale) {
     const QChar sep = listSeparator(locale);
-    const QString yearMonth = prepareCsvValue(
-        QStringLiteral("%1%2%3")
-            .arg(month.year(), 4, 10, QLatin1Char('0'))
-            .arg(dateSeparator(locale))
-            .arg(month.month(), 2, 10, QLatin1Char('0')),
-        sep);
+    const QString yearMonth = prepareCsvValue(QStringLiteral("%1%2%3")
+                                                  .arg(month.year(), 4, 10, QLatin1Char('0'))
+                                                  .arg(dateSeparator(locale))
+                                                  .arg(month.month(), 2, 10, QLatin1Char('0')),
+                                              sep);
     const int name = table.fieldIndex(u"name");
     const int group = table.fieldIndex(u"groupname");
     const int type = table.fieldIndex(u"ctypeid");
     const int count = table.fieldIndex(u"tcount");
-    const int amounts[] = {table.fieldIndex(u"inflow"),     table.fieldIndex(u"outflow"),
-                           table.fieldIndex(u"inflowYTD"),  table.fieldIndex(u"outflowYTD"),
+    const int amounts[] = {table.fieldIndex(u"inflow"), table.fieldIndex(u"outflow"),
+                           table.fieldIndex(u"inflowYTD"), table.fieldIndex(u"outflowYTD"),
                            table.fieldIndex(u"YTDNet")};
     const QStringList headings{tdmText(30008, "Year/Month"), tdmText(30004, "Category"),
                                tdmText(30010, "Group"),      tdmText(30011, "Type"),
@@ -101,14 +100,16 @@ Result exportCategorySummaryCsv(const RecordTable& table, const QDate& month,
                            typeKey == 0 ? QString() : QString::number(typeKey),
                            QString::number(table.valueAt(p, count).toInt())};
         for (int field : amounts)
-            fields.append(prepareCsvValue(formatReportAmount(amountAt(table, p, field), locale), sep));
+            fields.append(
+                prepareCsvValue(formatReportAmount(amountAt(table, p, field), locale), sep));
         return fields;
     });
 }
 
 QString proposedCsvFileName(const QString& alias, bool categories, const QDate& month,
                             const QLocale& locale) {
-    const QString what = categories ? mainText(29084, "categories") : mainText(29122, "transactions");
+    const QString what =
+        categories ? mainText(29084, "categories") : mainText(29122, "transactions");
     return QStringLiteral("%1 %2 %3 %4")
         .arg(alias, what, QString::number(month.year()),
              locale.standaloneMonthName(month.month(), QLocale::LongFormat));

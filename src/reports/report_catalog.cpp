@@ -143,9 +143,8 @@ ReportVariables reportVariables(const ReportContext& context, const ReportData& 
         if (name == u"period") {
             QString period = context.caption;
             if (period.isEmpty())
-                period = context.toDate - context.fromDate == 1
-                             ? formatReportDate(context.fromDate)
-                             : monthYearOf(dates.monthStart);
+                period = context.toDate - context.fromDate == 1 ? formatReportDate(context.fromDate)
+                                                                : monthYearOf(dates.monthStart);
             if (!context.search.isEmpty())
                 period += QStringLiteral(", ") +
                           i18n::formatText(QStringLiteral("%s \"%s\""),
@@ -156,13 +155,12 @@ ReportVariables reportVariables(const ReportContext& context, const ReportData& 
             return monthYearOf(dates.monthStart);
         if (name == u"period2")
             return i18n::formatText(QStringLiteral("%s, %s %s"),
-                                    {monthYearOf(dates.monthStart),
-                                     mainText(29121, "totals from"),
+                                    {monthYearOf(dates.monthStart), mainText(29121, "totals from"),
                                      monthYearOf(dates.windowStart)});
         if (name == u"ctypeidname")
-            return i18n::formatText(
-                QStringLiteral("%s: %s"),
-                {mainText(29123, "Type"), getCTypeIdNameInReport(data.value(row, "ctypeid").toInt())});
+            return i18n::formatText(QStringLiteral("%s: %s"),
+                                    {mainText(29123, "Type"),
+                                     getCTypeIdNameInReport(data.value(row, "ctypeid").toInt())});
         if (name == u"ReportTitleCategoriesYTD" || name == u"ReportTitleCategoriesLast12")
             return i18n::formatText(QStringLiteral("%s ( %s)"),
                                     {mainText(29096, "Monthly Summary - Categories"),

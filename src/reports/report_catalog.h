@@ -44,7 +44,7 @@ struct ReportContext {
     QString caption;        // set by the transaction list window: replaces the period
     DayNumber fromDate = 0; // the selected period [fromDate, toDate)
     DayNumber toDate = 0;
-    QString search;         // the Transactions search box, when it holds a search
+    QString search; // the Transactions search box, when it holds a search
 };
 
 // The variables of the templates (period, period1, ctypeidname, PageN, ...), translated.

@@ -52,8 +52,8 @@ private:
     // The outermost group whose key changes at row; groups.size() when none does.
     size_t firstChangedGroup(int row) const {
         for (size_t g = 0; g < m_t.groups.size(); ++g)
-            if (row == 0 ||
-                m_data.value(row, m_t.groups[g].field) != m_data.value(row - 1, m_t.groups[g].field))
+            if (row == 0 || m_data.value(row, m_t.groups[g].field) !=
+                                m_data.value(row - 1, m_t.groups[g].field))
                 return g;
         return m_t.groups.size();
     }

@@ -21,8 +21,8 @@ constexpr double kPdfDpi = 300;
 
 QFont fontOf(const ReportFont& f, double pixelsPerMm) {
     QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(f.pointSize * 25.4 / 72 *
-                                                               pixelsPerMm))));
+    font.setPixelSize(
+        std::max(1, static_cast<int>(std::lround(f.pointSize * 25.4 / 72 * pixelsPerMm))));
     font.setBold(f.bold);
     font.setItalic(f.italic);
     return font;
@@ -197,14 +197,14 @@ QByteArray reportToRtf(const ReportDocument& document) {
                    QByteArray::number(twips(height));
             for (const ReportItem* item : items)
                 rtf += (item->alignRight ? "\\tqr\\tx" : "\\tx") +
-                       QByteArray::number(twips(item->alignRight ? item->rect.right()
-                                                                 : item->rect.left()));
+                       QByteArray::number(
+                           twips(item->alignRight ? item->rect.right() : item->rect.left()));
             rtf += ' ';
             for (const ReportItem* item : items) {
                 rtf += "\\tab{";
                 if (item->kind == ReportItemKind::Swatch) {
-                    const auto index = std::find(colors.begin(), colors.end(), item->fill) -
-                                       colors.begin() + 1;
+                    const auto index =
+                        std::find(colors.begin(), colors.end(), item->fill) - colors.begin() + 1;
                     rtf += "\\cf" + QByteArray::number(static_cast<int>(index)) + " \\u9632?}";
                     continue;
                 }
@@ -225,9 +225,10 @@ QByteArray reportToRtf(const ReportDocument& document) {
 }
 
 Result writeReport(const ReportDocument& document, ReportFormat format, const QString& fileName) {
-    if (format == ReportFormat::Pdf && !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return Result::failure(QStringLiteral("%1\nPDF needs fonts: no GUI application runs.")
-                                   .arg(fileName));
+    if (format == ReportFormat::Pdf &&
+        !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return Result::failure(
+            QStringLiteral("%1\nPDF needs fonts: no GUI application runs.").arg(fileName));
     return writeFileAtomically(fileName, [&](QIODevice& out) {
         if (format == ReportFormat::Html)
             return writeAll(out, reportToHtml(document));

@@ -19,10 +19,9 @@ TemplateBand parseBand(const QJsonObject& band) {
     for (const QJsonValue& value : band.value(QStringLiteral("items")).toArray()) {
         const QJsonObject o = value.toObject();
         TemplateItem item;
-        item.rect = QRectF(o.value(QStringLiteral("x")).toDouble(),
-                           o.value(QStringLiteral("y")).toDouble(),
-                           o.value(QStringLiteral("w")).toDouble(),
-                           o.value(QStringLiteral("h")).toDouble(4.5));
+        item.rect = QRectF(
+            o.value(QStringLiteral("x")).toDouble(), o.value(QStringLiteral("y")).toDouble(),
+            o.value(QStringLiteral("w")).toDouble(), o.value(QStringLiteral("h")).toDouble(4.5));
         item.text = o.value(QStringLiteral("text")).toString();
         item.alignRight = o.value(QStringLiteral("align")).toString() == u"right";
         item.font.pointSize = o.value(QStringLiteral("size")).toDouble(9);

@@ -39,7 +39,7 @@ struct ReportTemplate {
     QString name;
     QMarginsF margins{10, 10, 8, 10}; // left, top, right, bottom, millimetres
     TemplateBand pageHeader;
-    TemplateBand columnHeader; // under the page header on every page
+    TemplateBand columnHeader;         // under the page header on every page
     std::vector<TemplateGroup> groups; // outermost first
     TemplateBand detail;
     TemplateBand summary;

@@ -40,7 +40,7 @@ QString formatReportDate(DayNumber day, const QLocale& locale) {
 
 QString dateSeparator(const QLocale& locale) {
     for (const QChar c : locale.dateFormat(QLocale::ShortFormat))
-        if (!c.isLetter() && c != QLatin1Char('\''))
+        if (!c.isLetter() && !c.isSpace() && c != QLatin1Char('\''))
             return c;
     return QStringLiteral("/");
 }
@@ -60,9 +60,9 @@ Result writeFileAtomically(const QString& fileName,
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return failed(file.errorString());
     if (!write(file) || file.error() != QFileDevice::NoError)
-        return failed(file.error() != QFileDevice::NoError ? file.errorString()
-                                                           : QString::fromLocal8Bit(
-                                                                 std::strerror(errno)));
+        return failed(file.error() != QFileDevice::NoError
+                          ? file.errorString()
+                          : QString::fromLocal8Bit(std::strerror(errno)));
     if (!file.commit())
         return Result::failure(QStringLiteral("%1\n%2").arg(fileName, file.errorString()));
     return Result::success();

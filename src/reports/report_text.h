@@ -24,7 +24,8 @@ QString formatReportCount(long long count, const QLocale& locale = {});
 QString formatMonthYear(const QDate& date, const QLocale& locale = {});
 // The locale's short date of a whole day.
 QString formatReportDate(DayNumber day, const QLocale& locale = {});
-// The locale's date separator ("/", ".", "-"), read from its short date format.
+// The locale's date separator ("/", ".", "-"), read from its short date format; "/" when that
+// has none (a month written as a name).
 QString dateSeparator(const QLocale& locale = {});
 
 // Writes all of bytes; false when the device took fewer (a full disk, a size limit).

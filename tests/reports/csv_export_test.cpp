@@ -42,7 +42,8 @@ TEST(CsvValue, QuotingAndTheFormulaSafeForm) {
     };
     for (const Case& c : cases) {
         const QString value = QString::fromUtf8(c.value);
-        EXPECT_EQ(prepareCsvValue(value, c.separator), QString::fromUtf8(c.value_written)) << c.value;
+        EXPECT_EQ(prepareCsvValue(value, c.separator), QString::fromUtf8(c.value_written))
+            << c.value;
         EXPECT_EQ(prepareCsvText(value, c.separator), QString::fromUtf8(c.text_written)) << c.value;
     }
     EXPECT_EQ(listSeparator(kUs), ',');
@@ -98,11 +99,11 @@ TEST_F(CsvExportTest, TransactionsAsTheGridShowsThemReadBackByPython) {
         ASSERT_EQ(rows.size(), 6u);
         const bool us = locale == kUs;
         EXPECT_EQ(rows[0], QStringList({"Date", "Category", "Notes", "In", "Out"}));
-        EXPECT_EQ(rows[1], QStringList({us ? "6/3/24" : "03.06.24", "Rent", "2 x \"A\", 1 x B",
-                                        " ", us ? "1,234.50" : "1.234,50"}));
-        EXPECT_EQ(rows[2], QStringList({us ? "6/5/24" : "05.06.24", "Salary",
-                                        "June; paid\r\nsecond line", us ? "2,500.00" : "2.500,00",
-                                        " "}));
+        EXPECT_EQ(rows[1], QStringList({us ? "6/3/24" : "03.06.24", "Rent", "2 x \"A\", 1 x B", " ",
+                                        us ? "1,234.50" : "1.234,50"}));
+        EXPECT_EQ(rows[2],
+                  QStringList({us ? "6/5/24" : "05.06.24", "Salary", "June; paid\r\nsecond line",
+                               us ? "2,500.00" : "2.500,00", " "}));
         EXPECT_EQ(rows[3][1], "'=Food");
         EXPECT_EQ(rows[3][2], QStringLiteral("Пельмени 日本 ünïcode"));
         EXPECT_EQ(rows[3][4], us ? "12.30" : "12,30");
@@ -138,8 +139,8 @@ TEST_F(CsvExportTest, CategorySummaryOfTheMonth) {
     EXPECT_EQ(byName["Salary"], QStringList({"2024/06", "Salary", "", "2", "1", "2,500.00", " ",
                                              "2,500.00", " ", "2,500.00"}));
     EXPECT_EQ(byName["'=Food"][4], "2");
-    EXPECT_EQ(byName["Unused"], QStringList({"2024/06", "Unused", "", "1", "0", " ", " ", " ", " ",
-                                             " "}));
+    EXPECT_EQ(byName["Unused"],
+              QStringList({"2024/06", "Unused", "", "1", "0", " ", " ", " ", " ", " "}));
     EXPECT_EQ(byName[""][3], ""); // the missing-category row has no type
     EXPECT_EQ(byName[""][6], "40.00");
 }
@@ -155,8 +156,8 @@ TEST_F(CsvExportTest, AFailedExportLeavesNoFileBehind) {
     const QString locked = m_dir.path("locked");
     ASSERT_TRUE(QDir().mkpath(locked));
     writeBytes(locked + "/t.csv", "old");
-    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
-                                      QFile::ExeOther);
+    QFile::setPermissions(locked,
+                          QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
     EXPECT_EQ(runAsUnprivileged({m_dir.path()},
                                 [&] {
                                     const Result r =

@@ -13,18 +13,18 @@ QString runTool(const QString& program, const QStringList& args) {
     process.start(program, args);
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " failed: "
-                      << process.readAllStandardError().toStdString();
+        ADD_FAILURE() << program.toStdString()
+                      << " failed: " << process.readAllStandardError().toStdString();
         return {};
     }
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 std::vector<QStringList> readCsvWithPython(const QString& fileName, QChar delimiter) {
-    const QString script = QStringLiteral(
-        "import csv, json, sys\n"
-        "with open(sys.argv[1], encoding='utf-8', newline='') as f:\n"
-        "    print(json.dumps(list(csv.reader(f, delimiter=sys.argv[2]))))\n");
+    const QString script =
+        QStringLiteral("import csv, json, sys\n"
+                       "with open(sys.argv[1], encoding='utf-8', newline='') as f:\n"
+                       "    print(json.dumps(list(csv.reader(f, delimiter=sys.argv[2]))))\n");
     const QString output =
         runTool(QStringLiteral("python3"), {QStringLiteral("-c"), script, fileName, delimiter});
     std::vector<QStringList> rows;

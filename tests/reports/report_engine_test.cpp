@@ -24,8 +24,10 @@ QString readBack(const QString& file, ReportFormat format) {
         QString html = runTool("unrtf", {"--html", "--nopict", file});
         html.remove('\n').replace("<br>", "\n").replace("&nbsp;", " ");
         html.remove(QRegularExpression("<[^>]*>"));
-        return html.replace("&quot;", "\"").replace("&lt;", "<").replace("&gt;", ">").replace(
-            "&amp;", "&");
+        return html.replace("&quot;", "\"")
+            .replace("&lt;", "<")
+            .replace("&gt;", ">")
+            .replace("&amp;", "&");
     }
     case ReportFormat::Html:
         break;
@@ -95,7 +97,7 @@ protected:
         addTransaction(day(2024, 5, 10), 0, 45.3, m_groceries);
         addTransaction(day(2024, 5, 12), 10, 0, m_groceries, ttRefund);
         addTransaction(day(2024, 5, 9), 0, 60, m_fuel);
-        addTransaction(day(2024, 5, 12), 0, 15, 999); // no valid category
+        addTransaction(day(2024, 5, 12), 0, 15, 999);     // no valid category
         addTransaction(day(2023, 5, 31), 0, 500, m_fuel); // before the 12 months of May 2024
         addTransaction(day(2023, 6, 1), 0, 40, m_fuel);   // their first day
     }
@@ -143,9 +145,9 @@ protected:
     std::vector<std::pair<ReportFormat, QString>> writeAll(const ReportDocument& document,
                                                            const QString& name) {
         std::vector<std::pair<ReportFormat, QString>> texts;
-        for (const auto& [format, suffix] : {std::pair{ReportFormat::Pdf, "pdf"},
-                                             std::pair{ReportFormat::Html, "html"},
-                                             std::pair{ReportFormat::Rtf, "rtf"}}) {
+        for (const auto& [format, suffix] :
+             {std::pair{ReportFormat::Pdf, "pdf"}, std::pair{ReportFormat::Html, "html"},
+              std::pair{ReportFormat::Rtf, "rtf"}}) {
             const QString file = m_dir.path(name + "." + suffix);
             EXPECT_TRUE(writeReport(document, format, file).ok) << suffix;
             texts.emplace_back(format, readBack(file, format));
@@ -168,16 +170,19 @@ TEST_F(ReportEngineTest, GroupReportShowsTheHandWorkedFiguresInEveryFormat) {
         EXPECT_TRUE(hasLine(text, {"Type: Income"}));
         EXPECT_TRUE(hasLine(text, {"Type: Expense"}));
         EXPECT_TRUE(hasLine(text, {"Group: Home"}));
-        EXPECT_TRUE(hasLine(text, {"Category", "Count", "In", "Out", "YTD In", "YTD Out", "YTD Net"}));
+        EXPECT_TRUE(
+            hasLine(text, {"Category", "Count", "In", "Out", "YTD In", "YTD Out", "YTD Net"}));
         // Rent: 1,250.00 in May, 2,500.00 since January.
         EXPECT_TRUE(hasLine(text, {"Rent", "1", "1,250.00", "2,500.00", "-2,500.00"}));
         // Groceries: three in May, a refund of 10.00 against 126.50.
-        EXPECT_TRUE(hasLine(text, {"Groceries", "3", "10.00", "126.50", "10.00", "126.50", "-116.50"}));
+        EXPECT_TRUE(
+            hasLine(text, {"Groceries", "3", "10.00", "126.50", "10.00", "126.50", "-116.50"}));
         // Home: 1,376.50 out, 10.00 in; all expenses 1,436.50; everything 1,451.50.
         EXPECT_TRUE(hasLine(text, {"Total by group:", "4", "10.00", "1,376.50"}));
-        EXPECT_TRUE(hasLine(text, {"Total by type:", "5", "10.00", "1,436.50", "10.00", "2,686.50"}));
-        EXPECT_TRUE(hasLine(text, {"Grand total:", "7", "3,430.55", "1,451.50", "6,851.10", "2,701.50",
-                                   "4,149.60"}));
+        EXPECT_TRUE(
+            hasLine(text, {"Total by type:", "5", "10.00", "1,436.50", "10.00", "2,686.50"}));
+        EXPECT_TRUE(hasLine(text, {"Grand total:", "7", "3,430.55", "1,451.50", "6,851.10",
+                                   "2,701.50", "4,149.60"}));
         // Unused: listed with every figure blank.
         const QRegularExpression unused(QStringLiteral("^\\s*Unused\\s*$"),
                                         QRegularExpression::MultilineOption);
@@ -191,8 +196,10 @@ TEST_F(ReportEngineTest, GroupReportShowsTheHandWorkedFiguresInEveryFormat) {
 TEST_F(ReportEngineTest, TwelveMonthsAndTheOtherTemplates) {
     // The last 12 months of May 2024 start on 1 June 2023: 40.00 of Fuel counts, 500.00 not.
     const QString months = writeAll(report(ReportKind::ByGroupLast12Months), "12m")[0].second;
-    EXPECT_TRUE(hasLine(months, {"Monthly Summary - Categories ( Last 12 Months)"})) << months.toStdString();
-    EXPECT_TRUE(hasLine(months, {"Fuel", "1", "60.00", "100.00", "-100.00"})) << months.toStdString();
+    EXPECT_TRUE(hasLine(months, {"Monthly Summary - Categories ( Last 12 Months)"}))
+        << months.toStdString();
+    EXPECT_TRUE(hasLine(months, {"Fuel", "1", "60.00", "100.00", "-100.00"}))
+        << months.toStdString();
     EXPECT_TRUE(hasLine(months, {"Grand Total:"}));
 
     const QString summary = writeAll(report(ReportKind::Summary), "summary")[0].second;
@@ -201,7 +208,8 @@ TEST_F(ReportEngineTest, TwelveMonthsAndTheOtherTemplates) {
     EXPECT_TRUE(hasLine(summary, {"Total:", "7", "3,430.55", "1,451.50"}));
 
     const QString color = writeAll(report(ReportKind::ByColor), "color")[0].second;
-    EXPECT_TRUE(hasLine(color, {"Monthly Summary - Categories grouped by Color"})) << color.toStdString();
+    EXPECT_TRUE(hasLine(color, {"Monthly Summary - Categories grouped by Color"}))
+        << color.toStdString();
     EXPECT_TRUE(hasLine(color, {"Total by group:"}));
 
     const QString list = writeAll(report(ReportKind::Transactions), "list")[0].second;
@@ -210,10 +218,11 @@ TEST_F(ReportEngineTest, TwelveMonthsAndTheOtherTemplates) {
     EXPECT_TRUE(hasLine(list, {"Total:", "3,430.55", "1,451.50"}));
 
     // The first page of each template, as a person would see it printed.
-    for (ReportKind kind : {ReportKind::Transactions, ReportKind::Summary, ReportKind::ByGroupYearToDate,
-                            ReportKind::ByGroupLast12Months, ReportKind::ByColor})
-        EXPECT_TRUE(renderReportPage(report(kind), 0, 4).save(
-            artifact("report-" + reportKindName(kind) + ".png")));
+    for (ReportKind kind :
+         {ReportKind::Transactions, ReportKind::Summary, ReportKind::ByGroupYearToDate,
+          ReportKind::ByGroupLast12Months, ReportKind::ByColor})
+        EXPECT_TRUE(renderReportPage(report(kind), 0, 4)
+                        .save(artifact("report-" + reportKindName(kind) + ".png")));
 }
 
 TEST_F(ReportEngineTest, TwoThousandTransactionsSpanTheirPagesWithHeaderAndFooterOnEach) {
@@ -246,8 +255,9 @@ TEST_F(ReportEngineTest, AFailedWriteLeavesNoFile) {
 }
 
 TEST(ReportTemplate, EveryResourceParsesAndABrokenOneIsRefused) {
-    for (const char* name : {"REP_TRANSACTIONS", "REP_CATEGORIES_SIMPLE", "REP_CATEGORIES",
-                             "REP_CATEGORIES_12MONTHS", "REP_CATEGORIES_GROUP", "REP_CATEGORIES_LITE"})
+    for (const char* name :
+         {"REP_TRANSACTIONS", "REP_CATEGORIES_SIMPLE", "REP_CATEGORIES", "REP_CATEGORIES_12MONTHS",
+          "REP_CATEGORIES_GROUP", "REP_CATEGORIES_LITE"})
         EXPECT_TRUE(loadReportTemplate(name).has_value()) << name;
     EXPECT_FALSE(loadReportTemplate("REP_NONE").has_value());
     QString error;
