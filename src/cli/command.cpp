@@ -3,6 +3,7 @@
 #include "cli/budget_commands.h"
 #include "cli/commands.h"
 #include "cli/import_command.h"
+#include "cli/report_commands.h"
 
 namespace quillory::cli {
 
@@ -58,6 +59,8 @@ std::vector<std::unique_ptr<Command>> allCommands() {
     commands.push_back(std::make_unique<ApproveCommand>());
     commands.push_back(std::make_unique<TotalsCommand>());
     commands.push_back(std::make_unique<ImportCommand>());
+    commands.push_back(std::make_unique<ExportCommand>());
+    commands.push_back(std::make_unique<ReportCommand>());
     return commands;
 }
 
