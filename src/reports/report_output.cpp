@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 
 namespace quillory {
 
@@ -68,6 +69,7 @@ std::optional<ReportFormat> reportFormatOf(const QString& word) {
 
 void paintReportPage(QPainter& painter, const ReportPage& page, double pixelsPerMm) {
     painter.save();
+    std::map<std::tuple<double, bool, bool>, std::pair<QFont, QFontMetricsF>> fonts;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     for (const ReportItem& item : page.items) {
@@ -84,11 +86,18 @@ void paintReportPage(QPainter& painter, const ReportPage& page, double pixelsPer
             painter.drawLine(r.bottomLeft(), r.bottomRight());
             break;
         case ReportItemKind::Text: {
-            const QFont font = fontOf(item.font, pixelsPerMm);
-            painter.setFont(font);
+            // A page holds a few fonts and many items: each font and its metrics once.
+            const auto key = std::make_tuple(item.font.pointSize, item.font.bold, item.font.italic);
+            auto font = fonts.find(key);
+            if (font == fonts.end()) {
+                const QFont f = fontOf(item.font, pixelsPerMm);
+                font =
+                    fonts.emplace(key, std::make_pair(f, QFontMetricsF(f, painter.device()))).first;
+            }
+            painter.setFont(font->second.first);
             painter.setPen(Qt::black);
-            const QString text = QFontMetricsF(font, painter.device())
-                                     .elidedText(item.text, Qt::ElideRight, r.width());
+            const QString text =
+                font->second.second.elidedText(item.text, Qt::ElideRight, r.width());
             painter.drawText(r,
                              Qt::AlignVCenter | Qt::TextSingleLine |
                                  (item.alignRight ? Qt::AlignRight : Qt::AlignLeft),
