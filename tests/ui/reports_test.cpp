@@ -56,8 +56,9 @@ TEST_F(GuiTest, ExportToCsvWritesWhatTheCurrentTabShows) {
     const QString categories = m_home.path("categories.csv");
     ui::hooks::pushFileName(categories);
     exportCsv->trigger();
-    EXPECT_TRUE(readFile(categories).contains("2024/06,Food,,1,2, ,\"1,254.50\", ,\"1,254.50\","
-                                              "\"1,254.50\"\r\n"))
+    EXPECT_TRUE(readFile(categories)
+                    .contains("2024/06,Food,,1,2, ,\"1,254.50\", ,\"1,254.50\","
+                              "\"1,254.50\"\r\n"))
         << readFile(categories).toStdString();
 
     // A folder that is not there: the message names the file, and nothing is written.
@@ -131,12 +132,33 @@ TEST_F(GuiTest, PrintShowsThePreviewThatPrintsAndExports) {
         QStringList texts;
         for (const ReportItem& item : document.pages.at(0).items)
             texts.append(item.text);
-        EXPECT_TRUE(texts.contains("June, 2024, search for \"shop\"")) << texts.join('|').toStdString();
+        EXPECT_TRUE(texts.contains("June, 2024, search for \"shop\""))
+            << texts.join('|').toStdString();
         EXPECT_TRUE(texts.contains("86.00"));
         EXPECT_FALSE(texts.contains("1,250.00"));
         return int(QDialog::Accepted);
     });
     w.transactionsTab()->acPrint->trigger();
+
+    // The transaction list window prints its rows under its own caption.
+    w.mainTabs()->setCurrentIndex(MainWindow::tabCategories);
+    QApplication::processEvents();
+    ASSERT_TRUE(app.dm().summaries().locateCategory(groceries));
+    ui::hooks::pushDialog([](QDialog& list) {
+        ui::hooks::pushDialog([&list](QDialog& d) {
+            const ReportDocument& document = dynamic_cast<ReportPreview&>(d).document();
+            EXPECT_EQ(document.title, list.windowTitle());
+            QStringList texts;
+            for (const ReportItem& item : document.pages.at(0).items)
+                texts.append(item.text);
+            EXPECT_TRUE(texts.contains(list.windowTitle())) << texts.join('|').toStdString();
+            EXPECT_TRUE(texts.contains("86.00"));
+            return int(QDialog::Accepted);
+        });
+        child<QAction>(list, "acPrint")->trigger();
+        return int(QDialog::Accepted);
+    });
+    w.showTransactionList(1);
 }
 
 } // namespace
