@@ -33,9 +33,9 @@ std::optional<ReportDocument> layout(const ReportData& data) {
     ReportOptions options;
     options.title = QStringLiteral("Transactions");
     options.printedAt = QDateTime(QDate(2024, 12, 31), QTime(12, 0));
-    return buildReport(ReportKind::Transactions, data,
-                       {{}, dateToDayNumber(QDate(2024, 1, 1)), dateToDayNumber(QDate(2025, 1, 1)), {}},
-                       options);
+    return buildReport(
+        ReportKind::Transactions, data,
+        {{}, dateToDayNumber(QDate(2024, 1, 1)), dateToDayNumber(QDate(2025, 1, 1)), {}}, options);
 }
 
 void BM_TransactionsReportLayout10k(benchmark::State& state) {

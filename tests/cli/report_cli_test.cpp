@@ -54,7 +54,8 @@ TEST_F(CliReports, ExportRefusesBadInput) {
         {{"--what", "budgets", "--month", "2024-06", "-o", m_dir.path("x.csv")}, 2, "--what"},
         {{"--what", "transactions", "--month", "June", "-o", m_dir.path("x.csv")}, 2, "--month"},
         {{"--what", "transactions", "--month", "2024-06"}, 2, "-o FILE"},
-        {{"--what", "transactions", "--month", "2024-06", "-o", m_dir.path("no/x.csv")}, 1,
+        {{"--what", "transactions", "--month", "2024-06", "-o", m_dir.path("no/x.csv")},
+         1,
          "no/x.csv"},
     };
     for (const Case& c : cases) {
@@ -104,18 +105,23 @@ TEST_F(CliReports, ReportRefusesBadInput) {
     };
     const QString out = m_dir.path("x.pdf");
     const Case cases[] = {
-        {{"--template", "budget", "--month", "2024-06", "--format", "pdf", "-o", out}, 1,
+        {{"--template", "budget", "--month", "2024-06", "--format", "pdf", "-o", out},
+         1,
          "Unknown report template \"budget\""},
-        {{"--template", "summary", "--month", "2024-06", "--format", "doc", "-o", out}, 2,
+        {{"--template", "summary", "--month", "2024-06", "--format", "doc", "-o", out},
+         2,
          "--format"},
-        {{"--template", "summary", "--month", "2024-13", "--format", "html", "-o", out}, 2,
+        {{"--template", "summary", "--month", "2024-13", "--format", "html", "-o", out},
+         2,
          "--month"},
         {{"--template", "summary", "--month", "2024-06", "--format", "html", "--search", "x", "-o",
           out},
-         2, "--search"},
+         2,
+         "--search"},
         {{"--template", "summary", "--month", "2024-06", "--format", "html", "-o",
           m_dir.path("no/x.html")},
-         1, "no/x.html"},
+         1,
+         "no/x.html"},
     };
     for (const Case& c : cases) {
         const CliRun run = cli(QStringList{"report"} + c.args);

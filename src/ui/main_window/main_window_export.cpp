@@ -19,8 +19,8 @@ void MainWindow::exportToCsv() {
     const bool categories = m_mainTabs->currentIndex() == tabCategories;
     const QDate date = m_sideBar->mcActivityCalendar->selectedDate();
     const QString folder = QFileInfo(m_dm.file().fileName()).absolutePath();
-    const QString proposed =
-        proposedCsvFileName(m_dm.file().current()->alias, categories, date) + QStringLiteral(".csv");
+    const QString proposed = proposedCsvFileName(m_dm.file().current()->alias, categories, date) +
+                             QStringLiteral(".csv");
     QString fileName = ui::getSaveFileName(
         this, mainText(29030, "Export to CSV...").remove(QStringLiteral("...")),
         QDir(folder).filePath(proposed), mainText(29128, "CSV Files") + QStringLiteral(" (*.csv)"));

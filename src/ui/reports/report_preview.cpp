@@ -78,7 +78,8 @@ ReportPreview::ReportPreview(Layout layout, QWidget* parent)
 
     QAction* print = toolAction(bar, "acPrint", mainText(29181, "Print..."), "document-print",
                                 QKeySequence::Print);
-    QAction* pdf = toolAction(bar, "acExportPdf", mainText(29182, "Export as PDF..."), "document-export");
+    QAction* pdf =
+        toolAction(bar, "acExportPdf", mainText(29182, "Export as PDF..."), "document-export");
     QAction* html = toolAction(bar, "acExportHtml", mainText(29183, "Export as HTML..."), "");
     QAction* rtf = toolAction(bar, "acExportRtf", mainText(29184, "Export as RTF..."), "");
     bar->addSeparator();
@@ -89,16 +90,16 @@ ReportPreview::ReportPreview(Layout layout, QWidget* parent)
     m_pageLabel->setObjectName(QStringLiteral("laPage"));
     m_pageLabel->setContentsMargins(8, 0, 8, 0);
     bar->addWidget(m_pageLabel);
-    m_acNext = toolAction(bar, "acNextPage", mainText(29189, "Next Page"), "go-next",
-                          Qt::Key_PageDown);
+    m_acNext =
+        toolAction(bar, "acNextPage", mainText(29189, "Next Page"), "go-next", Qt::Key_PageDown);
     m_acLast = toolAction(bar, "acLastPage", QStringLiteral("\u00BB"), "go-last", Qt::Key_End);
     bar->addSeparator();
-    QAction* zoomIn = toolAction(bar, "acZoomIn", mainText(29185, "Zoom In"), "zoom-in",
-                                 QKeySequence::ZoomIn);
+    QAction* zoomIn =
+        toolAction(bar, "acZoomIn", mainText(29185, "Zoom In"), "zoom-in", QKeySequence::ZoomIn);
     QAction* zoomOut = toolAction(bar, "acZoomOut", mainText(29186, "Zoom Out"), "zoom-out",
                                   QKeySequence::ZoomOut);
-    QAction* wholePage = toolAction(bar, "acWholePage", mainText(29187, "Whole Page"),
-                                    "zoom-fit-best");
+    QAction* wholePage =
+        toolAction(bar, "acWholePage", mainText(29187, "Whole Page"), "zoom-fit-best");
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("saPages"));
