@@ -4,6 +4,7 @@
 #include "cli/commands.h"
 #include "cli/import_command.h"
 #include "cli/overview_commands.h"
+#include "cli/report_commands.h"
 
 namespace quillory::cli {
 
@@ -61,6 +62,8 @@ std::vector<std::unique_ptr<Command>> allCommands() {
     commands.push_back(std::make_unique<OverviewCommand>());
     commands.push_back(std::make_unique<SpendingCommand>());
     commands.push_back(std::make_unique<ImportCommand>());
+    commands.push_back(std::make_unique<ExportCommand>());
+    commands.push_back(std::make_unique<ReportCommand>());
     return commands;
 }
 

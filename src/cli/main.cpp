@@ -3,11 +3,15 @@
 #include "cli/cli_context.h"
 #include "cli/terminal.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    // Reports paint PDF pages, and fonts need a GUI application object; the CLI never shows a
+    // window, so it needs no display either.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Quillory"));
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -1,7 +1,5 @@
 #include "db/search_filter.h"
 
-#include "db/record_table.h"
-
 #include <QLocale>
 #include <cmath>
 
@@ -40,21 +38,21 @@ bool testFilter(const QString& search, const QString& name, const QString& notes
            (outflow != 0 && formatSearchAmount(outflow).startsWith(prefix));
 }
 
+RecordTable::Filter transactionsFilter(const RecordTable& table, const QString& search) {
+    if (search.isEmpty())
+        return nullptr;
+    const auto name = static_cast<std::size_t>(table.fieldIndex(u"name"));
+    const auto notes = static_cast<std::size_t>(table.fieldIndex(u"notes"));
+    const auto inflow = static_cast<std::size_t>(table.fieldIndex(u"inflow"));
+    const auto outflow = static_cast<std::size_t>(table.fieldIndex(u"outflow"));
+    return [=](const RecordTable&, const RecordTable::Row& row) {
+        return testFilter(search, row[name].toString(), row[notes].toString(),
+                          row[inflow].toDouble(), row[outflow].toDouble());
+    };
+}
+
 void setSearchFilter(RecordTable& table, const QString& search) {
-    if (search.isEmpty()) {
-        table.setFilter(nullptr);
-        return;
-    }
-    const int name = table.fieldIndex(u"name");
-    const int notes = table.fieldIndex(u"notes");
-    const int inflow = table.fieldIndex(u"inflow");
-    const int outflow = table.fieldIndex(u"outflow");
-    table.setFilter(
-        [search, name, notes, inflow, outflow](const RecordTable&, const RecordTable::Row& row) {
-            const auto at = [&row](int field) { return row[static_cast<std::size_t>(field)]; };
-            return testFilter(search, at(name).toString(), at(notes).toString(),
-                              at(inflow).toDouble(), at(outflow).toDouble());
-        });
+    table.setFilter(transactionsFilter(table, search));
 }
 
 } // namespace quillory

@@ -1,11 +1,11 @@
 #pragma once
 // The search rule of the transaction and recurring lists.
 
+#include "db/record_table.h"
+
 #include <QString>
 
 namespace quillory {
-
-class RecordTable;
 
 // The list a search filter applies to.
 enum class ViewEntity { Transactions, Categories, TransCat, Schedule, TransactionsView };
@@ -17,8 +17,10 @@ QString formatSearchAmount(double amount);
 // search (normalized) matches the category name or notes, or begins a non-zero amount.
 bool testFilter(const QString& search, const QString& name, const QString& notes, double inflow,
                 double outflow);
-// Filters table (with name, notes, inflow and outflow fields) by search (normalized); an empty
-// search shows every row.
+// The filter of a table of transactions (fields name, notes, inflow, outflow) for a normalized
+// search; none for an empty one.
+RecordTable::Filter transactionsFilter(const RecordTable& table, const QString& search);
+// Filters table by that filter; an empty search shows every row.
 void setSearchFilter(RecordTable& table, const QString& search);
 
 } // namespace quillory

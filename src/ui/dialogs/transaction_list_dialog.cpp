@@ -1,9 +1,12 @@
 #include "ui/dialogs/transaction_list_dialog.h"
 
+#include "app/clock.h"
 #include "db/search_filter.h"
 #include "i18n/texts.h"
+#include "reports/report_catalog.h"
 #include "session/budget_session.h"
 #include "ui/dialog_hooks.h"
+#include "ui/reports/report_preview.h"
 #include "ui/ui_common.h"
 #include "ui/widgets/data_grid.h"
 
@@ -43,8 +46,6 @@ TransactionListDialog::TransactionListDialog(BudgetSession& dm, ITransactionComm
     m_acDelete->setObjectName(QStringLiteral("acDelete"));
     m_acPrint = m_toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-print")), QString());
     m_acPrint->setObjectName(QStringLiteral("acPrint"));
-    // Printing comes with the reports.
-    m_acPrint->setEnabled(false);
     m_edSearch = new QLineEdit(this);
     m_edSearch->setObjectName(QStringLiteral("edSearch"));
     m_edSearch->setClearButtonEnabled(true);
@@ -83,6 +84,7 @@ TransactionListDialog::TransactionListDialog(BudgetSession& dm, ITransactionComm
         }
     });
     connect(m_btClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_acPrint, &QAction::triggered, this, &TransactionListDialog::print);
     connect(m_edSearch, &QLineEdit::textChanged, this, &TransactionListDialog::setSearch);
 
     m_texts.add(25002, "Edit", [this](const QString& t) { m_acEdit->setText(t); });
@@ -160,6 +162,23 @@ void TransactionListDialog::showTransactionView(BudgetSession& dm, ITransactionC
         return;
     TransactionListDialog dialog(dm, commands, range, catid, date, parent);
     ui::execDialog(dialog);
+}
+
+void TransactionListDialog::print() {
+    ReportContext context;
+    context.caption = windowTitle(); // the window's caption stands for the period
+    context.fromDate = m_first;
+    context.toDate = m_last + 1;
+    ReportPreview::showReport(
+        [data = transactionsReportData(*m_table), context, title = windowTitle()](QSizeF pageSize) {
+            ReportOptions options;
+            options.title = title;
+            options.pageSize = pageSize;
+            options.printedAt = Clock::now();
+            return buildReport(ReportKind::Transactions, data, context, options)
+                .value_or(ReportDocument{});
+        },
+        this);
 }
 
 } // namespace quillory

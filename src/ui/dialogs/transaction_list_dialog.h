@@ -58,6 +58,8 @@ public:
     void translate(quint16 key, const QString& value) override;
     QString languageSection() const override { return QString::fromLatin1(kLanguageSection); }
     void postTranslate() override {}
+    // "Print": the preview of the listed transactions under the window's caption.
+    void print();
 
 private:
     void setCaption();

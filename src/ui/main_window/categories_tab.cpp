@@ -98,10 +98,6 @@ CategoriesTab::CategoriesTab(BudgetSession& dm, std::function<DayNumber()> calen
     acSummary = namedAction(this, "acSummary");
     acShowMonth = namedAction(this, "acShowAllMonth");
     acShowYear = namedAction(this, "acShowAllYear");
-    // Printing arrives with the reports; "Summary" of the context menu has no action.
-    for (QAction* a : {acPrint, acPrintSummary, acPrintGroupYtd, acPrintGroup12Months, acPrintColor,
-                       acSummaryByGroup, acSummaryByColor, acSummary})
-        a->setEnabled(false);
     for (QAction* a : {acNew, acEdit, acDelete})
         tbCategories->addAction(a);
     tbCategories->addSeparator();

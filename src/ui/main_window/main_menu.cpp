@@ -84,7 +84,7 @@ MainMenu::MainMenu(Application& app, QMainWindow& window)
     window.addAction(acFind);
 
     // Operations that other parts of the program bring are present but not yet available.
-    for (QAction* action : {mnTranslation, mnExportCsv, mnImport})
+    for (QAction* action : {mnTranslation, mnImport})
         action->setEnabled(false);
 
     connect(mnFile, &QMenu::aboutToShow, this, [this] {

@@ -95,6 +95,7 @@ MainWindow::MainWindow(Application& app, QWidget* parent)
     connectTransactionsTab();
     connectRecurringTab();
     connectCategoriesTab();
+    connectReports();
     connect(&m_dm.transactions().table(), &RecordTable::currentChanged, this, [this] {
         if (!m_period.dayNarrowed())
             showDaySummary();
@@ -159,6 +160,7 @@ void MainWindow::connectMenu() {
     connect(&menu, &MainMenu::languageChosen, this,
             [this](const QString& code) { runGuarded([this, code] { switchLanguage(code); }); });
     connect(menu.mnCategoriesSetup, &QAction::triggered, this, &MainWindow::categoriesSetup);
+    connect(menu.mnExportCsv, &QAction::triggered, this, &MainWindow::exportToCsv);
     connect(menu.mnOnlineHelp, &QAction::triggered, this, &MainWindow::openOnlineHelp);
     connect(menu.mnDocumentation, &QAction::triggered, this, &MainWindow::openDocumentation);
     connect(menu.mnSubmitBug, &QAction::triggered, this, &MainWindow::submitBug);

@@ -29,6 +29,7 @@ class OverviewTab;
 class RecurringTab;
 class SideBar;
 class TransactionsTab;
+enum class ReportKind;
 
 class MainWindow final : public QMainWindow,
                          public i18n::ITranslatable,
@@ -128,6 +129,10 @@ public:
     void setCategoryOfCategoryTransactions(int catid);
     // Tools > "Delete Transactions".
     void bulkDelete();
+    // Tools > "Export to CSV...": what the current tab shows (main_window_export.cpp).
+    void exportToCsv();
+    // The preview of a printed report of the selected period (main_window_reports.cpp).
+    void printReport(ReportKind kind);
     DataGrid* grTransactions() const;
 
 protected:
@@ -140,6 +145,7 @@ private:
     void connectTransactionsTab();
     void connectRecurringTab();
     void connectCategoriesTab();
+    void connectReports();
     void quickAddCategoryMenu(const QPoint& pos);
     void changeGridBackgroundOf(DataGrid* grid);
     // PeriodController::IViews

@@ -50,8 +50,6 @@ TransactionsTab::TransactionsTab(BudgetSession& dm, QWidget* parent) : QWidget(p
     acPrint = namedAction(this, "acPrintTransactions",
                           QIcon::fromTheme(QStringLiteral("document-print")));
     acChangeBackground = namedAction(this, "acChangeBackground");
-    // Printing arrives with its own part of the program.
-    acPrint->setEnabled(false);
     for (QAction* action : {acNew, acEdit, acDelete, acRecur, acPrint})
         tbTransactions->addAction(action);
     edSearchTransactions = new QLineEdit(this);
