@@ -1001,8 +1001,12 @@ int OfxReader::parseBytes(const QByteArray& bytes, const QString& filename,
         return parseText(text::decodeWithByteOrderMark(bytes, kFallback), filename, loadCallback,
                          viewCallback);
     }
-    return runOn(bytes.constData(), bytes.size(), text::encodingOf(bytes, kFallback), filename,
-                 loadCallback, viewCallback);
+    const text::Encoding encoding = text::encodingOf(bytes, kFallback);
+    // A header that names a charset of its own (CHARSET:1251) is believed over the fallback.
+    if (encoding != text::Encoding::Utf8 && !text::declaredCharset(bytes).isEmpty())
+        return parseText(text::decodeDeclared(bytes, kFallback), filename, loadCallback,
+                         viewCallback);
+    return runOn(bytes.constData(), bytes.size(), encoding, filename, loadCallback, viewCallback);
 }
 
 int OfxReader::parseStream(QIODevice& device, const QString& filename,
