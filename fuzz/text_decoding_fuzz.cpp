@@ -1,6 +1,6 @@
 // The readers' text decoding over arbitrary bytes, against Qt's own UTF-8 decoder: the same
-// verdict on what is UTF-8, the QIF reading of a decoder that waits for more bytes, and a
-// fallback that makes one character of every byte.
+// verdict on what is UTF-8, the QIF reading of a decoder that waits for more bytes, a declared
+// charset that never outranks valid UTF-8, and a fallback that makes one character of every byte.
 #include "import/text_decoding.h"
 
 #include <QStringDecoder>
@@ -23,6 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (waiting.hasError())
         expected = QString::fromLatin1(bytes);
     if (text::decodeTextDroppingCutShortEnd(bytes, text::Encoding::Latin1) != expected)
+        std::abort();
+
+    // A declared charset speaks only where the bytes are not UTF-8, and only when it names one.
+    const QString declared = text::decodeDeclared(bytes, text::Encoding::Windows1252);
+    if (valid && declared != text::decode(bytes, text::Encoding::Utf8))
+        std::abort();
+    if (!valid && text::declaredCharset(bytes).isEmpty() &&
+        declared != text::decode(bytes, text::Encoding::Windows1252))
         std::abort();
 
     for (const auto fallback : {text::Encoding::Latin1, text::Encoding::Windows1252}) {

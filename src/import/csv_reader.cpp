@@ -18,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace quillory {
 
@@ -332,6 +333,63 @@ QStringList splitCsvLine(QStringView line, QChar separator) {
     }
     return cells;
 }
+
+namespace {
+
+// One cell of a line as splitCsvLine cuts it, without cutting the others; a quoted cell on the
+// way takes the full cut, kept in storage. Empty when the line has fewer cells.
+QStringView csvCell(QStringView line, QChar separator, qsizetype field, QString& storage) {
+    const bool quoting = separator != u'"';
+    const qsizetype n = line.size();
+    qsizetype i = 0;
+    for (qsizetype k = 0;; ++k) {
+        if (quoting) {
+            qsizetype start = i;
+            if (separator != u' ') {
+                while (start < n && line[start] == u' ')
+                    ++start;
+            }
+            if (start < n && line[start] == u'"') {
+                const QStringList cells = splitCsvLine(line, separator);
+                storage = field < cells.size() ? cells[field] : QString();
+                return storage;
+            }
+        }
+        qsizetype stop = i < n ? line.indexOf(separator, i) : -1;
+        if (stop < 0)
+            stop = n;
+        if (k == field)
+            return line.sliced(i, stop - i);
+        if (stop >= n)
+            return {};
+        i = stop + 1;
+    }
+}
+
+// The cells of a line as splitCsvLine cuts them, as views: into the line itself when it holds
+// no quote, as nearly every statement line does, so that no cell is copied; into quoted
+// otherwise.
+void cellViews(QStringView line, QChar separator, QStringList& quoted,
+               std::vector<QStringView>& cells) {
+    cells.clear();
+    if (separator != u'"' && line.contains(u'"')) {
+        quoted = splitCsvLine(line, separator);
+        for (const QString& cell : std::as_const(quoted))
+            cells.emplace_back(cell);
+        return;
+    }
+    for (qsizetype i = 0;;) {
+        const qsizetype stop = line.indexOf(separator, i);
+        if (stop < 0) {
+            cells.push_back(line.sliced(i));
+            return;
+        }
+        cells.push_back(line.sliced(i, stop - i));
+        i = stop + 1;
+    }
+}
+
+} // namespace
 
 // --- CsvDataSet
 
@@ -972,25 +1030,39 @@ CsvReadResult readCsvRows(const CsvDataSet& dataSet, const CsvConfig& config,
     result.status = CsvReadStatus::Read;
     load(lmStart, 0);
     result.account = std::make_unique<StatementAccount>(fileName);
-    // The lines wait for the file's date order, decided from all their dates.
+    // The file's date order comes from all its dates: a pass over the date cells alone decides
+    // it, so that each line is delivered as soon as it is built.
     FileDateOrder dates(config.dateOrderIndex);
-    std::vector<std::shared_ptr<StatementLine>> lines;
     std::vector<int> dateIds;
-    lines.reserve(static_cast<std::size_t>(dataSet.rowCount()));
-    dateIds.reserve(static_cast<std::size_t>(dataSet.rowCount()));
+    if (used(config.dateField)) {
+        dateIds.reserve(static_cast<std::size_t>(dataSet.rowCount()));
+        QString storage;
+        for (qsizetype row = 0; row < dataSet.rowCount(); ++row)
+            dateIds.push_back(dates.add(
+                csvCell(dataSet.rowText(row), dataSet.separator(), config.dateField, storage)));
+    }
+    dates.decide();
+    result.dateOrder = dates.order();
+    QStringList quoted;
+    std::vector<QStringView> cells;
     try {
         for (qsizetype row = 0; row < dataSet.rowCount(); ++row) {
-            if (!load(lmProgress, static_cast<int>(lines.size()))) {
+            if (!load(lmProgress, result.count)) {
                 result.status = CsvReadStatus::Stopped;
                 break;
             }
-            const QStringList cells = dataSet.cells(row);
+            cellViews(dataSet.rowText(row), dataSet.separator(), quoted, cells);
             const auto cell = [&](int field) {
-                return used(field) && field < cells.size() ? QStringView(cells[field])
-                                                           : QStringView();
+                return used(field) && static_cast<std::size_t>(field) < cells.size()
+                           ? cells[static_cast<std::size_t>(field)]
+                           : QStringView();
             };
             const auto t = StatementLine::create(result.account.get());
-            dateIds.push_back(used(config.dateField) ? dates.add(cell(config.dateField)) : -1);
+            if (!dateIds.empty()) {
+                const DayNumber day = dates.dateOf(dateIds[static_cast<std::size_t>(row)]);
+                if (day > 0)
+                    t->setDate(day);
+            }
             double difference = 0;
             if (amountOutField >= 0) {
                 // Each column counts by what it is, whatever sign the bank wrote.
@@ -1025,18 +1097,9 @@ CsvReadResult readCsvRows(const CsvDataSet& dataSet, const CsvConfig& config,
             t->setReference(cell(config.referenceField).trimmed().toString());
             if (used(config.categoryField))
                 t->setRawCategory(cell(config.categoryField).trimmed().toString());
-            lines.push_back(t);
-        }
-        dates.decide();
-        result.dateOrder = dates.order();
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            std::shared_ptr<StatementLine> t = std::move(lines[i]);
-            if (const DayNumber day = dates.dateOf(dateIds[i]); day > 0)
-                t->setDate(day);
             ++result.count;
             if (viewCallback)
                 viewCallback(t);
-            // Released while at hand: releasing them all at the end would visit each again.
         }
     } catch (...) {
         load(lmFinished, 0);

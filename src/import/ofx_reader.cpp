@@ -157,6 +157,13 @@ qsizetype findWord(View<Char> text, qsizetype from, std::string_view word) {
     return -1;
 }
 
+// Comments and CDATA sections open with "<!": one unit tells them from the tags that fill a
+// statement.
+template <typename Char> bool opensMarkup(View<Char> text, qsizetype lt) {
+    return lt >= 0 && static_cast<std::size_t>(lt) + 1 < text.size() &&
+           text[static_cast<std::size_t>(lt) + 1] == Char('!');
+}
+
 constexpr std::string_view kCommentOpen = "<!--";
 constexpr std::string_view kCommentClose = "-->";
 constexpr std::string_view kCDataOpen = "<![CDATA[";
@@ -398,8 +405,9 @@ private:
         return findUnit(m_text.data(), static_cast<qsizetype>(m_text.size()), from, c);
     }
     bool nextTag(TagInfo& tag);
-    View<Char> nextValue(bool& rebuilt);
-    View<Char> cdataValue(qsizetype open, bool& rebuilt);
+    // Kept inline in the loop over tags: it runs once for every tag.
+    [[gnu::always_inline]] inline View<Char> nextValue(bool& rebuilt);
+    [[gnu::noinline, gnu::cold]] View<Char> cdataValue(qsizetype open, bool& rebuilt);
 
     // handleOnce is true when the tag is to be handled again.
     void handle(const TagInfo& tag, View<Char> value, bool rebuilt);
@@ -497,7 +505,8 @@ template <typename Char> bool OfxReader::Run<Char>::findStart() {
 template <typename Char> bool OfxReader::Run<Char>::nextTag(TagInfo& tag) {
     qsizetype lt = find(Char('<'), m_pos);
     // What a comment (or a stray CDATA section) holds is no part of the statement.
-    while (lt >= 0 && (hasAt(m_text, lt, kCommentOpen) || hasAt(m_text, lt, kCDataOpen))) {
+    while (opensMarkup(m_text, lt) &&
+           (hasAt(m_text, lt, kCommentOpen) || hasAt(m_text, lt, kCDataOpen))) {
         const bool comment = hasAt(m_text, lt, kCommentOpen);
         const std::string_view close = comment ? kCommentClose : kCDataClose;
         const qsizetype end = findWord(m_text, lt + 4, close);
@@ -530,7 +539,7 @@ template <typename Char> bool OfxReader::Run<Char>::nextTag(TagInfo& tag) {
 
 template <typename Char> View<Char> OfxReader::Run<Char>::nextValue(bool& rebuilt) {
     const qsizetype lt = find(Char('<'), m_pos);
-    if (lt >= 0 && hasAt(m_text, lt, kCDataOpen))
+    if (opensMarkup(m_text, lt) && hasAt(m_text, lt, kCDataOpen)) [[unlikely]]
         return cdataValue(lt, rebuilt);
     const qsizetype end = lt >= 0 ? lt : static_cast<qsizetype>(m_text.size());
     View<Char> value =
@@ -992,8 +1001,12 @@ int OfxReader::parseBytes(const QByteArray& bytes, const QString& filename,
         return parseText(text::decodeWithByteOrderMark(bytes, kFallback), filename, loadCallback,
                          viewCallback);
     }
-    return runOn(bytes.constData(), bytes.size(), text::encodingOf(bytes, kFallback), filename,
-                 loadCallback, viewCallback);
+    const text::Encoding encoding = text::encodingOf(bytes, kFallback);
+    // A header that names a charset of its own (CHARSET:1251) is believed over the fallback.
+    if (encoding != text::Encoding::Utf8 && !text::declaredCharset(bytes).isEmpty())
+        return parseText(text::decodeDeclared(bytes, kFallback), filename, loadCallback,
+                         viewCallback);
+    return runOn(bytes.constData(), bytes.size(), encoding, filename, loadCallback, viewCallback);
 }
 
 int OfxReader::parseStream(QIODevice& device, const QString& filename,

@@ -68,7 +68,8 @@ public:
     static DayNumber ofxStrToDate(QStringView s);
     // "&amp;", in any case, becomes "&"; no other entity is decoded.
     static QString decodeOfxText(QStringView s);
-    // A byte-order mark decides; otherwise valid UTF-8 is UTF-8 and anything else is read as
+    // A byte-order mark decides; otherwise valid UTF-8 is UTF-8, a file whose header declares
+    // another charset (CHARSET:1251, encoding="KOI8-R") is read in it, and anything else as
     // Windows-1252, the code page of nearly every SGML statement.
     static QString decodeStatementBytes(const QByteArray& bytes);
 

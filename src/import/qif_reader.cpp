@@ -107,7 +107,6 @@ private:
     int m_categoryCount = 0;
     std::optional<Security> m_security;
     int m_count = 0;
-    // Finished records wait for the file's date order, decided from all its dates.
     // The file's date order, decided from all its dates before its lines are read.
     FileDateOrder m_dates;
     struct CollectedDate {

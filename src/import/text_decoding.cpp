@@ -2,7 +2,9 @@
 
 #include "import/byte_words.h"
 
+#include <QList>
 #include <QStringDecoder>
+#include <algorithm>
 #include <array>
 
 namespace quillory::text {
@@ -22,7 +24,71 @@ void windows1252Into(char16_t* out, QByteArrayView bytes) {
     }
 }
 
+// How far into a file its declaration may stand: an OFX header or an XML prologue.
+constexpr qsizetype kHeadBytes = 4096;
+
+// The value after key, found in the upper-case part of head where it may stand, up to a line
+// end, a quote or a blank.
+QByteArray valueAfter(QByteArrayView upperPart, QByteArrayView head, QByteArrayView key) {
+    const qsizetype at = upperPart.indexOf(key);
+    if (at < 0)
+        return {};
+    qsizetype i = at + key.size();
+    while (i < head.size() && (head[i] == ' ' || head[i] == '"' || head[i] == '\''))
+        ++i;
+    const qsizetype start = i;
+    while (i < head.size() && head[i] > ' ' && head[i] != '"' && head[i] != '\'' &&
+           head[i] != '<' && head[i] != '?')
+        ++i;
+    return head.sliced(start, i - start).toByteArray();
+}
+
+// The name Qt knows a declared charset by; empty for the ones the rule reads anyway.
+QByteArray knownCharset(QByteArray name) {
+    static const QList<QByteArray> kCovered = {
+        "NONE",       "UTF-8",  "UTF8",         "USASCII",    "US-ASCII",  "ASCII",
+        "1252",       "CP1252", "WINDOWS-1252", "ISO-8859-1", "ISO8859-1", "8859-1",
+        "ISO_8859-1", "LATIN1", "LATIN-1",      "ISO-LATIN-1"};
+    name = name.toUpper();
+    if (name.isEmpty() || kCovered.contains(name))
+        return {};
+    // OFX headers name Windows code pages by their number ("1251").
+    if (std::all_of(name.cbegin(), name.cend(), [](char c) { return c >= '0' && c <= '9'; }))
+        name.prepend("WINDOWS-");
+    return QStringDecoder(name.constData()).isValid() ? name : QByteArray();
+}
+
 } // namespace
+
+QByteArray declaredCharset(QByteArrayView head) {
+    head = head.first(std::min(head.size(), kHeadBytes));
+    const QByteArray upper = head.toByteArray().toUpper();
+    // An OFX header stands before the first tag; an XML declaration is the first tag.
+    const qsizetype firstTag = upper.indexOf('<');
+    const QByteArrayView header =
+        QByteArrayView(upper).first(firstTag < 0 ? upper.size() : firstTag);
+    for (const QByteArrayView key : {QByteArrayView("CHARSET:"), QByteArrayView("ENCODING:")}) {
+        if (QByteArray charset = knownCharset(valueAfter(header, head, key)); !charset.isEmpty())
+            return charset;
+    }
+    if (firstTag >= 0 && QByteArrayView(upper).sliced(firstTag).startsWith("<?XML")) {
+        const qsizetype end = upper.indexOf("?>", firstTag);
+        const QByteArrayView declaration =
+            QByteArrayView(upper).first(end < 0 ? upper.size() : end);
+        return knownCharset(valueAfter(declaration, head, "ENCODING="));
+    }
+    return {};
+}
+
+QString decodeDeclared(QByteArrayView bytes, Encoding fallback) {
+    if (encodingOf(bytes, fallback) == Encoding::Utf8)
+        return decode(bytes, Encoding::Utf8);
+    if (const QByteArray charset = declaredCharset(bytes); !charset.isEmpty()) {
+        QStringDecoder decoder(charset.constData());
+        return decoder(bytes);
+    }
+    return decode(bytes, fallback);
+}
 
 bool isValidUtf8(QByteArrayView bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -141,7 +207,7 @@ QString decodeWithByteOrderMark(QByteArrayView bytes, Encoding fallback) {
         QStringDecoder decoder(*mark);
         return decoder(bytes);
     }
-    return decodeText(bytes, fallback);
+    return decodeDeclared(bytes, fallback);
 }
 
 } // namespace quillory::text

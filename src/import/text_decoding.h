@@ -44,9 +44,18 @@ qsizetype cutShortUtf8Tail(QByteArrayView bytes);
 // dropped, as a decoder that waits for more bytes drops it.
 QString decodeTextDroppingCutShortEnd(QByteArrayView bytes, Encoding fallback);
 
+// The last step of the rule: the charset a statement's head declares (an OFX header's CHARSET:
+// or ENCODING:, a bare code page number being Windows', or an XML declaration's encoding="…"),
+// when it is one the first two steps do not cover and Qt can decode it; empty otherwise (UTF-8,
+// Windows-1252, Latin-1, ASCII, NONE, an unknown name, or no declaration).
+QByteArray declaredCharset(QByteArrayView head);
+// The rule in full for a statement that may declare its charset: UTF-8 when valid, else the
+// declared charset, else fallback.
+QString decodeDeclared(QByteArrayView bytes, Encoding fallback);
+
 // The encoding a leading byte-order mark names (UTF-8, or UTF-16 or UTF-32 of either order).
 std::optional<QStringConverter::Encoding> byteOrderMarkOf(QByteArrayView bytes);
-// A leading byte-order mark decides, and is dropped; without one, decodeText.
+// A leading byte-order mark decides, and is dropped; without one, decodeDeclared.
 QString decodeWithByteOrderMark(QByteArrayView bytes, Encoding fallback);
 
 } // namespace quillory::text

@@ -629,6 +629,52 @@ TEST(OFXParser, DecodesTheStatementsBytes) {
     }
 }
 
+TEST(OFXParser, ReadsAFileInTheCharsetItsHeaderDeclares) {
+    // "Привет" in Windows-1251 and KOI8-R, "Łódź" in ISO-8859-2.
+    const QByteArray cp1251 = "\xCF\xF0\xE8\xE2\xE5\xF2";
+    const QByteArray koi8r = "\xF0\xD2\xC9\xD7\xC5\xD4";
+    const QByteArray iso2 = "\xA3\xF3\x64\xBC";
+    // A statement of one line whose payee is name, under the header line given.
+    const auto sgml = [](const char* header, const QByteArray& name) {
+        return bank("<STMTTRN><TRNAMT>-1<NAME>" + name + "</STMTTRN>")
+            .replace("DATA:OFXSGML\n", "DATA:OFXSGML\n" + QByteArray(header) + "\n");
+    };
+    const auto xml = [](const char* encoding, const QByteArray& name) {
+        const QByteArray body = bank("<STMTTRN><TRNAMT>-1<NAME>" + name + "</NAME></STMTTRN>");
+        return "<?xml version=\"1.0\" encoding=\"" + QByteArray(encoding) + "\"?>\n" +
+               body.sliced(body.indexOf("<OFX>"));
+    };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char16_t* payee;
+    } cases[] = {
+        {"CHARSET:1251", sgml("ENCODING:USASCII\nCHARSET:1251", cp1251),
+         u"\u041F\u0440\u0438\u0432\u0435\u0442"},
+        {"XML encoding=\"KOI8-R\"", xml("KOI8-R", koi8r), u"\u041F\u0440\u0438\u0432\u0435\u0442"},
+        {"XML encoding=\"windows-1251\"", xml("windows-1251", cp1251),
+         u"\u041F\u0440\u0438\u0432\u0435\u0442"},
+        {"CHARSET:ISO-8859-2", sgml("CHARSET:ISO-8859-2", iso2), u"\u0141\u00F3d\u017A"},
+        // The declaration does not outrank the rule's first steps.
+        {"valid UTF-8 stays UTF-8", sgml("CHARSET:1251", "Caf\xC3\xA9"), u"Caf\u00E9"},
+        {"CHARSET:1252", sgml("CHARSET:1252", "Caf\xE9 \x80"), u"Caf\u00E9 \u20AC"},
+        {"a charset Qt does not know", sgml("CHARSET:NOSUCH", "Caf\xE9"), u"Caf\u00E9"},
+        {"CHARSET: in a memo is no header", sgml("VERSION:102", "Caf\xE9<MEMO>CHARSET:1251"),
+         u"Caf\u00E9"},
+    };
+    test::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.path(QStringLiteral("declared.ofx"));
+        test::writeBytes(path, c.bytes);
+        OfxReader parser;
+        std::vector<Line> lines;
+        parser.parseFile(path, {}, [&](const Line& line) { lines.push_back(line); });
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0]->payee(), QString::fromUtf16(c.payee));
+    }
+}
+
 TEST(OFXParser, FilesAndStreams) {
     test::TempDir dir;
     const QString path = dir.path(QStringLiteral("s.qfx"));
