@@ -374,7 +374,7 @@ TEST_F(RealStatements, FilesWhoseExtensionSaysNothingAreReadByTheirContent) {
          "<?xml version=\"1.0\"?>\n<OFX><STMTRS><STMTTRN><DTPOSTED>20240102"
          "<TRNAMT>-1</STMTTRN></STMTRS></OFX>",
          StatementKind::OFX},
-        {"spec.sgml",
+        {"bank.sgml",
          "OFXHEADER:100\n\n<OFX><STMTRS><STMTTRN><DTPOSTED>20240102<TRNAMT>-1"
          "</STMTTRN></STMTRS></OFX>",
          StatementKind::OFX},
