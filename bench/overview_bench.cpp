@@ -4,10 +4,10 @@
 #include "app/prompter.h"
 #include "app/settings_store.h"
 #include "budget/overview_series.h"
+#include "category_bench_program.h"
 #include "db/budget_connection.h"
 #include "db/file_operations.h"
 #include "db/sqlite_database.h"
-#include "large_budget_file.h"
 #include "session/budget_session.h"
 #include "ui/main_window/overview_tab.h"
 
@@ -24,59 +24,9 @@ using namespace quillory;
 
 namespace {
 
-constexpr int kCategories = 200;
-
-// The large file, its transactions spread over 200 categories in 12 groups.
-void fillBudgetFile(const QString& fileName, bool scattered) {
-    BudgetConnection connection;
-    if (!createBudgetFile(fileName).ok || !connection.open(fileName, {}).ok())
-        throw std::runtime_error("no budget file");
-    SqliteDatabase& db = connection.database();
-    bench::fillLargeBudgetFile(db, scattered, false);
-    SqliteTransaction transaction(db);
-    SqliteStatement insert = db.prepare(QStringLiteral(
-        "INSERT INTO categories (name, typeid, backcolor, groupname) VALUES (?1, ?2, '', ?3)"));
-    for (int i = 5; i <= kCategories; ++i) {
-        insert.reset();
-        insert.bind(1, QStringLiteral("Category %1").arg(i))
-            .bind(2, i % 5 == 0 ? 2 : 1)
-            .bind(3, QStringLiteral("Group %1").arg(i % 12))
-            .execute();
-    }
-    db.execute(QStringLiteral("UPDATE transactions SET catid = 1 + (tid * 7919) % 200"));
-    transaction.commit();
-}
-
-class BenchProgram {
-public:
-    explicit BenchProgram(bool scattered) {
-        qputenv("HOME", m_home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", (m_home.path() + "/.config").toUtf8());
-        qputenv("XDG_DOCUMENTS_DIR", (m_home.path() + "/Documents").toUtf8());
-        const QString fileName = m_home.filePath(QStringLiteral("bench.qlyf"));
-        fillBudgetFile(fileName, scattered);
-        m_dm = std::make_unique<BudgetSession>(m_prompter, &m_storage);
-        m_dm->file().setCurrent(BudgetFileEntry{fileName, QStringLiteral("bench")});
-        m_dm->load();
-        if (!m_dm->file().isOpen())
-            throw std::runtime_error("budget file not open");
-    }
-    BudgetSession& dm() { return *m_dm; }
-
-private:
-    QTemporaryDir m_home;
-    SilentPrompter m_prompter;
-    SettingsStore m_storage;
-    std::unique_ptr<BudgetSession> m_dm;
-};
-
 // Rows in date order (arg 0) or scattered over the years (arg 1).
-BenchProgram& program(int scattered) {
-    static BenchProgram ordered(false);
-    if (!scattered)
-        return ordered;
-    static BenchProgram spread(true);
-    return spread;
+bench::CategoryBenchProgram& program(int scattered) {
+    return bench::categoryProgram(scattered, false);
 }
 
 const DayNumber kDate = dateToDayNumber(QDate(2024, 6, 15));
