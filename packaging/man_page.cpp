@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -145,7 +146,10 @@ int main(int argc, char* argv[]) {
                 for (const Block& part : parts) {
                     if (part.heading.isEmpty() && !part.lines.isEmpty() &&
                         part.lines.first().startsWith(QStringLiteral("Usage: "))) {
+                        // The parser puts the description right below the usage line.
                         out << ".PP\n.B " << escaped(usageOf(part.lines.first())) << '\n';
+                        if (part.lines.size() > 1)
+                            writeText(out, part.lines.mid(1));
                     } else if (part.heading.isEmpty()) {
                         writeText(out, part.lines);
                     } else {
