@@ -5,8 +5,8 @@ set -euo pipefail
 build="$1"
 root="$(mktemp -d)"
 trap 'rm -rf "$root"' EXIT
-export HOME="$root/home"
-mkdir -p "$HOME"
+export HOME="$root/home" XDG_RUNTIME_DIR="$root/run"
+mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 fail() {
   echo "install.tree: $*" >&2
@@ -44,7 +44,8 @@ appstreamcli validate --no-net "$usr/share/metainfo/app.quillory.Quillory.metain
   fail "the metainfo does not validate"
 
 # The MIME database built from our package knows budget files and the statement kinds.
-update-mime-database "$usr/share/mime"
+# (It warns that this folder is not among the system's; that is the point of a staging root.)
+update-mime-database "$usr/share/mime" 2>/dev/null
 for type in application/x-quillory-budget application/x-ofx application/vnd.intu.qfx; do
   [[ -f "$usr/share/mime/$type.xml" ]] || fail "MIME type $type is not registered"
   grep -q "^MimeType=.*$type;" "$usr/share/applications/quillory.desktop" ||

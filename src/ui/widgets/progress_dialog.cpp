@@ -65,9 +65,10 @@ bool ProgressDialog::report(qint64 done, qint64 total) {
     m_lastPaint.restart();
     if (!m_dialog->isVisible() && (m_script || m_started.elapsed() >= kShowAfterMs))
         m_dialog->show();
-    // Until the dialog is up, no click may reach the window behind it.
-    QApplication::processEvents(m_dialog->isVisible() ? QEventLoop::AllEvents
-                                                      : QEventLoop::ExcludeUserInputEvents);
+    // Events run only under the modal dialog: no click reaches the window behind it, and short
+    // work lets nothing else run in its middle.
+    if (m_dialog->isVisible())
+        QApplication::processEvents();
     if (m_script && m_dialog)
         m_script(*m_dialog);
     return m_dialog && !m_dialog->wasCanceled();
