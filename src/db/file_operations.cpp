@@ -100,6 +100,8 @@ Result copyFileWithProgress(const QString& source, const QString& target,
         return failure(
             i18n::formatText(tdmText(30058, "The file \"%s\" already exists."), {target}));
     }
+    // A private budget file makes private copies.
+    out.setPermissions(in.permissions());
     if (!out.commit())
         return cannotWrite();
     return {true, {}};

@@ -5,6 +5,7 @@
 #include "support/temp_home.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -96,6 +97,10 @@ const Operation kOperations[] = {
 };
 
 TEST_F(ProgressTest, WorkReportsItsProgressToTheEnd) {
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                           QFileDevice::ReadUser | QFileDevice::WriteUser;
+    ASSERT_TRUE(QFile::setPermissions(m_budget, ownerOnly));
+    ASSERT_TRUE(QFile::setPermissions(m_copy, ownerOnly));
     for (const Operation& operation : kOperations) {
         Recorder recorder;
         ASSERT_TRUE(operation.run(m_dm, m_copy, recorder.callback())) << operation.name;
@@ -114,6 +119,9 @@ TEST_F(ProgressTest, WorkReportsItsProgressToTheEnd) {
         EXPECT_GE(lastDone, 0);
         (void)m_dm.file().open();
     }
+    // A private budget file's copies stay private.
+    EXPECT_EQ(QFile::permissions(m_dm.backup().lastCopy()), ownerOnly);
+    EXPECT_EQ(QFile::permissions(m_copy + ".second.qlyf"), ownerOnly);
 }
 
 TEST_F(ProgressTest, AStopLeavesEveryFileAsItWas) {
