@@ -6,6 +6,8 @@
 #include "cli/overview_commands.h"
 #include "cli/report_commands.h"
 
+#include <QCoreApplication>
+
 namespace quillory::cli {
 
 int Command::run(const QStringList& args, CliContext& context) {
@@ -19,7 +21,14 @@ int Command::run(const QStringList& args, CliContext& context) {
     if (!parser.parse(QStringList{QStringLiteral("quillory-cli ") + name()} + args))
         return usageError(context, parser.errorText());
     if (parser.isSet(help)) {
-        context.out << parser.helpText();
+        // The parser names the executable's path, without the command: the usage line would
+        // not run as shown.
+        QString text = parser.helpText();
+        const QString usage = QStringLiteral("Usage: ");
+        const QString program = QCoreApplication::arguments().value(0);
+        if (!program.isEmpty() && text.startsWith(usage + program))
+            text.replace(usage.size(), program.size(), QStringLiteral("quillory-cli ") + name());
+        context.out << text;
         context.out.flush();
         return ecSuccess;
     }

@@ -18,16 +18,7 @@ const QString kNoRegister = QStringLiteral("no-register");
 // it the default when there is none. The alias given.
 QString registerNewFile(Application& application, const QString& fileName) {
     BudgetFileRegistry& registry = application.registry();
-    registry.loadBudgetFiles();
-    const BudgetFileEntry* entry = registry.budgetFileByFileName(fileName);
-    if (!entry) {
-        const QString base = QFileInfo(fileName).completeBaseName();
-        QString alias = base;
-        for (int n = 2; registry.isBudgetFileAliasExists(alias, nullptr); ++n)
-            alias = base + QLatin1Char(' ') + QString::number(n);
-        entry = registry.addBudgetFile(fileName, alias);
-        registry.saveBudgetFiles();
-    }
+    const BudgetFileEntry* entry = application.registerBudgetFile(fileName);
     if (registry.defaultBudgetFileName().isEmpty())
         registry.setDefaultBudgetFileName(entry);
     return entry->alias;

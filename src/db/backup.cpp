@@ -24,9 +24,11 @@ QString getBackupCopyName(const BackupSettings& settings, const QString& dbFileN
     return name;
 }
 
-Result copyBudgetFile(const QString& source, const QString& target, const QString& password) {
+Result copyBudgetFile(const QString& source, const QString& target, const QString& password,
+                      const ProgressCallback& progress) {
     if (QFileInfo::exists(target))
-        return {false, QStringLiteral("%1 already exists.").arg(QDir::toNativeSeparators(target))};
+        return {false, i18n::formatText(tdmText(30058, "The file \"%s\" already exists."),
+                                        {QDir::toNativeSeparators(target)})};
     SqliteDatabase db;
     const OpenResult opened = openBudgetFile(db, source, password, OpenMode::Shared);
     if (!opened.ok())
@@ -35,12 +37,10 @@ Result copyBudgetFile(const QString& source, const QString& target, const QStrin
         // Between BEGIN and COMMIT the read lock holds: no writer changes the bytes being copied.
         db.execute(QStringLiteral("BEGIN"));
         db.queryInt(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
-        QFile file(source);
-        // QFile::copy writes a temporary file and renames it: no half-written copy appears.
-        const bool copied = file.copy(target);
+        const Result copied = copyFileWithProgress(source, target, progress);
         db.execute(QStringLiteral("COMMIT"));
-        if (!copied)
-            return {false, file.errorString()};
+        if (!copied.ok)
+            return copied;
     } catch (const DatabaseError& e) {
         return {false, e.message()};
     }
@@ -67,11 +67,12 @@ bool moveFileToTrash(const QString& fileName) {
 }
 
 OpenResult checkBudgetFileCopy(const QString& fileName, const QString& password,
-                               bool* passwordFailed) {
+                               bool* passwordFailed, const ProgressCallback& progress) {
     SqliteDatabase db;
     OpenResult opened = openBudgetFile(db, fileName, password, OpenMode::Shared, passwordFailed);
     if (!opened.ok())
         return opened;
+    const SqliteProgress steps(db, progress);
     try {
         SqliteStatement check = db.prepare(QStringLiteral("PRAGMA quick_check"));
         const QString verdict = check.step() ? check.text(0) : QString();
@@ -80,6 +81,8 @@ OpenResult checkBudgetFileCopy(const QString& fileName, const QString& password,
                     i18n::formatText(tdmText(30056, "The budget file \"%s\" is damaged: %s"),
                                      {QDir::toNativeSeparators(fileName), verdict})};
     } catch (const DatabaseError& e) {
+        if (steps.stopped())
+            return {OpenStatus::Cancelled, cancelledResult().message};
         return {OpenStatus::Damaged,
                 i18n::formatText(tdmText(30056, "The budget file \"%s\" is damaged: %s"),
                                  {QDir::toNativeSeparators(fileName), e.message()})};
@@ -102,15 +105,16 @@ bool keepBytes(const QString& fileName, const QString& kept) {
 }
 } // namespace
 
-Result restoreBudgetFile(const QString& backup, const QString& dbFileName, const QDateTime& now) {
+Result restoreBudgetFile(const QString& backup, const QString& dbFileName, const QDateTime& now,
+                         const ProgressCallback& progress) {
     const QFileInfo info(dbFileName);
     const QString tmp = getTemporaryName(dbFileName) + QLatin1Char('_');
     // A journal left beside an earlier temporary file must not be played into the new one.
     for (const QString& stale : {tmp, tmp + QStringLiteral("-journal")})
         QFile::remove(stale);
-    QFile source(backup);
-    if (!source.copy(tmp))
-        return {false, source.errorString()};
+    const Result copied = copyFileWithProgress(backup, tmp, progress);
+    if (!copied.ok)
+        return copied;
 
     // The previous file keeps its own name in the trash, so the user can find it there.
     const QString trashed = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +

@@ -23,8 +23,10 @@ QString getBackupCopyName(const BackupSettings& settings, const QString& dbFileN
                           const QDateTime& when);
 
 // Copies a closed budget file byte for byte to target, which must not exist. Another process
-// cannot write meanwhile: the copy is taken under the engine's read lock.
-Result copyBudgetFile(const QString& source, const QString& target, const QString& password);
+// cannot write meanwhile: the copy is taken under the engine's read lock. A stop asked by
+// progress leaves no target.
+Result copyBudgetFile(const QString& source, const QString& target, const QString& password,
+                      const ProgressCallback& progress = {});
 
 // Trims history to at most histories entries, oldest first, deleting their files.
 void trimBackupHistory(QStringList& history, int histories);
@@ -32,13 +34,16 @@ void trimBackupHistory(QStringList& history, int histories);
 // Whether fileName is a sound budget file that opens with password: a copy is checked before
 // it may replace a budget file. passwordFailed tells a wrong password from other failures.
 OpenResult checkBudgetFileCopy(const QString& fileName, const QString& password,
-                               bool* passwordFailed = nullptr);
+                               bool* passwordFailed = nullptr,
+                               const ProgressCallback& progress = {});
 
 // Replaces dbFileName by a copy of backup; the previous file goes to the trash under its own
 // name (stamped with now when the trash holds one of that name), or where there is no trash,
 // beside it under a name stamped with now. dbFileName always names a complete file: the old one
-// until the new one takes its place in one rename. The caller checks backup first.
-Result restoreBudgetFile(const QString& backup, const QString& dbFileName, const QDateTime& now);
+// until the new one takes its place in one rename. The caller checks backup first. A stop asked
+// by progress, possible until the copy is complete, leaves dbFileName as it was.
+Result restoreBudgetFile(const QString& backup, const QString& dbFileName, const QDateTime& now,
+                         const ProgressCallback& progress = {});
 
 // Moves a file to the user's trash; false when it could not.
 bool moveFileToTrash(const QString& fileName);

@@ -19,6 +19,7 @@ enum class OpenStatus {
     Damaged,
     WrongPassword,
     Failed,
+    Cancelled, // the user stopped a check; nothing was changed
 };
 
 struct OpenResult {

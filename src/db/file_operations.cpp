@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -56,8 +57,58 @@ Result createBudgetFile(const QString& fileName) {
     return {true, {}};
 }
 
+Result cancelledResult() {
+    return failure(tdmText(30090, "The work was cancelled; nothing was changed."));
+}
+
+Result copyFileWithProgress(const QString& source, const QString& target,
+                            const ProgressCallback& progress) {
+    // A chunk a report: large enough to copy at full speed.
+    constexpr qint64 kChunk = qint64{1} << 20;
+    const auto cannotWrite = [&target] {
+        return failure(
+            i18n::formatText(tdmText(30059, "The file \"%s\" could not be written."), {target}));
+    };
+    if (QFileInfo::exists(target))
+        return failure(
+            i18n::formatText(tdmText(30058, "The file \"%s\" already exists."), {target}));
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return failure(in.errorString());
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return cannotWrite();
+    const qint64 total = in.size();
+    QByteArray chunk;
+    for (qint64 done = 0;;) {
+        if (!reportProgress(progress, done, total)) {
+            out.cancelWriting();
+            return cancelledResult();
+        }
+        chunk = in.read(kChunk);
+        if (chunk.isEmpty())
+            break;
+        if (out.write(chunk) != chunk.size())
+            return cannotWrite();
+        done += chunk.size();
+    }
+    if (in.error() != QFileDevice::NoError)
+        return failure(in.errorString());
+    // The copy appears under its name only now, whole; a file that took the name meanwhile stays.
+    if (QFileInfo::exists(target)) {
+        out.cancelWriting();
+        return failure(
+            i18n::formatText(tdmText(30058, "The file \"%s\" already exists."), {target}));
+    }
+    // A private budget file makes private copies.
+    out.setPermissions(in.permissions());
+    if (!out.commit())
+        return cannotWrite();
+    return {true, {}};
+}
+
 Result compactBudgetFileInto(const QString& fromFile, const QString& toFile,
-                             const QString& password) {
+                             const QString& password, const ProgressCallback& progress) {
     if (QFileInfo::exists(toFile))
         return failure(
             i18n::formatText(tdmText(30058, "The file \"%s\" already exists."), {toFile}));
@@ -71,9 +122,9 @@ Result compactBudgetFileInto(const QString& fromFile, const QString& toFile,
             // Held read lock: no other process writes while the bytes are copied.
             source.execute(QStringLiteral("BEGIN"));
             source.queryInt(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
-            if (!QFile::copy(fromFile, toFile))
-                return failure(i18n::formatText(
-                    tdmText(30059, "The file \"%s\" could not be written."), {toFile}));
+            const Result copied = copyFileWithProgress(fromFile, toFile, progress);
+            if (!copied.ok)
+                return copied;
             source.execute(QStringLiteral("COMMIT"));
         } catch (const DatabaseError& e) {
             QFile::remove(toFile);
@@ -88,13 +139,20 @@ Result compactBudgetFileInto(const QString& fromFile, const QString& toFile,
         QFile::remove(toFile);
         return failure(opened.message);
     }
+    bool stopped = false;
     try {
-        target.execute(QStringLiteral("VACUUM"));
+        const SqliteProgress steps(target, progress);
+        try {
+            target.execute(QStringLiteral("VACUUM"));
+        } catch (const DatabaseError&) {
+            stopped = steps.stopped();
+            throw;
+        }
         target.close();
     } catch (const DatabaseError& e) {
         target.close();
         QFile::remove(toFile);
-        return failure(e.message());
+        return stopped ? cancelledResult() : failure(e.message());
     }
     return {true, {}};
 }
@@ -104,6 +162,15 @@ Result replaceFile(const QString& source, const QString& target) {
         0)
         return failure(systemError());
     return {true, {}};
+}
+
+Result compactBudgetFile(const QString& fileName, const QString& password,
+                         const ProgressCallback& progress) {
+    return compactBudgetFile(
+        fileName, password,
+        [&progress](const QString& from, const QString& to, const QString& key) {
+            return compactBudgetFileInto(from, to, key, progress);
+        });
 }
 
 Result compactBudgetFile(const QString& fileName, const QString& password,

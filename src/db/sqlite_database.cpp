@@ -215,3 +215,31 @@ QString quoteIdentifier(const QString& name) {
 }
 
 } // namespace quillory
+
+namespace quillory {
+
+namespace {
+// Engine steps between two reports: often enough for a smooth bar, rare enough to cost nothing.
+constexpr int kStepsPerReport = 20000;
+} // namespace
+
+SqliteProgress::SqliteProgress(SqliteDatabase& db, ProgressCallback progress)
+    : m_db(db), m_progress(std::move(progress)) {
+    if (m_progress && m_db.handle())
+        sqlite3_progress_handler(m_db.handle(), kStepsPerReport, &SqliteProgress::onStep, this);
+}
+
+SqliteProgress::~SqliteProgress() {
+    if (m_progress && m_db.handle())
+        sqlite3_progress_handler(m_db.handle(), 0, nullptr, nullptr);
+}
+
+int SqliteProgress::onStep(void* self) {
+    auto* progress = static_cast<SqliteProgress*>(self);
+    progress->m_steps += kStepsPerReport;
+    if (!progress->m_stopped && !progress->m_progress(progress->m_steps, 0))
+        progress->m_stopped = true;
+    return progress->m_stopped ? 1 : 0;
+}
+
+} // namespace quillory

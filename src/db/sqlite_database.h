@@ -1,6 +1,8 @@
 #pragma once
 // RAII handles over the SQLite C API: one database connection and its prepared statements.
 
+#include "model/progress.h"
+
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -83,6 +85,26 @@ public:
 
 private:
     sqlite3* m_db = nullptr;
+};
+
+// While it lives, progress hears from the engine every few thousand steps of db's statements
+// (total unknown: 0); a false answer interrupts the running statement, which then throws.
+class SqliteProgress {
+public:
+    SqliteProgress(SqliteDatabase& db, ProgressCallback progress);
+    ~SqliteProgress();
+    SqliteProgress(const SqliteProgress&) = delete;
+    SqliteProgress& operator=(const SqliteProgress&) = delete;
+    // Whether progress asked to stop.
+    bool stopped() const { return m_stopped; }
+
+private:
+    static int onStep(void* self);
+
+    SqliteDatabase& m_db;
+    ProgressCallback m_progress;
+    qint64 m_steps = 0;
+    bool m_stopped = false;
 };
 
 // RAII transaction: rolls back unless committed.

@@ -12,6 +12,9 @@ namespace {
 // Stands for the page count until the last page is known.
 const QChar kPagesMark(0xE000);
 
+// Rows between two progress reports.
+constexpr int kRowsPerReport = 256;
+
 class Layout {
 public:
     Layout(const ReportTemplate& report, const ReportData& data, const ReportVariables& variables,
@@ -27,6 +30,8 @@ public:
         startPage();
         const int rows = static_cast<int>(m_data.rows.size());
         for (int row = 0; row < rows; ++row) {
+            if (row % kRowsPerReport == 0 && !reportProgress(m_options.progress, row, rows))
+                return {};
             const size_t changed = firstChangedGroup(row);
             if (row > 0)
                 closeGroups(changed, row - 1);

@@ -1,6 +1,7 @@
 #pragma once
 // Lays a template out once over its rows: the pages of positioned items every output renders.
 
+#include "model/progress.h"
 #include "reports/report_data.h"
 #include "reports/report_document.h"
 #include "reports/report_template.h"
@@ -19,7 +20,8 @@ struct ReportOptions {
     QString title;
     QSizeF pageSize = kLetterSizeMm; // the user's paper, where a printer dialog set one
     QLocale locale;
-    QDateTime printedAt; // {now}
+    QDateTime printedAt;       // {now}
+    ProgressCallback progress; // rows laid out; a stop gives a document without pages
 };
 
 ReportDocument layoutReport(const ReportTemplate& report, const ReportData& data,

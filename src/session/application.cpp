@@ -38,7 +38,16 @@ Application::StartResult Application::start(const StartOptions& options) {
     m_translation->translate();
     m_session.file().setPassword({});
 
-    BudgetFileEntry* file = m_registry->budgetFileToLoad();
+    // A budget file opened from the file manager comes first; the default waits for the next start.
+    BudgetFileEntry* file = nullptr;
+    for (const QString& argument : options.arguments)
+        if (argument.endsWith(QStringLiteral(".qlyf"), Qt::CaseInsensitive) &&
+            QFileInfo(argument).isFile()) {
+            file = registerBudgetFile(QFileInfo(argument).absoluteFilePath());
+            break;
+        }
+    if (!file)
+        file = m_registry->budgetFileToLoad();
     if (!file)
         return StartResult::Terminate;
     m_registry->setCurrentBudgetFile(file);
@@ -113,6 +122,20 @@ void Application::removeBudgetFile(const BudgetFileEntry* entry) {
         m_registry->setDefaultBudgetFileName(nullptr);
     m_registry->removeBudgetFile(entry);
     m_registry->saveBudgetFiles();
+}
+
+BudgetFileEntry* Application::registerBudgetFile(const QString& fileName) {
+    m_registry->loadBudgetFiles();
+    BudgetFileEntry* entry = m_registry->budgetFileByFileName(fileName);
+    if (entry)
+        return entry;
+    const QString base = QFileInfo(fileName).completeBaseName();
+    QString alias = base;
+    for (int n = 2; m_registry->isBudgetFileAliasExists(alias, nullptr); ++n)
+        alias = base + QLatin1Char(' ') + QString::number(n);
+    entry = m_registry->addBudgetFile(fileName, alias);
+    m_registry->saveBudgetFiles();
+    return entry;
 }
 
 bool Application::openBudgetFile(BudgetFileEntry* file) {

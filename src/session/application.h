@@ -23,7 +23,8 @@ public:
     Application& operator=(const Application&) = delete;
 
     struct StartOptions {
-        QStringList arguments;      // this start's command line, handed to a running instance
+        QStringList arguments;      // this start's command line, handed to a running instance;
+                                    // a budget file (.qlyf) in it is the file to open
         bool singleInstance = true; // the GUI insists on one instance; the CLI does not
         QString instanceName;       // empty: one per user
     };
@@ -34,6 +35,9 @@ public:
     void shutdown();
     // Binds the key store and the structured store to the settings file.
     void openSettingsFile();
+    // The registry's entry of fileName, registered under an alias from its name when it is
+    // not yet (the registry saved).
+    BudgetFileEntry* registerBudgetFile(const QString& fileName);
     // Makes registered file current and closes the old connection; whether one is open.
     bool openBudgetFile(BudgetFileEntry* file);
 

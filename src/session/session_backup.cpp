@@ -52,7 +52,7 @@ void SessionBackup::writeSettings() {
     m_configured = true;
 }
 
-bool SessionBackup::make(bool mandatory) {
+bool SessionBackup::make(bool mandatory, const ProgressCallback& progress) {
     m_lastError.clear();
     if (!m_state.file)
         return false;
@@ -72,13 +72,20 @@ bool SessionBackup::make(bool mandatory) {
     }
     const QString copy = getBackupCopyName(settings, m_state.file->fileName, Clock::now());
     m_state.connection.close();
-    const Result copied = copyBudgetFile(m_state.file->fileName, copy, m_state.password);
+    bool stopped = false;
+    const ProgressCallback watched = [&progress, &stopped](qint64 done, qint64 total) {
+        stopped = !reportProgress(progress, done, total);
+        return !stopped;
+    };
+    const Result copied = copyBudgetFile(m_state.file->fileName, copy, m_state.password, watched);
     if (!copied.ok) {
         // Nothing was copied: the change still wants its backup, the old copies stay.
         m_state.dirty = wasDirty;
         m_lastError =
-            i18n::formatText(tdmText(30105, "The backup copy could not be written to \"%s\": %s"),
-                             {QDir::toNativeSeparators(copy), copied.message});
+            stopped ? copied.message
+                    : i18n::formatText(
+                          tdmText(30105, "The backup copy could not be written to \"%s\": %s"),
+                          {QDir::toNativeSeparators(copy), copied.message});
         return false;
     }
     // Older copies go only once the new one exists.
@@ -89,14 +96,15 @@ bool SessionBackup::make(bool mandatory) {
     return true;
 }
 
-Result SessionBackup::restore(const QString& backup, const QString& budgetFileName) {
+Result SessionBackup::restore(const QString& backup, const QString& budgetFileName,
+                              const ProgressCallback& progress) {
     const bool current = QFileInfo(budgetFileName).absoluteFilePath() ==
                          QFileInfo(m_state.fileName()).absoluteFilePath();
     // Nothing is replaced before the copy proved to be a budget file that opens.
     QString password = current ? m_state.password : QString();
     for (;;) {
         bool passwordFailed = false;
-        const OpenResult checked = checkBudgetFileCopy(backup, password, &passwordFailed);
+        const OpenResult checked = checkBudgetFileCopy(backup, password, &passwordFailed, progress);
         if (checked.ok())
             break;
         if (!passwordFailed || !m_state.prompter.askPassword(backup, password))
@@ -104,13 +112,13 @@ Result SessionBackup::restore(const QString& backup, const QString& budgetFileNa
     }
     if (current)
         m_state.connection.close();
-    const Result restored = restoreBudgetFile(backup, budgetFileName, Clock::now());
+    const Result restored = restoreBudgetFile(backup, budgetFileName, Clock::now(), progress);
     if (restored.ok && current)
         m_state.password = password;
     return restored;
 }
 
-Result SessionBackup::saveCopyTo(const QString& fileName) {
+Result SessionBackup::saveCopyTo(const QString& fileName, const ProgressCallback& progress) {
     if (!m_state.file)
         return SessionState::noFileOpen();
     m_state.connection.close();
@@ -123,7 +131,7 @@ Result SessionBackup::saveCopyTo(const QString& fileName) {
                        (!moveFileToTrash(fileName) || QFileInfo::exists(fileName))))
         return Result::failure(
             i18n::formatText(tdmText(30059, "The file \"%s\" could not be written."), {fileName}));
-    return copyBudgetFile(source, fileName, m_state.password);
+    return copyBudgetFile(source, fileName, m_state.password, progress);
 }
 
 } // namespace quillory

@@ -73,11 +73,11 @@ Result SessionFile::create(const QString& name) {
     return result;
 }
 
-Result SessionFile::compact() {
+Result SessionFile::compact(const ProgressCallback& progress) {
     if (!isOpen())
         return SessionState::noFileOpen();
     close();
-    const Result result = compactBudgetFile(fileName(), m_state.password);
+    const Result result = compactBudgetFile(fileName(), m_state.password, progress);
     if (!result.ok && !result.message.isEmpty())
         m_state.prompter.showMessage(result.message, MessageKind::Information);
     return result;

@@ -2,6 +2,7 @@
 // The open budget file: which file it is, its connection and password, the schema check, and
 // the operations on the whole file (create, compact, password).
 
+#include "model/progress.h"
 #include "session/session_state.h"
 
 #include <QStringList>
@@ -41,7 +42,8 @@ public:
 
     // A new, empty budget file; a failure is offered to the user to report.
     Result create(const QString& fileName);
-    Result compact();
+    // A stop asked by progress leaves the file as it was.
+    Result compact(const ProgressCallback& progress = {});
     Result compactInto(const QString& fromFile, const QString& toFile);
     // Sets, changes or (empty) removes the password of the open file; closes the connection.
     Result changePassword(const QString& newPassword);

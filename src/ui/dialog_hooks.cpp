@@ -12,6 +12,7 @@ struct HookState {
     std::deque<DialogScript> dialogs;
     std::deque<QMessageBox::StandardButton> answers;
     std::deque<QString> fileNames;
+    std::deque<ProgressScript> progressScripts;
     QStringList messages;
 };
 
@@ -108,6 +109,17 @@ void pushMessageAnswer(QMessageBox::StandardButton answer) {
 void pushFileName(const QString& fileName) {
     state().fileNames.push_back(fileName);
 }
+void pushProgressScript(ProgressScript script) {
+    state().progressScripts.push_back(std::move(script));
+}
+ProgressScript takeProgressScript() {
+    HookState& s = state();
+    if (s.progressScripts.empty())
+        return {};
+    ProgressScript script = std::move(s.progressScripts.front());
+    s.progressScripts.pop_front();
+    return script;
+}
 QStringList& shownMessages() {
     return state().messages;
 }
@@ -116,6 +128,7 @@ void reset() {
     s.dialogs.clear();
     s.answers.clear();
     s.fileNames.clear();
+    s.progressScripts.clear();
     s.messages.clear();
 }
 int pendingDialogs() {

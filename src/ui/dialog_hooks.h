@@ -8,6 +8,7 @@
 #include <functional>
 
 class QDialog;
+class QProgressDialog;
 class QWidget;
 
 namespace quillory::ui {
@@ -15,6 +16,8 @@ namespace quillory::ui {
 // Acts on a dialog that is about to be shown (fills fields, clicks buttons) and returns its
 // result, as exec() would.
 using DialogScript = std::function<int(QDialog&)>;
+// Looks at a progress dialog at each report of the work (and may press its Cancel).
+using ProgressScript = std::function<void(QProgressDialog&)>;
 
 // Runs the dialog modally, or the next queued script.
 int execDialog(QDialog& dialog);
@@ -43,6 +46,10 @@ bool scripted();
 void pushDialog(DialogScript script);
 void pushMessageAnswer(QMessageBox::StandardButton answer);
 void pushFileName(const QString& fileName);
+// The next progress dialog shows at once and runs script at each report.
+void pushProgressScript(ProgressScript script);
+// The queued progress script, taken; empty when there is none.
+ProgressScript takeProgressScript();
 // What the message boxes said, in order.
 QStringList& shownMessages();
 // Drops every queued answer and the message log.

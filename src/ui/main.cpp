@@ -4,11 +4,22 @@
 #include "session/budget_session.h"
 #include "ui/gui_prompter.h"
 #include "ui/main_window/main_window.h"
+#include "ui/program_options.h"
 #include "update/setup_mode.h"
 
 #include <QApplication>
+#include <cstdio>
 
 int main(int argc, char* argv[]) {
+    {
+        // Answered without a display, so that the build can make the man page from it.
+        QStringList options;
+        for (int i = 1; i < argc; ++i)
+            options.append(QString::fromLocal8Bit(argv[i]));
+        QTextStream out(stdout);
+        if (const std::optional<int> exitCode = quillory::answerProgramOptions(options, out))
+            return *exitCode;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillory"));
     QApplication::setApplicationVersion(QStringLiteral(QUILLORY_VERSION));

@@ -154,6 +154,8 @@ TEST(cli, FailuresAndUsageErrorsHaveTheirExitCodes) {
 
     const CliRun help = cli({"passwd", "--help"});
     EXPECT_EQ(help.code, 0);
+    EXPECT_TRUE(help.out.startsWith("Usage: quillory-cli passwd [options]\n"))
+        << help.out.toStdString();
     EXPECT_TRUE(help.out.contains("--password-stdin"));
     EXPECT_TRUE(help.out.simplified().contains("the second the new one")) << help.out.toStdString();
     EXPECT_TRUE(cli({"--help"}).out.contains("compact"));

@@ -117,7 +117,8 @@ protected:
     }
 
     // The report of kind for May 2024, laid out.
-    ReportDocument report(ReportKind kind, int transactions = 0) {
+    ReportDocument report(ReportKind kind, int transactions = 0,
+                          const ProgressCallback& progress = {}) {
         m_dm.totals().selectMonth(day(2024, 5, 1));
         const PeriodTotals& period = m_dm.totals().period();
         ReportData data;
@@ -136,6 +137,7 @@ protected:
         ReportOptions options;
         options.title = reportDescription(kind);
         options.printedAt = QDateTime(QDate(2024, 6, 2), QTime(9, 15));
+        options.progress = progress;
         auto document = buildReport(kind, data, {{}, period.fromDate, period.toDate, {}}, options);
         EXPECT_TRUE(document.has_value());
         return document.value_or(ReportDocument{});
@@ -242,6 +244,26 @@ TEST_F(ReportEngineTest, TwoThousandTransactionsSpanTheirPagesWithHeaderAndFoote
     }
     EXPECT_TRUE(hasLine(pages[39], {"line 2000"}));
     EXPECT_TRUE(hasLine(pages[39], {"Total:", "3,430.55", "3,451.50"}));
+}
+
+TEST_F(ReportEngineTest, ALongReportTellsItsProgressAndStopsWithoutPages) {
+    std::vector<std::pair<qint64, qint64>> reports;
+    const ReportDocument whole =
+        report(ReportKind::Transactions, 2000, [&reports](qint64 done, qint64 total) {
+            reports.emplace_back(done, total);
+            return true;
+        });
+    EXPECT_EQ(whole.pages.size(), 40u);
+    ASSERT_GE(reports.size(), 7u);
+    for (size_t i = 0; i < reports.size(); ++i) {
+        EXPECT_EQ(reports[i].second, 2007);
+        EXPECT_TRUE(i == 0 || reports[i].first > reports[i - 1].first);
+    }
+    int calls = 0;
+    const ReportDocument stopped =
+        report(ReportKind::Transactions, 2000, [&calls](qint64, qint64) { return ++calls < 3; });
+    EXPECT_EQ(calls, 3);
+    EXPECT_TRUE(stopped.pages.empty());
 }
 
 TEST_F(ReportEngineTest, AFailedWriteLeavesNoFile) {

@@ -1,5 +1,6 @@
 #include "app/clock.h"
 #include "app/settings_store.h"
+#include "db/file_operations.h"
 #include "session/application.h"
 #include "session/budget_session.h"
 #include "support/temp_home.h"
@@ -63,6 +64,35 @@ TEST(Startup, FirstStartCreatesTheDefaultBudgetFileAndASecondFindsIt) {
     EXPECT_TRUE(readBytes(settingsFile(home)).contains("launches=2"));
     EXPECT_EQ(QDir(home.documentsFolder() + "/Quillory").entryList(QDir::Files),
               QStringList{"quillory.qlyf"}); // reading only: no backup copy
+}
+
+TEST(Startup, ABudgetFileOnTheCommandLineOpensInsteadOfTheDefault) {
+    TempHome home;
+    const QString defaultFile = home.documentsFolder() + "/Quillory/quillory.qlyf";
+    {
+        SessionRun run;
+        ASSERT_EQ(run.start(), Application::StartResult::Ready);
+        run.app.shutdown();
+    }
+    const QString family = home.path("Family.qlyf");
+    ASSERT_TRUE(createBudgetFile(family).ok);
+    for (int start = 0; start < 2; ++start) {
+        SessionRun run;
+        ASSERT_EQ(run.app.start({{family}, false, {}}), Application::StartResult::Ready);
+        EXPECT_EQ(run.dm.file().fileName(), family);
+        EXPECT_TRUE(run.dm.file().isOpen());
+        EXPECT_EQ(run.dm.file().current()->alias, "Family");
+        EXPECT_EQ(run.app.registry().budgetFileList().count(), 2) << "registered once";
+        EXPECT_EQ(run.app.registry().defaultBudgetFileName(), defaultFile);
+        run.app.shutdown();
+    }
+    // Not a budget file that exists: the default opens.
+    SessionRun run;
+    writeBytes(home.path("june.ofx"), "OFXHEADER:100");
+    ASSERT_EQ(run.app.start({{home.path("june.ofx"), home.path("missing.qlyf")}, false, {}}),
+              Application::StartResult::Ready);
+    EXPECT_EQ(run.dm.file().fileName(), defaultFile);
+    run.app.shutdown();
 }
 
 TEST(Startup, ASecondInstanceHandsOverAndLeavesNoTrace) {

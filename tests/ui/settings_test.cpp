@@ -90,7 +90,9 @@ TEST_F(GuiTest, SaveCopyAndCompactReportAndReopen) {
     // A copy onto the open file itself is refused.
     ui::hooks::pushFileName(app.dm().file().fileName());
     w.findChild<QAction*>("mnSaveCopy")->trigger();
-    EXPECT_EQ(ui::hooks::shownMessages().last(), "The database copy was not completed.");
+    // The reason comes first, as for a restore.
+    EXPECT_TRUE(ui::hooks::shownMessages().last().contains("could not be written"));
+    EXPECT_TRUE(ui::hooks::shownMessages().last().endsWith("The database copy was not completed."));
     w.findChild<QAction*>("mnCompact")->trigger();
     EXPECT_EQ(ui::hooks::shownMessages().last(), "The database is compacted.");
     EXPECT_TRUE(app.dm().file().isOpen());

@@ -11,6 +11,7 @@
 #include "ui/main_window/main_menu.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/side_bar.h"
+#include "ui/widgets/progress_dialog.h"
 
 #include <QApplication>
 
@@ -71,11 +72,14 @@ void MainWindow::fileBackup() {
     if (!m_dm.backup().isConfigured() && !fileBackupSettings())
         return;
     bool done = false;
-    runFileOperation([this, &done] { done = m_dm.backup().make(true); });
+    ProgressDialog progress(this, mainText(29174, "Making the backup copy..."));
+    runFileOperation(
+        [this, &done, &progress] { done = m_dm.backup().make(true, progress.callback()); });
     if (done)
         ui::showMessage(this, mainText(29111, "The backup for your database is complete."));
     else if (!m_dm.backup().lastError().isEmpty())
-        ui::showMessage(this, m_dm.backup().lastError(), QMessageBox::Critical);
+        ui::showMessage(this, m_dm.backup().lastError(),
+                        progress.wasCancelled() ? QMessageBox::Information : QMessageBox::Critical);
 }
 
 bool MainWindow::fileBackupSettings() {
@@ -92,7 +96,10 @@ void MainWindow::fileCompact() {
     if (!m_dm.file().isOpen())
         return;
     bool done = false;
-    runFileOperation([this, &done] { done = m_dm.file().compact().ok; });
+    ProgressDialog progress(this, mainText(29176, "Compacting the budget file..."));
+    // A failure or a stop is told by the session's prompter.
+    runFileOperation(
+        [this, &done, &progress] { done = m_dm.file().compact(progress.callback()).ok; });
     if (done)
         ui::showMessage(this, mainText(29114, "The database is compacted."));
 }
@@ -120,10 +127,13 @@ void MainWindow::fileRestore() {
     if (backup.isEmpty())
         return;
     Result restored;
-    runFileOperation([this, &restored, &backup] {
-        restored = m_dm.backup().restore(backup, m_dm.file().fileName());
+    ProgressDialog progress(this, mainText(29175, "Restoring the budget file..."));
+    runFileOperation([this, &restored, &backup, &progress] {
+        restored = m_dm.backup().restore(backup, m_dm.file().fileName(), progress.callback());
     });
-    if (restored.ok)
+    if (progress.wasCancelled() && !restored.ok)
+        ui::showMessage(this, restored.message);
+    else if (restored.ok)
         ui::showMessage(this, mainText(29116, "The database was restored from selected source. "
                                               "Previous database is moved to the Recycle Bin."));
     else
@@ -142,13 +152,21 @@ void MainWindow::fileSaveCopy() {
                             m_dm.file().fileName(), kFileFilter);
     if (target.isEmpty())
         return;
-    bool done = false;
-    runFileOperation([this, &done, &target] { done = m_dm.backup().saveCopyTo(target).ok; });
-    if (done)
+    Result saved;
+    ProgressDialog progress(this, mainText(29177, "Saving a copy of the budget file..."));
+    runFileOperation([this, &saved, &target, &progress] {
+        saved = m_dm.backup().saveCopyTo(target, progress.callback());
+    });
+    if (saved.ok)
         ui::showMessage(this, mainText(29113, "The database copy was saved."));
+    else if (progress.wasCancelled())
+        ui::showMessage(this, saved.message);
     else
-        ui::showMessage(this, mainText(29112, "The database copy was not completed."),
-                        QMessageBox::Critical);
+        ui::showMessage(
+            this,
+            (saved.message.isEmpty() ? QString() : saved.message + QStringLiteral("\n\n")) +
+                mainText(29112, "The database copy was not completed."),
+            QMessageBox::Critical);
 }
 
 } // namespace quillory

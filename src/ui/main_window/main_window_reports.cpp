@@ -7,6 +7,7 @@
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/transactions_tab.h"
 #include "ui/reports/report_preview.h"
+#include "ui/widgets/progress_dialog.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -48,11 +49,13 @@ void MainWindow::printReport(ReportKind kind) {
         rows = summaryReportData(m_dm.summaries().summary(reportSummaryKind(kind)));
     }
     ReportPreview::showReport(
-        [kind, rows = std::move(rows), context](QSizeF pageSize) {
+        [this, kind, rows = std::move(rows), context](QSizeF pageSize) {
+            ProgressDialog progress(this, mainText(29178, "Preparing the report..."));
             ReportOptions options;
             options.title = reportDescription(kind);
             options.pageSize = pageSize;
             options.printedAt = Clock::now();
+            options.progress = progress.callback();
             return buildReport(kind, rows, context, options).value_or(ReportDocument{});
         },
         this);

@@ -131,7 +131,9 @@ ReportPreview::ReportPreview(Layout layout, QWidget* parent)
 
 void ReportPreview::showReport(const Layout& layout, QWidget* parent) {
     ReportPreview preview(layout, parent);
-    ui::execDialog(preview);
+    // No pages: the user stopped the layout.
+    if (!preview.document().pages.empty())
+        ui::execDialog(preview);
 }
 
 void ReportPreview::setPage(int page) {
@@ -177,6 +179,8 @@ void ReportPreview::print() {
             ? m_layout(paper)
             : m_document;
     const int count = static_cast<int>(document.pages.size());
+    if (count == 0)
+        return;
     const int from = printer.fromPage() > 0 ? printer.fromPage() : 1;
     const int to = printer.toPage() > 0 ? std::min(printer.toPage(), count) : count;
     QPainter painter;

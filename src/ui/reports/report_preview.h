@@ -18,12 +18,12 @@ class ReportPreview final : public QDialog {
     Q_OBJECT
 public:
     // Lays the report out for a page size in millimetres (US Letter first, the printer's paper
-    // when the print dialog chose another).
+    // when the print dialog chose another); a document without pages when the user stopped it.
     using Layout = std::function<ReportDocument(QSizeF pageSize)>;
 
     explicit ReportPreview(Layout layout, QWidget* parent = nullptr);
 
-    // Shows the preview of the report modally.
+    // Shows the preview of the report modally; nothing when its layout was stopped.
     static void showReport(const Layout& layout, QWidget* parent);
 
     const ReportDocument& document() const { return m_document; }
