@@ -181,8 +181,9 @@ bool CsvMappingMemory::save() {
 
 std::vector<RememberedCsvMapping>::iterator
 CsvMappingMemory::findEntry(const CsvLayoutSignature& signature) {
-    return std::find_if(m_entries.begin(), m_entries.end(),
-                        [&](const RememberedCsvMapping& e) { return e.signature.matches(signature); });
+    return std::find_if(m_entries.begin(), m_entries.end(), [&](const RememberedCsvMapping& e) {
+        return e.signature.matches(signature);
+    });
 }
 
 const std::vector<RememberedCsvMapping>& CsvMappingMemory::entries() {

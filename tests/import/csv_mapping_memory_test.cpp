@@ -49,8 +49,9 @@ protected:
         };
         Read out;
         out.result = parseStatementFile(fileName, options, {}, [&](const auto& line) {
-            out.lines.append(QStringLiteral("%1 %2").arg(line->payee()).arg(
-                line->amountIn() - line->amountOut()));
+            out.lines.append(QStringLiteral("%1 %2")
+                                 .arg(line->payee())
+                                 .arg(line->amountIn() - line->amountOut()));
         });
         return out;
     }

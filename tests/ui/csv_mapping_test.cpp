@@ -176,7 +176,7 @@ TEST_F(GuiTest, CsvMappingConfirmedOnceIsUsedForTheSameHeaderWithoutAQuestion) {
                 EXPECT_FALSE(dialog.twoAmountsBox()->isChecked());
                 EXPECT_EQ(dialog.description1Box()->currentText(), "Description");
                 EXPECT_EQ(dialog.detectedLabel()->text(),
-                          "The file has a header row and 3 columns. Dates are month first. "
+                          "The file has a header row and 3 columns. Dates are year first. "
                           "Read as UTF-8 text.");
                 dialog.proceedButton()->click();
                 return dialog.result();

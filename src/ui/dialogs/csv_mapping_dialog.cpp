@@ -114,9 +114,9 @@ CsvMappingDialog::CsvMappingDialog(BudgetSession& dm, const QString& fileName,
     form->addRow(m_laReference, m_cbReference);
     form->addRow(m_laCategory, m_cbCategory);
     form->addRow(m_laDetected);
-    for (QLabel* label : {m_laFieldSeparator, m_laDate, m_laCheckNumber, m_laAmountIn,
-                          m_laAmountOut, m_laSigns, m_laType, m_laDescription, m_laReference,
-                          m_laCategory})
+    for (QLabel* label :
+         {m_laFieldSeparator, m_laDate, m_laCheckNumber, m_laAmountIn, m_laAmountOut, m_laSigns,
+          m_laType, m_laDescription, m_laReference, m_laCategory})
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     auto* splitter = named(new QSplitter(Qt::Horizontal, this), "Splitter1");
@@ -146,8 +146,8 @@ CsvMappingDialog::CsvMappingDialog(BudgetSession& dm, const QString& fileName,
     m_texts.add(16011, "Category", [this](const QString& t) { m_laCategory->setText(t); });
     // The debit label has no text of its own in the English file: the form's one stays.
     m_texts.add(16012, "Debit (Out):", [this](const QString& t) { m_laAmountOut->setText(t); });
-    m_texts.add(16016, "Field Separator:",
-                [this](const QString& t) { m_laFieldSeparator->setText(t); });
+    m_texts.add(16016,
+                "Field Separator:", [this](const QString& t) { m_laFieldSeparator->setText(t); });
     m_texts.add(16017, "Credit/Debit", [this](const QString& t) { m_ckTwoAmounts->setText(t); });
     m_texts.add(16018, "Credit (In)", [this](const QString& t) { m_creditText = t; });
     m_texts.add(16019, "Signs:", [this](const QString& t) { m_laSigns->setText(t); });
@@ -169,12 +169,8 @@ CsvMappingDialog::CsvMappingDialog(BudgetSession& dm, const QString& fileName,
     // No choice yet: the file's own separator is found.
     m_cbFieldSeparator->setCurrentIndex(-1);
     m_filling = true;
-    if (!start.separator.isNull()) {
-        const QString text = separatorText(start.separator);
-        if (m_cbFieldSeparator->findText(text) < 0)
-            m_cbFieldSeparator->addItem(text);
-        m_cbFieldSeparator->setCurrentText(text);
-    }
+    if (!start.separator.isNull())
+        selectSeparator(start.separator);
     m_filling = false;
     const bool opened = prepareView(nullptr);
     if (opened && !hasDateAndAmount(shown)) {
@@ -183,7 +179,7 @@ CsvMappingDialog::CsvMappingDialog(BudgetSession& dm, const QString& fileName,
                 shown = *remembered;
                 if (!shown.separator.isNull() && shown.separator != m_dataSet->separator()) {
                     m_filling = true;
-                    m_cbFieldSeparator->setCurrentText(separatorText(shown.separator));
+                    selectSeparator(shown.separator);
                     m_filling = false;
                     prepareView(nullptr);
                 }
@@ -252,6 +248,13 @@ bool CsvMappingDialog::isOpened() const {
     return m_dataSet != nullptr;
 }
 
+void CsvMappingDialog::selectSeparator(QChar separator) {
+    const QString text = separatorText(separator);
+    if (m_cbFieldSeparator->findText(text) < 0)
+        m_cbFieldSeparator->addItem(text); // a separator the list does not offer, like "|"
+    m_cbFieldSeparator->setCurrentText(text);
+}
+
 QChar CsvMappingDialog::chosenSeparator() const {
     // Nothing chosen yet: the file's own separator is found.
     if (m_cbFieldSeparator->currentIndex() < 0)
@@ -268,10 +271,7 @@ bool CsvMappingDialog::prepareView(const CsvMapping* start) {
     m_openError.clear();
     m_dataSet = opened.dataSet;
     m_filling = true;
-    const QString separator = separatorText(m_dataSet->separator());
-    if (m_cbFieldSeparator->findText(separator) < 0)
-        m_cbFieldSeparator->addItem(separator);
-    m_cbFieldSeparator->setCurrentText(separator);
+    selectSeparator(m_dataSet->separator());
     QStringList entries{m_doNotUse};
     entries += m_dataSet->columnNames();
     for (QComboBox* box : findChildren<QComboBox*>()) {
@@ -369,7 +369,8 @@ void CsvMappingDialog::updateRoles() {
     const CsvMapping m = mapping();
     const auto put = [&](int field, const QString& role) {
         if (field >= 0 && field < roles.size())
-            roles[field] = roles[field].isEmpty() ? role : roles[field] + QStringLiteral(", ") + role;
+            roles[field] =
+                roles[field].isEmpty() ? role : roles[field] + QStringLiteral(", ") + role;
     };
     put(m.dateField, label(m_laDate->text()));
     put(m.amountInField, label(m_laAmountIn->text()));
@@ -387,21 +388,31 @@ void CsvMappingDialog::updateDetected() {
     if (!m_dataSet || m_filling)
         return;
     QStringList parts;
-    parts.append(i18n::formatText(
-        m_dataSet->hasHeader() ? text(16024, "The file has a header row and %d columns.")
-                               : text(16025, "The file has no header row; %d columns."),
-        {QString::number(m_dataSet->columnCount())}));
+    parts.append(i18n::formatText(m_dataSet->hasHeader()
+                                      ? text(16024, "The file has a header row and %d columns.")
+                                      : text(16025, "The file has no header row; %d columns."),
+                                  {QString::number(m_dataSet->columnCount())}));
     const int dateField = m_cbDate->currentIndex() - 1;
     if (dateField >= 0) {
         const int preferred = readSettingInteger(m_dm.settings(), keys::kQifDateFormat) != 0;
         FileDateOrder order(preferred);
+        // ISO dates read alike in every order: the year is what leads.
+        bool yearFirst = true;
+        const auto startsWithYear = [](QStringView t) {
+            return t.size() >= 4 &&
+                   std::all_of(t.begin(), t.begin() + 4, [](QChar c) { return c.isDigit(); });
+        };
         for (qsizetype r = 0; r < m_dataSet->rowCount(); ++r) {
             const QStringList cells = m_dataSet->cells(r);
-            if (dateField < cells.size())
-                order.add(QStringView(cells[dateField]).trimmed());
+            if (dateField >= cells.size())
+                continue;
+            const QStringView cell = QStringView(cells[dateField]).trimmed();
+            order.add(cell);
+            yearFirst = yearFirst && (cell.isEmpty() || startsWithYear(cell));
         }
         order.decide();
-        parts.append(order.mixed() ? text(16028, "Dates follow no one day/month order.")
+        parts.append(order.mixed()        ? text(16028, "Dates follow no one day/month order.")
+                     : yearFirst          ? text(16036, "Dates are year first.")
                      : order.order() == 1 ? text(16027, "Dates are day first.")
                                           : text(16026, "Dates are month first."));
     }

@@ -68,6 +68,7 @@ private:
     void updateDetected();
     void proceedClicked();
     QChar chosenSeparator() const;
+    void selectSeparator(QChar separator);
     QComboBox* addColumnBox(const char* name);
     QString text(quint16 id, const char* english) const;
 

@@ -23,10 +23,10 @@ void CsvPreviewModel::setDataSet(std::shared_ptr<const CsvDataSet> dataSet) {
 void CsvPreviewModel::setRoles(const QStringList& roles) {
     m_roles = roles;
     if (columnCount() > 0) {
-        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
         if (rowCount() > 0)
-            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
-                             {Qt::ForegroundRole, Qt::FontRole});
+            Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                               {Qt::ForegroundRole, Qt::FontRole});
     }
 }
 
