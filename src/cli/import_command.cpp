@@ -112,31 +112,6 @@ QString stateWord(ImportLineState state) {
     return QStringLiteral("unticked");
 }
 
-int forgetMapping(BudgetSession& dm, const QString& fileName, QChar separator,
-                  CliContext& context) {
-    const QString name = QDir::toNativeSeparators(fileName);
-    const CsvOpenResult opened = openCsvDataSet(fileName, separator);
-    if (!opened.dataSet) {
-        message(context, opened.error);
-        return ecFailure;
-    }
-    CsvMappingMemory* memory = dm.importTarget().csvMappings();
-    const int forgotten = memory ? memory->forget(*opened.dataSet) : 0;
-    if (forgotten < 0) {
-        message(context, QStringLiteral("The remembered column mappings in \"%1\" cannot be "
-                                        "written.")
-                             .arg(QDir::toNativeSeparators(memory->fileName())));
-        return ecFailure;
-    }
-    if (forgotten == 0) {
-        message(context, QStringLiteral("No column mapping is remembered for \"%1\".").arg(name));
-        return ecSuccess;
-    }
-    message(context,
-            QStringLiteral("The column mapping remembered for \"%1\" is forgotten.").arg(name));
-    return ecSuccess;
-}
-
 } // namespace
 
 void ImportCommand::addFileOptions(QCommandLineParser& parser) {
@@ -166,6 +141,31 @@ void ImportCommand::addFileOptions(QCommandLineParser& parser) {
                                         "and by this command, for every statement with the same "
                                         "header (or, without one, the same columns).")});
     parser.addOption({kDryRun, QStringLiteral("Prints the lines but stores nothing.")});
+}
+
+int ImportCommand::forgetMapping(BudgetSession& dm, const QString& fileName, QChar separator,
+                                 CliContext& context) {
+    const QString name = QDir::toNativeSeparators(fileName);
+    const CsvOpenResult opened = openCsvDataSet(fileName, separator);
+    if (!opened.dataSet) {
+        message(context, opened.error);
+        return ecFailure;
+    }
+    CsvMappingMemory* memory = dm.importTarget().csvMappings();
+    const int forgotten = memory ? memory->forget(*opened.dataSet) : 0;
+    if (forgotten < 0) {
+        message(context, QStringLiteral("The remembered column mappings in \"%1\" cannot be "
+                                        "written.")
+                             .arg(QDir::toNativeSeparators(memory->fileName())));
+        return ecFailure;
+    }
+    if (forgotten == 0) {
+        message(context, QStringLiteral("No column mapping is remembered for \"%1\".").arg(name));
+        return ecSuccess;
+    }
+    message(context,
+            QStringLiteral("The column mapping remembered for \"%1\" is forgotten.").arg(name));
+    return ecSuccess;
 }
 
 int ImportCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser,

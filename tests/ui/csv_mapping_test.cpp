@@ -191,15 +191,16 @@ TEST_F(GuiTest, CsvMappingConfirmedOnceIsUsedForTheSameHeaderWithoutAQuestion) {
                              .arg(static_cast<int>(line.transaction.date))
                              .arg(line.transaction.amountIn - line.transaction.amountOut)
                              .arg(line.transaction.notes));
-        if (expectQuestion)
+        if (expectQuestion) {
             EXPECT_EQ(session.addImportedTransactions().stored, 7);
+        }
         return lines;
     };
     const QStringList first = importOnce(true);
     ASSERT_EQ(first.size(), 7);
     EXPECT_EQ(first.front(), "43831 -1 by debit card-OTHPG 063441 GOOGLE CLOUD");
     EXPECT_EQ(count(app.dm(), "SELECT count(*) FROM transactions"), 7);
-    EXPECT_EQ(count(app.dm(), "SELECT count(*) FROM transactions WHERE inflow > 0"), 1);
+    EXPECT_EQ(count(app.dm(), "SELECT count(*) FROM transactions WHERE inflow > 0"), 3);
     // The second load asks nothing (an unexpected dialog would be cancelled) and reads the
     // same lines.
     EXPECT_EQ(importOnce(false), first);

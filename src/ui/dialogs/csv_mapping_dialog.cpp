@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,6 +21,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -382,6 +384,22 @@ void CsvMappingDialog::updateRoles() {
     put(m.categoryField, label(m_laCategory->text()));
     put(m.checkNumField, label(m_laCheckNumber->text()));
     m_previewModel->setRoles(roles);
+
+    // A column grows to show its whole heading; the user's own widths are kept.
+    QHeaderView* header = m_grPreview->horizontalHeader();
+    QFont bold = header->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    for (int i = 0; i < m_previewModel->columnCount(); ++i) {
+        int width = 0;
+        const QString heading =
+            m_previewModel->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+        for (const QString& line : heading.split(u'\n'))
+            width = std::max(width, metrics.horizontalAdvance(line));
+        width += 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin) + 8;
+        if (header->sectionSize(i) < width)
+            header->resizeSection(i, width);
+    }
 }
 
 void CsvMappingDialog::updateDetected() {
