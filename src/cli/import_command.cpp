@@ -2,6 +2,7 @@
 
 #include "app/settings_keys.h"
 #include "cli/tsv.h"
+#include "import/csv_mapping_memory.h"
 #include "import/import_session.h"
 
 #include <QDir>
@@ -20,6 +21,7 @@ const QString kSeparator = QStringLiteral("separator");
 const QString kColumns = QStringLiteral("columns");
 const QString kDryRun = QStringLiteral("dry-run");
 const QString kInvertSigns = QStringLiteral("invert-signs");
+const QString kForgetMapping = QStringLiteral("forget-mapping");
 
 // "date=1,amount=4,debit=5": columns counted from 1; the error text on failure.
 std::optional<CsvMapping> parseColumns(const QString& text, QString& error) {
@@ -132,7 +134,38 @@ void ImportCommand::addFileOptions(QCommandLineParser& parser) {
          QStringLiteral("LIST")});
     parser.addOption({kInvertSigns, QStringLiteral("CSV: positive amounts are money spent (a card "
                                                    "export), negative ones money received.")});
+    parser.addOption(
+        {kForgetMapping, QStringLiteral("CSV: forgets the column mapping remembered for statements "
+                                        "laid out like this one, and imports nothing. A mapping "
+                                        "confirmed in the window is otherwise used, by the window "
+                                        "and by this command, for every statement with the same "
+                                        "header (or, without one, the same columns).")});
     parser.addOption({kDryRun, QStringLiteral("Prints the lines but stores nothing.")});
+}
+
+int ImportCommand::forgetMapping(BudgetSession& dm, const QString& fileName, QChar separator,
+                                 CliContext& context) {
+    const QString name = QDir::toNativeSeparators(fileName);
+    const CsvOpenResult opened = openCsvDataSet(fileName, separator);
+    if (!opened.dataSet) {
+        message(context, opened.error);
+        return ecFailure;
+    }
+    CsvMappingMemory* memory = dm.importTarget().csvMappings();
+    const int forgotten = memory ? memory->forget(*opened.dataSet) : 0;
+    if (forgotten < 0) {
+        message(context, QStringLiteral("The remembered column mappings in \"%1\" cannot be "
+                                        "written.")
+                             .arg(QDir::toNativeSeparators(memory->fileName())));
+        return ecFailure;
+    }
+    if (forgotten == 0) {
+        message(context, QStringLiteral("No column mapping is remembered for \"%1\".").arg(name));
+        return ecSuccess;
+    }
+    message(context,
+            QStringLiteral("The column mapping remembered for \"%1\" is forgotten.").arg(name));
+    return ecSuccess;
 }
 
 int ImportCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser,
@@ -151,10 +184,11 @@ int ImportCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser
             return usageError(context, QStringLiteral("--date-order takes mdy or dmy."));
         session.options.dateOrderIndex = order == u"dmy" ? 1 : 0;
     }
-    if ((parser.isSet(kSeparator) || parser.isSet(kColumns) || parser.isSet(kInvertSigns)) &&
+    if ((parser.isSet(kSeparator) || parser.isSet(kColumns) || parser.isSet(kInvertSigns) ||
+         parser.isSet(kForgetMapping)) &&
         kind != StatementKind::CSV)
-        return usageError(context, QStringLiteral("--separator, --columns and --invert-signs "
-                                                  "apply to CSV statements."));
+        return usageError(context, QStringLiteral("--separator, --columns, --invert-signs and "
+                                                  "--forget-mapping apply to CSV statements."));
     if (parser.isSet(kSeparator)) {
         const auto separator = parseSeparator(parser.value(kSeparator));
         if (!separator)
@@ -175,6 +209,9 @@ int ImportCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser
         session.options.invertSigns = true;
     }
 
+    if (parser.isSet(kForgetMapping))
+        return forgetMapping(dm, fileName, session.options.separator, context);
+
     session.loadCategoryImportPatterns();
     const StatementResult read = session.showFile(fileName);
     if (read.status == StatementStatus::BadMapping)
@@ -184,6 +221,10 @@ int ImportCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser
         return ecFailure;
     }
 
+    if (read.rememberedMapping)
+        message(context, QStringLiteral("\"%1\" was read with the column mapping remembered for "
+                                        "its layout (--forget-mapping forgets it).")
+                             .arg(QDir::toNativeSeparators(fileName)));
     if (read.mixedDateOrder())
         message(context, QStringLiteral("The dates of \"%1\" follow no one day/month order; each "
                                         "was read in the first order that reads it.")

@@ -20,6 +20,11 @@ protected:
     void addFileOptions(QCommandLineParser& parser) override;
     int runOnFile(BudgetSession& dm, const QCommandLineParser& parser,
                   CliContext& context) override;
+
+private:
+    // --forget-mapping: the remembered CSV mapping of the file's layout is dropped.
+    static int forgetMapping(BudgetSession& dm, const QString& fileName, QChar separator,
+                             CliContext& context);
 };
 
 } // namespace quillory::cli

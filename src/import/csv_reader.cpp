@@ -399,6 +399,7 @@ void CsvDataSet::clear(QChar separator) {
     m_error.clear();
     m_hasHeader = false;
     m_bomChecked = false;
+    m_usedFallback = false;
     m_fallback = kFallback;
     m_columnNames.clear();
     m_text.clear();
@@ -414,7 +415,9 @@ bool CsvDataSet::addLine(QByteArrayView bytes, int lineNumber) {
         }
     }
     const qsizetype start = m_text.size();
-    text::appendDecoded(m_text, bytes, text::encodingOf(bytes, m_fallback));
+    const text::Encoding encoding = text::encodingOf(bytes, m_fallback);
+    m_usedFallback = m_usedFallback || encoding != text::Encoding::Utf8;
+    text::appendDecoded(m_text, bytes, encoding);
     const qsizetype length = m_text.size() - start;
     if (length > kCSVMaxLineLength) {
         m_error = lineTooLongText(lineNumber);
@@ -881,6 +884,27 @@ CsvConfig guessCsvConfig(const QStringList& columnNames, const std::vector<QStri
         }
     }
     return config;
+}
+
+QString csvColumnShapes(const CsvDataSet& dataSet) {
+    const int columns = dataSet.columnCount();
+    QString shapes(columns, u'e');
+    const qsizetype rows = std::min<qsizetype>(dataSet.rowCount(), 20);
+    for (qsizetype r = 0; r < rows; ++r) {
+        const QStringList cells = dataSet.cells(r);
+        for (int i = 0; i < columns && i < cells.size(); ++i) {
+            const QStringView cell = QStringView(cells[i]).trimmed();
+            if (cell.isEmpty())
+                continue;
+            const QChar shape = isFullDate(cell) ? u'd' : isAmountCell(cell) ? u'n' : u't';
+            QChar& seen = shapes[i];
+            if (seen == u'e')
+                seen = shape;
+            else if (seen != shape)
+                seen = u't';
+        }
+    }
+    return shapes;
 }
 
 CsvConfig guessCsvConfig(const CsvDataSet& dataSet) {

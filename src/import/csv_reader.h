@@ -68,6 +68,8 @@ public:
     QStringList cells(qsizetype row) const { return splitCsvLine(rowText(row), m_separator); }
     // 1-based line number of a data row in the file.
     int lineNumber(qsizetype row) const { return m_rows[static_cast<size_t>(row)].line; }
+    // Some line was not valid UTF-8 and was read by kFallback.
+    bool usedFallback() const { return m_usedFallback; }
 
 private:
     struct Line {
@@ -87,6 +89,7 @@ private:
     QString m_error;
     bool m_hasHeader = false;
     bool m_bomChecked = false;
+    bool m_usedFallback = false;
     text::Encoding m_fallback = kFallback;
     QStringList m_columnNames;
     QString m_text; // every line, one after the other
@@ -135,6 +138,10 @@ struct CsvConfig {
 // The column whose name contains the first pattern that any name contains (both compared in
 // upper case; names scanned left to right); -1 when no pattern is found.
 int possibleMatches(const QStringList& columnNames, const QStringList& possiblePatterns);
+// What each column of the first rows holds, one letter a column: 'd' dates, 'n' amounts or
+// numbers, 't' text (or a mix), 'e' nothing. A file without a header is known again by it.
+QString csvColumnShapes(const CsvDataSet& dataSet);
+
 // The guessed mapping for these column names (complete stays false). With sample rows the
 // guesses are checked against the cells (a date column holds dates, an amount column amounts),
 // and a file without header names is mapped by its cells alone.

@@ -56,8 +56,11 @@ void ImportSession::clearListView() {
 StatementResult ImportSession::showFile(const QString& fileName) {
     clearListView();
     buildCategoryIndex();
+    StatementOptions read = options;
+    if (!read.mappingMemory)
+        read.mappingMemory = m_target.csvMappings();
     const StatementResult result = parseStatementFile(
-        fileName, options, loadCallback,
+        fileName, read, loadCallback,
         [this](const std::shared_ptr<StatementLine>& pt) { tryImportCallback(pt); });
     markImportedLines();
     applyRules(-1, QString());

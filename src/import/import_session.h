@@ -16,6 +16,7 @@
 namespace quillory {
 
 class CategoryCache;
+class CsvMappingMemory;
 class SqliteDatabase;
 
 struct ImportLine {
@@ -54,6 +55,8 @@ public:
     virtual Result addTransactions(std::vector<Transaction>& batch) = 0;
     // The file changed (a learnt pattern): a backup is due.
     virtual void markChanged() = 0;
+    // The user's remembered CSV mappings; null when the user has none.
+    virtual CsvMappingMemory* csvMappings() { return nullptr; }
 };
 
 class ImportSession {
@@ -65,7 +68,8 @@ public:
 
     // "Learn": patterns are learnt and applied only while it is set.
     bool learnEnabled = true;
-    // Date order, CSV separator and mapping of the next showFile.
+    // Date order, CSV separator and mapping of the next showFile. Without a mappingMemory of
+    // its own, the target's remembered CSV mappings are used.
     StatementOptions options;
     // Progress of the reading; false stops it. May be empty.
     LoadCallback loadCallback;

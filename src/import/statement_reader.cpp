@@ -1,6 +1,7 @@
 #include "import/statement_reader.h"
 
 #include "app/clock.h"
+#include "import/csv_mapping_memory.h"
 #include "import/csv_reader.h"
 #include "import/date_recognizer.h"
 #include "import/ofx_reader.h"
@@ -121,9 +122,23 @@ StatementResult readCsv(const QString& fileName, const StatementOptions& options
         return result;
     }
 
+    // The file as it opens by itself: its layout finds a remembered mapping, and it is read
+    // with it unless the mapping names another separator.
+    const QChar firstSeparator = options.columns && !options.columns->separator.isNull()
+                                     ? options.columns->separator
+                                     : options.separator;
+    CsvOpenResult opened = openCsvDataSet(fileName, firstSeparator);
+    if (!opened.dataSet) {
+        result.status = StatementStatus::BadCSV;
+        result.error = opened.error;
+        return result;
+    }
+
     std::optional<CsvMapping> mapping = options.columns;
-    if (mapping && mapping->separator.isNull())
-        mapping->separator = options.separator;
+    if (!mapping && options.mappingMemory) {
+        mapping = options.mappingMemory->find(*opened.dataSet);
+        result.rememberedMapping = mapping.has_value();
+    }
     if (!mapping && options.mappingProc) {
         CsvMapping asked;
         asked.separator = options.separator;
@@ -131,15 +146,19 @@ StatementResult readCsv(const QString& fileName, const StatementOptions& options
             result.status = StatementStatus::MappingCancelled;
             return result;
         }
+        // Not being able to keep it costs the user one question next time, not this import.
+        if (options.mappingMemory)
+            options.mappingMemory->remember(*opened.dataSet, asked);
         mapping = asked;
     }
-
-    const CsvOpenResult opened =
-        openCsvDataSet(fileName, mapping ? mapping->separator : options.separator);
-    if (!opened.dataSet) {
-        result.status = StatementStatus::BadCSV;
-        result.error = opened.error;
-        return result;
+    if (mapping && !mapping->separator.isNull() &&
+        mapping->separator != opened.dataSet->separator()) {
+        opened = openCsvDataSet(fileName, mapping->separator);
+        if (!opened.dataSet) {
+            result.status = StatementStatus::BadCSV;
+            result.error = opened.error;
+            return result;
+        }
     }
     const CsvDataSet& dataSet = *opened.dataSet;
     if (mapping && !mappingFits(*mapping, dataSet.columnCount())) {

@@ -14,6 +14,8 @@
 
 namespace quillory {
 
+class CsvMappingMemory;
+
 enum class StatementKind { None, OFX, QIF, CSV };
 
 // OFX, QFX, OFC, QBO and ASO are OFX; QIF and QMTF are QIF; CSV is CSV; anything else (no
@@ -58,6 +60,9 @@ struct StatementOptions {
     // guessed from the header row.
     std::optional<CsvMapping> columns;
     CsvMappingProc mappingProc;
+    // CSV: the mappings confirmed before. Without columns, a file whose layout has one is read
+    // with it and mappingProc is not asked; a mapping mappingProc confirms is remembered.
+    CsvMappingMemory* mappingMemory = nullptr;
     // CSV: positive amounts are money out (a card export), whatever mapping is used.
     bool invertSigns = false;
     // "Today" for CSV dates that cannot be read; 0 for the program's clock.
@@ -84,6 +89,8 @@ struct StatementResult {
     // QIF and CSV: the index of the day/month order read for the whole file, -1 when no one
     // order reads all its dates (each was then read as it best could).
     int dateOrder = -1;
+    // CSV: the mapping was a remembered one.
+    bool rememberedMapping = false;
     bool mixedDateOrder() const {
         return (kind == StatementKind::QIF || kind == StatementKind::CSV) && ok() && dateOrder < 0;
     }

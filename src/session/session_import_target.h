@@ -1,6 +1,7 @@
 #pragma once
 // The open budget file of a session, as an import stores into it.
 
+#include "import/csv_mapping_memory.h"
 #include "import/import_session.h"
 
 namespace quillory {
@@ -15,9 +16,12 @@ public:
     const CategoryCache& categories() const override;
     Result addTransactions(std::vector<Transaction>& batch) override;
     void markChanged() override;
+    // Kept next to the settings file; for this run only when the settings have no file.
+    CsvMappingMemory* csvMappings() override;
 
 private:
     BudgetSession& m_session;
+    CsvMappingMemory m_csvMappings;
 };
 
 } // namespace quillory

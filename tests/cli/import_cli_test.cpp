@@ -1,8 +1,14 @@
+#include "app/app_folders.h"
+#include "app/settings_store.h"
 #include "cli/cli_runner.h"
 #include "db/sqlite_database.h"
+#include "import/csv_mapping_memory.h"
+#include "import/csv_reader.h"
 
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
+using namespace quillory;
 using namespace quillory::test;
 
 namespace {
@@ -125,6 +131,42 @@ TEST_F(CliImport, LinesWithoutADateAreShownAndNeverStored) {
     EXPECT_TRUE(told.out.startsWith("new\t\t2024-01-13\t")) << told.out.toStdString();
 }
 
+TEST_F(CliImport, ACSVMappingRememberedInTheWindowIsUsedUntilForgotten) {
+    const QString csv = statement("giro.csv", "Booked;Text;Counterparty;Value\n"
+                                              "02.05.2024;Card;Bakery;-3.20\n"
+                                              "03.05.2024;Transfer;Landlord;-700.00\n");
+    // The window keeps confirmed mappings next to the settings file.
+    const QString settings = locateSettingsFile(applicationDataFolder(), kSettingsName);
+    CsvMappingMemory memory(QFileInfo(settings).absolutePath() + "/" + kCsvMappingsFileName);
+    CsvMapping mapping;
+    mapping.separator = u';';
+    mapping.dateField = 0;
+    mapping.description1Field = 2;
+    mapping.amountInField = 3;
+    CsvDataSet dataSet;
+    ASSERT_TRUE(dataSet.open(readBytes(csv), QChar()));
+    ASSERT_TRUE(memory.remember(dataSet, mapping));
+
+    const CliRun remembered = import({csv, "--date-order", "dmy", "--dry-run"});
+    ASSERT_EQ(remembered.code, 0) << remembered.err.toStdString();
+    EXPECT_EQ(remembered.out, "new\t\t2024-05-02\t\t0.00\t3.20\tBakery\n"
+                              "new\t\t2024-05-03\t\t0.00\t700.00\tLandlord\n"
+                              "stored\t0\n");
+    EXPECT_TRUE(remembered.err.contains("remembered for its layout"))
+        << remembered.err.toStdString();
+
+    const CliRun forget = import({csv, "--forget-mapping"});
+    ASSERT_EQ(forget.code, 0) << forget.err.toStdString();
+    EXPECT_TRUE(forget.err.contains("is forgotten")) << forget.err.toStdString();
+    EXPECT_TRUE(forget.out.isEmpty());
+    EXPECT_EQ(rows("SELECT count(*) FROM transactions"), QStringList{"0"});
+    EXPECT_TRUE(import({csv, "--forget-mapping"}).err.contains("No column mapping is remembered"));
+    const CliRun guessed = import({csv, "--date-order", "dmy", "--dry-run"});
+    ASSERT_EQ(guessed.code, 0);
+    EXPECT_FALSE(guessed.err.contains("remembered")) << guessed.err.toStdString();
+    EXPECT_NE(guessed.out, remembered.out);
+}
+
 TEST_F(CliImport, TheSameOFXTwiceIsImportedOnce) {
     const QString ofx = statement(
         "bank.ofx", "OFXHEADER:100\nDATA:OFXSGML\n\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS>"
@@ -161,6 +203,7 @@ TEST_F(CliImport, BadStatementsAndOptionsAreRefused) {
         {{statement("b.qif", ""), "--date-order", "ymd"}, 2, "mdy or dmy"},
         {{statement("c.qif", ""), "--columns", "date=1"}, 2, "apply to CSV"},
         {{statement("c2.qif", ""), "--invert-signs"}, 2, "apply to CSV"},
+        {{statement("c3.qif", ""), "--forget-mapping"}, 2, "apply to CSV"},
         {{statement("d.csv", ""), "--columns", "date=0"}, 2, "column number from 1"},
         {{statement("e.csv", ""), "--columns", "day=1"}, 2, "unknown column name 'day'"},
         {{statement("f.csv", ""), "--columns", "date=1,date=2"}, 2, "given twice"},

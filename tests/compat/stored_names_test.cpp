@@ -6,11 +6,13 @@
 #include "db/application_schema.h"
 #include "i18n/texts.h"
 #include "i18n/translator.h"
+#include "import/csv_mapping_memory.h"
 #include "import/csv_reader.h"
 #include "session/budget_session.h"
 #include "ui/dialogs/approval_dialog.h"
 #include "ui/dialogs/bulk_delete_dialog.h"
 #include "ui/dialogs/category_dialog.h"
+#include "ui/dialogs/csv_mapping_dialog.h"
 #include "ui/dialogs/password_dialog.h"
 #include "ui/dialogs/recurring_dialog.h"
 #include "ui/dialogs/replace_category_dialog.h"
@@ -53,6 +55,7 @@ const Pin kPins[] = {
     PIN(i18n::kCoreSection, "TDM"),
     PIN(i18n::kMainWindowSection, "TfmMain"),
     PIN(kCsvLanguageSection, "TfmCSVConfig"),
+    PIN(CsvMappingDialog::kLanguageSection, "TfmCSVConfig"),
     PIN(i18n::kDefaultSectionName, "---default---"),
     // language files and resources, and the code of no translation
     PIN(i18n::kLanguageFileSuffix, ".lng"),
@@ -63,6 +66,7 @@ const Pin kPins[] = {
     PIN(kSettingsName, "quillory"),
     PIN(kSettingsFolderName, "Vexmoor"),
     PIN(kDataFolderName, "Quillory"),
+    PIN(kCsvMappingsFileName, "csv-mappings.json"),
     PIN_KEY(keys::kLaunches, "launches"),
     PIN_KEY(keys::kLanguage, "language"),
     PIN_KEY(keys::kDb, "DB"),

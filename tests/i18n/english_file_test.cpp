@@ -33,7 +33,7 @@ const Block kBlocks[] = {
     {"TfmBudgetFileManager", {{13001, 13013}}},
     {"TfmBulkDelete", {{14001, 14007}}},
     {"TfmCategory", {{15001, 15018}}},
-    {"TfmCSVConfig", {{16001, 16011}, {16013, 16015}}},
+    {"TfmCSVConfig", {{16001, 16011}, {16013, 16036}}},
     {"TfmDBPassword", {{17001, 17004}}},
     {"TfmReplaceDeletingCategory", {{18001, 18008}}},
     {"TfmImportLoading", {{20001, 20003}}},
@@ -93,7 +93,7 @@ TEST(EnglishFile, HoldsEverySectionOnceInOrderWithTheIdsOfItsBlock) {
     // Blocks with gaps: the data module's has none of these, nor the CSV mapping a debit label.
     for (int absent : {30009, 30013, 30014, 16012, 32004, 32006})
         EXPECT_FALSE(seen.contains(absent)) << absent;
-    EXPECT_EQ(seen.size(), 450);
+    EXPECT_EQ(seen.size(), 471);
 }
 
 TEST(EnglishFile, TellingRowsGiveTheirTrimmedTexts) {
