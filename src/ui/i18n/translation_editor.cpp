@@ -37,8 +37,7 @@ struct LanguageEntry {
 
 // The system's languages as "de - Deutsch" and "de - Deutsch ( Deutschland )" entries, once per
 // caption, sorted; only those with a translation when availableOnly.
-std::vector<LanguageEntry> languageEntries(const i18n::Translator& translator,
-                                           bool availableOnly) {
+std::vector<LanguageEntry> languageEntries(const i18n::Translator& translator, bool availableOnly) {
     QHash<QString, bool> availability;
     const auto available = [&](const QString& code) {
         auto it = availability.find(code);
@@ -162,15 +161,14 @@ TranslationEditor::TranslationEditor(const QString& language, Site site, QWidget
     m_translation = std::make_unique<i18n::TranslatorRegistration>(i18n::getTranslator(), *this);
     m_translation->translate();
     // Whoever runs the program in their own language most likely wants to improve it.
-    if (QString::compare(language, i18n::getTranslator().defaultLanguage(),
-                         Qt::CaseInsensitive) == 0)
+    if (QString::compare(language, i18n::getTranslator().defaultLanguage(), Qt::CaseInsensitive) ==
+        0)
         m_rbEditExisting->setChecked(true);
     applyMode();
 
     connect(m_rbCreateNew, &QRadioButton::toggled, this, &TranslationEditor::applyMode);
     for (QComboBox* combo : {m_cbLanguageLocale, m_cbExistingLanguageLocale})
-        connect(combo, &QComboBox::currentIndexChanged, this,
-                &TranslationEditor::selectionChanged);
+        connect(combo, &QComboBox::currentIndexChanged, this, &TranslationEditor::selectionChanged);
     connect(m_btLoad, &QPushButton::clicked, this, &TranslationEditor::loadGrid);
     connect(m_btSave, &QPushButton::clicked, this, [this] { save(); });
     connect(m_model, &TranslationGridModel::edited, this, [this] { m_dirty = true; });
@@ -181,8 +179,7 @@ TranslationEditor::TranslationEditor(const QString& language, Site site, QWidget
     });
 
     const QFontMetrics metrics = fontMetrics();
-    resize(std::max(sizeHint().width(), metrics.averageCharWidth() * 110),
-           metrics.height() * 34);
+    resize(std::max(sizeHint().width(), metrics.averageCharWidth() * 110), metrics.height() * 34);
     if (parent)
         move(parent->geometry().center() - rect().center());
 }
@@ -194,8 +191,7 @@ void TranslationEditor::fillLanguageLists(const QString& language) {
     const QSignalBlocker blockNew(m_cbLanguageLocale);
     const QSignalBlocker blockExisting(m_cbExistingLanguageLocale);
     fillCombo(m_cbExistingLanguageLocale, languageEntries(translator, true), language);
-    fillCombo(m_cbLanguageLocale, languageEntries(translator, false),
-              translator.defaultLanguage());
+    fillCombo(m_cbLanguageLocale, languageEntries(translator, false), translator.defaultLanguage());
 }
 
 void TranslationEditor::applyMode() {
@@ -298,8 +294,7 @@ bool TranslationEditor::sendLanguageFile(QWidget* parent, const QString& languag
     return false;
 }
 
-QString TranslationEditor::showEditor(const QString& language, const Site& site,
-                                      QWidget* parent) {
+QString TranslationEditor::showEditor(const QString& language, const Site& site, QWidget* parent) {
     TranslationEditor editor(language, site, parent);
     if (ui::execDialog(editor) == QDialog::Accepted && !editor.savedLanguage().isEmpty())
         return editor.savedLanguage();

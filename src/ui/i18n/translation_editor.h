@@ -35,8 +35,8 @@ public:
     // Shows the editor; the language that was saved, else language.
     static QString showEditor(const QString& language, const Site& site, QWidget* parent);
     // Uploads one file and tells the user how it went; true when the server answered.
-    static bool sendLanguageFile(QWidget* parent, const QString& language,
-                                 const QString& fileName, const Site& site);
+    static bool sendLanguageFile(QWidget* parent, const QString& language, const QString& fileName,
+                                 const Site& site);
 
     // Loads the grid from the chosen languages (the "Load" button).
     void loadGrid();

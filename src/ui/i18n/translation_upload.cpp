@@ -56,9 +56,8 @@ UploadAnswer uploadLanguageFile(const TranslationUpload& upload,
     const QString name = QFileInfo(upload.fileName).fileName();
     filePart.setHeader(QNetworkRequest::ContentDispositionHeader,
                        QStringLiteral("form-data; name=\"file\"; filename=\"%1\"").arg(name));
-    filePart.setHeader(
-        QNetworkRequest::ContentTypeHeader,
-        QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension).name());
+    filePart.setHeader(QNetworkRequest::ContentTypeHeader,
+                       QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension).name());
     filePart.setBody(file.readAll());
     form.append(filePart);
 

@@ -391,7 +391,7 @@ bool MainWindow::switchLanguage(const QString& code) {
 void MainWindow::applyLayoutDirection() {
     QGuiApplication::setLayoutDirection(
         i18n::isRightToLeftLanguage(i18n::getTranslator().language()) ? Qt::RightToLeft
-                                                                        : Qt::LeftToRight);
+                                                                      : Qt::LeftToRight);
 }
 
 void MainWindow::openTranslationEditor() {

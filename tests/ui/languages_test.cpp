@@ -1,0 +1,301 @@
+// The interface in other languages: switching re-translates what is open, right-to-left
+// languages turn the layout round, and no menu or dialog offers one accelerator twice.
+
+#include "app/budget_file_registry.h"
+#include "app/settings_keys.h"
+#include "db/backup.h"
+#include "i18n/translator.h"
+#include "support/language_texts.h"
+#include "ui/dialog_hooks.h"
+#include "ui/dialogs/approval_dialog.h"
+#include "ui/dialogs/backup_settings_dialog.h"
+#include "ui/dialogs/budget_file_dialog.h"
+#include "ui/dialogs/budget_file_manager_dialog.h"
+#include "ui/dialogs/bulk_delete_dialog.h"
+#include "ui/dialogs/category_dialog.h"
+#include "ui/dialogs/password_dialog.h"
+#include "ui/dialogs/recurring_dialog.h"
+#include "ui/dialogs/replace_category_dialog.h"
+#include "ui/dialogs/starter_categories_dialog.h"
+#include "ui/dialogs/transaction_dialog.h"
+#include "ui/dialogs/transaction_list_dialog.h"
+#include "ui/i18n/translation_editor.h"
+#include "ui/main_window/main_menu.h"
+#include "ui/main_window/side_bar.h"
+#include "ui/main_window/transactions_tab.h"
+#include "ui/widgets/data_grid.h"
+#include "ui_fixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace quillory::test {
+namespace {
+
+// The texts the translator reads for code: a file in the data folder or the embedded one.
+class ActiveTexts {
+public:
+    explicit ActiveTexts(const QString& code) {
+        QStringList lines;
+        EXPECT_TRUE(i18n::getTranslator().languageFile(code, lines)) << code.toStdString();
+        for (const i18n::LanguageSection& section : i18n::parseLanguageFile(lines)) {
+            QHash<int, QString>& texts = m_texts[section.name.toLower()];
+            for (const QString& line : section.lines) {
+                const i18n::TranslationLine parsed = i18n::parseTranslationLine(line);
+                texts.insert(parsed.id, parsed.text);
+            }
+        }
+    }
+    QString operator()(const char* section, int id) const {
+        const QString text = m_texts.value(QString::fromLatin1(section).toLower()).value(id);
+        EXPECT_FALSE(text.isEmpty()) << section << " " << id;
+        return text;
+    }
+
+private:
+    QHash<QString, QHash<int, QString>> m_texts;
+};
+
+// Until the translated files are embedded, a few texts of each in the data folder stand in.
+void provideLanguage(const QString& dataFolder, const QString& code, const char* lines) {
+    if (!shippedLanguageCodes().contains(code))
+        writeBytes(dataFolder + "/" + code + ".lng", lines);
+}
+
+const char kGermanLines[] =
+    "[TfmMain]\r\n29075 = Buchungen\r\n29012 = Kategorien\r\n29049 = Dateiverwaltung \xC3\xB6"
+    "ffnen...\r\n29138 = Sprache\r\n29139 = \xC3\x9C"
+    "bersetzung hinzuf\xC3\xBCgen/bearbeiten...\r\n29050 = Online-Hilfe \xC3\xB6"
+    "ffnen...\r\n[TfmTransaction]\r\n28006 = &Speichern\r\n[TfmSelfTranslate]\r\n32001 = "
+    "Selbst \xC3\xBC"
+    "bersetzen\r\n32007 = Laden\r\n32010 = Speichern\r\n";
+const char kArabicLines[] =
+    "[TfmMain]\r\n29075 = \xD8\xA7\xD9\x84\xD9\x85\xD8\xB9\xD8\xA7\xD9\x85\xD9\x84\xD8\xA7\xD8\xAA"
+    "\r\n29012 = \xD8\xA7\xD9\x84\xD9\x81\xD8\xA6\xD8\xA7\xD8\xAA\r\n29049 = \xD9\x85\xD8\xAF"
+    "\xD9\x8A\xD8\xB1 \xD8\xA7\xD9\x84\xD9\x85\xD9\x84\xD9\x81\xD8\xA7\xD8\xAA...\r\n29138 = "
+    "\xD8\xA7\xD9\x84\xD9\x84\xD8\xBA\xD8\xA9\r\n29139 = \xD8\xAA\xD8\xB1\xD8\xAC\xD9\x85\xD8\xA9"
+    "...\r\n29050 = \xD9\x85\xD8\xB3\xD8\xA7\xD8\xB9\xD8\xAF\xD8\xA9\r\n[TfmTransaction]\r\n28006 "
+    "= &\xD8\xAD\xD9\x81\xD8\xB8\r\n[TfmSelfTranslate]\r\n32001 = \xD8\xAA\xD8\xB1\xD8\xAC\xD9\x85"
+    "\xD8\xA9\r\n32007 = \xD8\xAA\xD8\xAD\xD9\x85\xD9\x8A\xD9\x84\r\n32010 = \xD8\xAD\xD9\x81\xD8"
+    "\xB8\r\n";
+const char kChineseLines[] =
+    "[TfmMain]\r\n29075 = \xE4\xBA\xA4\xE6\x98\x93\r\n29012 = \xE7\xB1\xBB\xE5\x88\xAB\r\n29049 = "
+    "\xE6\x96\x87\xE4\xBB\xB6\xE7\xAE\xA1\xE7\x90\x86...\r\n29138 = \xE8\xAF\xAD\xE8\xA8\x80\r\n"
+    "29139 = \xE7\xBF\xBB\xE8\xAF\x91...\r\n29050 = \xE5\x9C\xA8\xE7\xBA\xBF\xE5\xB8\xAE\xE5\x8A"
+    "\xA9\r\n[TfmTransaction]\r\n28006 = \xE4\xBF\x9D\xE5\xAD\x98(&S)\r\n[TfmSelfTranslate]\r\n"
+    "32001 = \xE7\xBF\xBB\xE8\xAF\x91\r\n32007 = \xE8\xBD\xBD\xE5\x85\xA5\r\n32010 = \xE4\xBF\x9D"
+    "\xE5\xAD\x98\r\n";
+
+struct LanguageCase {
+    const char* code;
+    const char* fallbackLines;
+    bool rightToLeft;
+};
+const LanguageCase kLanguageCases[] = {
+    {"de-de", kGermanLines, false},
+    {"ar-sy", kArabicLines, true},
+    {"zh-cn", kChineseLines, false},
+};
+
+TranslationEditor::Site testSite(const QString& address = QStringLiteral("http://127.0.0.1:9/")) {
+    return {QStringLiteral("quillory"), QStringLiteral("0.1.0.0"), address,
+            QStringLiteral("support@example.org")};
+}
+
+TEST_F(GuiTest, SwitchingLanguageRetranslatesEveryOpenWindowAndTurnsRightToLeft) {
+    RunningApp app;
+    MainWindow& w = app.window();
+    const QString dataFolder = m_home.documentsFolder() + "/Quillory";
+    TransactionDialog editor(app.dm(), w, &w);
+    TranslationEditor translationEditor(i18n::getTranslator().language(), testSite(), &w);
+    editor.show();
+    QApplication::processEvents();
+    const QRect sideBarLtr = w.sideBar()->geometry();
+    const QRect tabsLtr = w.mainTabs()->geometry();
+
+    for (const LanguageCase& language : kLanguageCases) {
+        SCOPED_TRACE(language.code);
+        provideLanguage(dataFolder, language.code, language.fallbackLines);
+        ASSERT_TRUE(w.switchLanguage(language.code));
+        QApplication::processEvents();
+        const ActiveTexts texts(language.code);
+        EXPECT_EQ(w.mainTabs()->tabText(MainWindow::tabTransactions), texts("TfmMain", 29075));
+        EXPECT_EQ(w.mainTabs()->tabText(MainWindow::tabCategories), texts("TfmMain", 29012));
+        EXPECT_EQ(w.findChild<QAction*>("mnOpenFileManager")->text(), texts("TfmMain", 29049));
+        EXPECT_EQ(w.findChild<QMenu*>("mnLanguage")->title(), texts("TfmMain", 29138));
+        EXPECT_EQ(w.findChild<QAction*>("mnTranslation")->text(), texts("TfmMain", 29139));
+        EXPECT_EQ(child<QPushButton>(editor, "btSave")->text(), texts("TfmTransaction", 28006));
+        EXPECT_EQ(translationEditor.windowTitle(), texts("TfmSelfTranslate", 32001));
+        EXPECT_EQ(child<QPushButton>(translationEditor, "btLoad")->text(),
+                  texts("TfmSelfTranslate", 32007));
+        EXPECT_EQ(child<QPushButton>(translationEditor, "btSave")->text(),
+                  texts("TfmSelfTranslate", 32010));
+
+        const Qt::LayoutDirection direction =
+            language.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+        EXPECT_EQ(QGuiApplication::layoutDirection(), direction);
+        EXPECT_EQ(w.layoutDirection(), direction);
+        EXPECT_EQ(editor.layoutDirection(), direction);
+        // The side bar and the tabs change sides.
+        const bool sideBarFirst = w.sideBar()->geometry().center().x() <
+                                  w.mainTabs()->geometry().center().x();
+        EXPECT_EQ(sideBarFirst, sideBarLtr.center().x() < tabsLtr.center().x()
+                                    ? !language.rightToLeft
+                                    : language.rightToLeft);
+    }
+    ASSERT_TRUE(w.switchLanguage("en"));
+    EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(w.mainTabs()->tabText(MainWindow::tabTransactions), "Transactions");
+}
+
+TEST_F(GuiTest, LanguageMenuListsTheShippedLanguagesAndChecksTheActiveOne) {
+    RunningApp app;
+    MainWindow& w = app.window();
+    QMenu* menu = w.findChild<QMenu*>("mnLanguage");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(w.switchLanguage("EN"));
+    Q_EMIT menu->aboutToShow();
+    QStringList codes;
+    QString checked;
+    for (QAction* action : menu->actions()) {
+        const QString name = action->objectName();
+        if (!name.startsWith("mnLanguage_"))
+            continue;
+        codes.append(name.mid(11));
+        if (action->isChecked())
+            checked = name.mid(11);
+    }
+    EXPECT_EQ(checked, "en"); // the check mark ignores letter case
+    QStringList expected = shippedLanguageCodes();
+    expected.append("en");
+    for (const QString& code : expected)
+        EXPECT_TRUE(codes.contains(code)) << code.toStdString();
+    EXPECT_EQ(menu->actions().last()->objectName(), "mnTranslation");
+    if (shippedLanguageCodes().contains("de-de")) {
+        QAction* german = w.findChild<QAction*>("mnLanguage_de-de");
+        ASSERT_NE(german, nullptr);
+        EXPECT_EQ(german->text(), "de - Deutsch ( Deutschland )");
+    }
+
+    // Choosing the active language again changes and stores nothing.
+    writeSettingString(app.storage(), keys::kLanguage, "marker");
+    Q_EMIT menu->aboutToShow();
+    w.findChild<QAction*>("mnLanguage_en")->trigger();
+    EXPECT_EQ(readSettingString(app.storage(), keys::kLanguage), "marker");
+    EXPECT_EQ(i18n::getTranslator().language(), "EN");
+    ASSERT_TRUE(w.switchLanguage("en"));
+}
+
+// The letter after a single "&", lower case; none when the text has no accelerator.
+QChar mnemonicOf(const QString& text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&')
+            continue;
+        if (text[i + 1] == u'&') {
+            ++i;
+            continue;
+        }
+        return text[i + 1].toLower();
+    }
+    return {};
+}
+
+// Fails for every accelerator that two of texts share.
+void expectDistinctMnemonics(const QString& where, const QStringList& texts) {
+    QHash<QChar, QString> seen;
+    for (const QString& text : texts) {
+        const QChar key = mnemonicOf(text);
+        if (key.isNull())
+            continue;
+        EXPECT_FALSE(seen.contains(key))
+            << where.toStdString() << ": \"" << seen.value(key).toStdString() << "\" and \""
+            << text.toStdString() << "\"";
+        seen.insert(key, text);
+    }
+}
+
+// The accelerators within window (its buttons, labels with a buddy, group boxes, tabs and menu
+// bar) and within each of its menus.
+void expectDistinctMnemonicsIn(QWidget& window, const QString& language) {
+    const QString where = language + " " + window.objectName();
+    QStringList texts;
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (button->isVisibleTo(&window))
+            texts.append(button->text());
+    }
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        if (label->buddy() && label->isVisibleTo(&window))
+            texts.append(label->text());
+    }
+    for (QGroupBox* box : window.findChildren<QGroupBox*>()) {
+        if (box->isVisibleTo(&window))
+            texts.append(box->title());
+    }
+    for (QTabBar* bar : window.findChildren<QTabBar*>()) {
+        for (int i = 0; i < bar->count(); ++i)
+            texts.append(bar->tabText(i));
+    }
+    if (auto* main = qobject_cast<QMainWindow*>(&window)) {
+        for (QAction* action : main->menuBar()->actions())
+            texts.append(action->text());
+    }
+    expectDistinctMnemonics(where, texts);
+    for (QMenu* menu : window.findChildren<QMenu*>()) {
+        Q_EMIT menu->aboutToShow(); // menus built on opening
+        QStringList items;
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator() && action->isVisible())
+                items.append(action->text());
+        }
+        expectDistinctMnemonics(where + " menu " + menu->objectName() + " (" + menu->title() + ")",
+                                items);
+    }
+}
+
+TEST_F(GuiTest, NoMenuOrDialogOffersOneAcceleratorTwiceInAnyLanguage) {
+    RunningApp app;
+    MainWindow& w = app.window();
+    const int food = app.addCategory("Food", ctExpense);
+    QStringList languages = shippedLanguageCodes();
+    languages.prepend("en");
+    for (const QString& code : languages) {
+        SCOPED_TRACE(code.toStdString());
+        w.switchLanguage(code);
+        expectDistinctMnemonicsIn(w, code);
+
+        BudgetFileEntry entry;
+        std::vector<std::unique_ptr<QDialog>> dialogs;
+        dialogs.push_back(std::make_unique<ApprovalDialog>(app.dm(), w, &w));
+        dialogs.push_back(std::make_unique<BackupSettingsDialog>(BackupSettings{}, &w));
+        dialogs.push_back(std::make_unique<BudgetFileDialog>(
+            app.app().registry(), entry, nullptr, BudgetFileDialog::Mode::Add, &w));
+        dialogs.push_back(std::make_unique<BudgetFileManagerDialog>(app.app(), nullptr, &w));
+        dialogs.push_back(std::make_unique<BulkDeleteDialog>(day(2024, 1, 1), &w));
+        dialogs.push_back(std::make_unique<CategoryDialog>(&w));
+        dialogs.push_back(std::make_unique<PasswordDialog>(&w));
+        dialogs.push_back(std::make_unique<ChangePasswordDialog>(&w));
+        dialogs.push_back(std::make_unique<RecurringDialog>(app.dm(), w, &w));
+        dialogs.push_back(std::make_unique<ReplaceCategoryDialog>(app.dm(), w, food, &w));
+        dialogs.push_back(std::make_unique<StarterCategoriesDialog>(
+            StarterCategoriesDialog::starterCategories(), &w));
+        dialogs.push_back(std::make_unique<TransactionDialog>(app.dm(), w, &w));
+        dialogs.push_back(std::make_unique<TransactionListDialog>(
+            app.dm(), w, TransactionListDialog::rangeMonth, food, day(2024, 6, 1), &w));
+        dialogs.push_back(
+            std::make_unique<TranslationEditor>(i18n::getTranslator().language(), testSite(), &w));
+        for (const auto& dialog : dialogs)
+            expectDistinctMnemonicsIn(*dialog, code);
+    }
+    w.switchLanguage("en");
+}
+
+} // namespace
+} // namespace quillory::test
