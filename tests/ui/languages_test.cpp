@@ -34,6 +34,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -295,6 +296,112 @@ TEST_F(GuiTest, NoMenuOrDialogOffersOneAcceleratorTwiceInAnyLanguage) {
             expectDistinctMnemonicsIn(*dialog, code);
     }
     w.switchLanguage("en");
+}
+
+// Every visible button and tab of window shows its whole text.
+void expectTextsFit(QWidget& window, const std::string& where) {
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (!button->isVisible() || button->text().isEmpty() ||
+            qobject_cast<QTabBar*>(button->parentWidget()))
+            continue;
+        QString text = button->text();
+        text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        const int needed = button->fontMetrics().horizontalAdvance(text);
+        EXPECT_LE(needed, button->width())
+            << where << ": " << button->objectName().toStdString() << " cuts "
+            << text.toStdString();
+    }
+}
+
+struct ShotData {
+    const char* code;
+    const char* file;
+    const char* fallbackLines;
+    // Categories and notes as a household of that language writes them.
+    const char* categories[6]; // groceries, rent, car, dining, salary, gifts
+    const char* notes[8];
+};
+
+const ShotData kShots[] = {
+    {"de-de",
+     "main-window-de.png",
+     kGermanLines,
+     {"Lebensmittel", "Miete", "Auto", "Restaurant", "Gehalt", "Geschenke"},
+     {"Miete Juni", "Monatsgehalt", "Wocheneinkauf", "Tanken", "Pizza mit Freunden",
+      "Mixer zur\xC3\xBC"
+      "ckgegeben",
+      "Wochenmarkt", "Inspektion und \xC3\x96lwechsel"}},
+    {"ar-sy",
+     "main-window-ar.png",
+     kArabicLines,
+     {"\xD8\xA8\xD9\x82\xD8\xA7\xD9\x84\xD8\xA9", "\xD8\xA5\xD9\x8A\xD8\xAC\xD8\xA7\xD8\xB1",
+      "\xD8\xB3\xD9\x8A\xD8\xA7\xD8\xB1\xD8\xA9", "\xD9\x85\xD8\xB7\xD8\xA7\xD8\xB9\xD9\x85",
+      "\xD8\xB1\xD8\xA7\xD8\xAA\xD8\xA8", "\xD9\x87\xD8\xAF\xD8\xA7\xD9\x8A\xD8\xA7"},
+     {"\xD8\xA5\xD9\x8A\xD8\xAC\xD8\xA7\xD8\xB1 \xD8\xAD\xD8\xB2\xD9\x8A\xD8\xB1\xD8\xA7\xD9\x86",
+      "\xD8\xA7\xD9\x84\xD8\xB1\xD8\xA7\xD8\xAA\xD8\xA8 \xD8\xA7\xD9\x84\xD8\xB4\xD9\x87\xD8\xB1\xD9\x8A",
+      "\xD8\xAA\xD8\xB3\xD9\x88\xD9\x82 \xD8\xA7\xD9\x84\xD8\xA3\xD8\xB3\xD8\xA8\xD9\x88\xD8\xB9",
+      "\xD9\x88\xD9\x82\xD9\x88\xD8\xAF", "\xD8\xB9\xD8\xB4\xD8\xA7\xD8\xA1 \xD9\x85\xD8\xB9 \xD8\xA7\xD9\x84\xD8\xA3\xD8\xB5\xD8\xAF\xD9\x82\xD8\xA7\xD8\xA1",
+      "\xD8\xA5\xD8\xB1\xD8\xAC\xD8\xA7\xD8\xB9 \xD8\xAE\xD9\x84\xD8\xA7\xD8\xB7",
+      "\xD8\xB3\xD9\x88\xD9\x82 \xD8\xA7\xD9\x84\xD8\xAE\xD8\xB6\xD8\xA7\xD8\xB1",
+      "\xD8\xB5\xD9\x8A\xD8\xA7\xD9\x86\xD8\xA9 \xD8\xA7\xD9\x84\xD8\xB3\xD9\x8A\xD8\xA7\xD8\xB1\xD8\xA9"}},
+    {"zh-cn",
+     "main-window-zh.png",
+     kChineseLines,
+     {"\xE6\x9D\x82\xE8\xB4\xA7", "\xE6\x88\xBF\xE7\xA7\x9F", "\xE6\xB1\xBD\xE8\xBD\xA6",
+      "\xE9\xA4\x90\xE9\xA5\xAE", "\xE5\xB7\xA5\xE8\xB5\x84", "\xE7\xA4\xBC\xE9\x87\x91"},
+     {"\xE5\x85\xAD\xE6\x9C\x88\xE6\x88\xBF\xE7\xA7\x9F", "\xE6\x9C\x88\xE8\x96\xAA",
+      "\xE6\xAF\x8F\xE5\x91\xA8\xE9\x87\x87\xE8\xB4\xAD", "\xE5\x8A\xA0\xE6\xB2\xB9",
+      "\xE5\x92\x8C\xE6\x9C\x8B\xE5\x8F\x8B\xE5\x90\x83\xE6\x8A\xAB\xE8\x90\xA8",
+      "\xE9\x80\x80\xE8\xB4\xA7\xE6\x90\x85\xE6\x8B\x8C\xE6\x9C\xBA",
+      "\xE5\x86\x9C\xE8\xB4\xB8\xE5\xB8\x82\xE5\x9C\xBA",
+      "\xE4\xBF\x9D\xE5\x85\xBB\xE5\x92\x8C\xE6\x8D\xA2\xE6\x9C\xBA\xE6\xB2\xB9"}},
+};
+
+TEST_F(GuiTest, ScreenshotsOfTheMainWindowInGermanArabicAndChinese) {
+    for (const ShotData& shot : kShots) {
+        SCOPED_TRACE(shot.code);
+        TempHome home; // a budget file of that household alone
+        ui::hooks::reset();
+        RunningApp app;
+        MainWindow& w = app.window();
+        provideLanguage(home.documentsFolder() + "/Quillory", shot.code, shot.fallbackLines);
+        ASSERT_TRUE(w.switchLanguage(shot.code));
+        const auto name = [](const char* utf8) { return QString::fromUtf8(utf8); };
+        const int groceries = app.addCategory(name(shot.categories[0]), ctExpense, 0x00B4F0C8,
+                                              0x00205020);
+        const int rent =
+            app.addCategory(name(shot.categories[1]), ctExpense, 0x00D2C8F0, 0x00402040);
+        const int car = app.addCategory(name(shot.categories[2]), ctExpense);
+        const int dining =
+            app.addCategory(name(shot.categories[3]), ctExpense, 0x0080D0FF, 0x00004080);
+        const int salary =
+            app.addCategory(name(shot.categories[4]), ctIncome, 0x00C0FFC0, 0x00006000);
+        const int gifts = app.addCategory(name(shot.categories[5]), ctIncome);
+        const struct {
+            int day, type, cat;
+            double amount;
+            int note;
+        } rows[] = {
+            {1, ttExpense, rent, 1250, 0},      {1, ttIncome, salary, 3420.55, 1},
+            {2, ttExpense, groceries, 84.37, 2}, {3, ttExpense, car, 52.10, 3},
+            {4, ttExpense, dining, 38.50, 4},   {6, ttRefund, groceries, 12.99, 5},
+            {8, ttExpense, groceries, 61.80, 6}, {9, ttExpense, car, 240, 7},
+            {12, ttIncome, gifts, 100, 4},      {13, ttExpense, groceries, 73.45, 2},
+        };
+        for (const auto& r : rows)
+            app.addTransaction({2024, 6, r.day}, r.type, r.cat, r.amount, name(shot.notes[r.note]));
+        w.showMonthOf(day(2024, 6, 15));
+        w.period().markDirty(PeriodController::dvAll, true);
+        w.resize(1100, 720);
+        w.grTransactions()->table().last();
+        QApplication::processEvents();
+        EXPECT_EQ(w.grTransactions()->model().rowCount(), 10);
+        expectTextsFit(w, shot.code);
+        const QString folder = QStringLiteral(QUILLORY_ARTIFACTS_DIR);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(w.grab().save(folder + "/" + shot.file));
+        ASSERT_TRUE(w.switchLanguage("en"));
+    }
 }
 
 } // namespace

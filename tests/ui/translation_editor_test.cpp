@@ -75,7 +75,7 @@ TEST_F(GuiTest, EditingALanguageSavesItToTheDataFolderAndTheWindowSwitchesToIt) 
         EXPECT_TRUE(editor.isDirty());
         // A header row cannot be edited, and a "[" would begin a new section.
         TranslationGridModel& model = editor.model();
-        EXPECT_FALSE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
+        EXPECT_FALSE(model.flags(model.index(0, 1)).testFlag(Qt::ItemIsEditable));
         EXPECT_FALSE(model.setData(model.index(1, 1), "Categoriau [pob un]"));
         ui::hooks::pushMessageAnswer(QMessageBox::No); // not sent
         EXPECT_TRUE(editor.save());

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QHash>
 #include <QSaveFile>
 #include <QSet>
 #include <QTableView>
