@@ -52,7 +52,7 @@ const Block kBlocks[] = {
       {30075, 30075},
       {30105, 30105}}},
     {"TfmSelfUpdate", {{31001, 31020}}},
-    {"TfmSelfTranslate", {{32001, 32003}, {32005, 32005}, {32007, 32015}}},
+    {"TfmSelfTranslate", {{32001, 32003}, {32005, 32005}, {32007, 32014}}},
 };
 
 bool inBlock(const Block& block, int id) {
@@ -92,7 +92,7 @@ TEST(EnglishFile, HoldsEverySectionOnceInOrderWithTheIdsOfItsBlock) {
     // Blocks with gaps: the data module's has none of these, nor the CSV mapping a debit label.
     for (int absent : {30009, 30013, 30014, 16012, 32004, 32006})
         EXPECT_FALSE(seen.contains(absent)) << absent;
-    EXPECT_EQ(seen.size(), 444);
+    EXPECT_EQ(seen.size(), 443);
 }
 
 TEST(EnglishFile, TellingRowsGiveTheirTrimmedTexts) {

@@ -13,6 +13,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QStyleOptionViewItem>
+#include <QValidator>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -77,6 +80,16 @@ TEST_F(GuiTest, EditingALanguageSavesItToTheDataFolderAndTheWindowSwitchesToIt) 
         TranslationGridModel& model = editor.model();
         EXPECT_FALSE(model.flags(model.index(0, 1)).testFlag(Qt::ItemIsEditable));
         EXPECT_FALSE(model.setData(model.index(1, 1), "Categoriau [pob un]"));
+        auto* grid = child<QTableView>(editor, "listTranslation");
+        const std::unique_ptr<QWidget> cellEditor(grid->itemDelegateForColumn(1)->createEditor(
+            grid->viewport(), QStyleOptionViewItem(), model.index(1, 1)));
+        auto* line = qobject_cast<QLineEdit*>(cellEditor.get());
+        EXPECT_NE(line, nullptr);
+        if (line) {
+            QString typed = QStringLiteral("pob un [");
+            int position = 0;
+            EXPECT_EQ(line->validator()->validate(typed, position), QValidator::Invalid);
+        }
         ui::hooks::pushMessageAnswer(QMessageBox::No); // not sent
         EXPECT_TRUE(editor.save());
         return dialog.result();
@@ -90,7 +103,7 @@ TEST_F(GuiTest, EditingALanguageSavesItToTheDataFolderAndTheWindowSwitchesToIt) 
                      "29012 = Categoriau\r\n");
     EXPECT_EQ(i18n::getTranslator().language(), "cy");
     EXPECT_EQ(w.findChild<QAction*>("mnOpenFileManager")->text(), "Rheoli ffeiliau...");
-    EXPECT_EQ(ui::hooks::shownMessages().size(), 2) << "the refused text and the send question";
+    EXPECT_EQ(ui::hooks::shownMessages().size(), 1) << "the send question alone";
     ASSERT_TRUE(w.switchLanguage("en"));
 }
 

@@ -11,10 +11,13 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QHash>
 #include <QSaveFile>
+#include <QStyledItemDelegate>
 #include <QSet>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -80,6 +83,21 @@ void fillCombo(QComboBox* combo, const std::vector<LanguageEntry>& entries,
     combo->setCurrentIndex(selectedIndex);
 }
 
+// The translation cell's editor does not take "[": the file would read it as a new section.
+class TranslationDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            static const QRegularExpression allowed(QStringLiteral("[^\\[\\r\\n]*"));
+            line->setValidator(new QRegularExpressionValidator(allowed, line));
+        }
+        return editor;
+    }
+};
+
 QString selectedLanguage(const QComboBox* combo) {
     return combo->currentIndex() < 0 ? QString() : combo->currentData().toString();
 }
@@ -109,6 +127,8 @@ TranslationEditor::TranslationEditor(const QString& language, Site site, QWidget
     m_laStep3->setBuddy(m_listTranslation);
 
     m_listTranslation->setModel(m_model);
+    m_listTranslation->setItemDelegateForColumn(TranslationGridModel::ColumnTranslation,
+                                                new TranslationDelegate(m_listTranslation));
     m_listTranslation->setWordWrap(false);
     m_listTranslation->setAlternatingRowColors(true);
     m_listTranslation->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -173,12 +193,6 @@ TranslationEditor::TranslationEditor(const QString& language, Site site, QWidget
     connect(m_btLoad, &QPushButton::clicked, this, &TranslationEditor::loadGrid);
     connect(m_btSave, &QPushButton::clicked, this, [this] { save(); });
     connect(m_model, &TranslationGridModel::edited, this, [this] { m_dirty = true; });
-    connect(m_model, &TranslationGridModel::refused, this, [this] {
-        ui::showMessage(this,
-                        editorText(32015, "A translation cannot contain \"[\" or a line break."),
-                        QMessageBox::Warning);
-    });
-
     const QFontMetrics metrics = fontMetrics();
     resize(std::max(sizeHint().width(), metrics.averageCharWidth() * 110), metrics.height() * 34);
     if (parent)

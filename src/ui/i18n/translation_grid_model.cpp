@@ -140,10 +140,8 @@ bool TranslationGridModel::setData(const QModelIndex& index, const QVariant& val
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
     const QString text = value.toString();
-    if (text.contains(u'[') || text.contains(u'\n') || text.contains(u'\r')) {
-        Q_EMIT refused(text);
+    if (text.contains(u'[') || text.contains(u'\n') || text.contains(u'\r'))
         return false;
-    }
     Row& row = m_rows[static_cast<size_t>(index.row())];
     const QString trimmed = text.trimmed();
     if (trimmed == row.value)

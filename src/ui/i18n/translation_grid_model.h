@@ -39,8 +39,6 @@ public:
 Q_SIGNALS:
     // The user changed a translation.
     void edited();
-    // A text was refused (see setData).
-    void refused(const QString& text);
 
 private:
     struct Row {
