@@ -6,7 +6,6 @@
 
 #include <QRegularExpression>
 #include <QSet>
-#include <iostream>
 #include <gtest/gtest.h>
 
 namespace quillory::test {
@@ -15,10 +14,10 @@ namespace {
 using i18n::Translator;
 
 // The languages that ship beside English.
-const QStringList kExpectedCodes = {
-    "ar-sy", "da-dk", "de-de", "el-gr", "es",    "et-ee", "fr-ca", "fr-fr", "he-il",
-    "hr",    "hr-hr", "hu-hu", "id-id", "it-it", "lt-lt", "lv-lv", "nb-no", "nl",
-    "pl-pl", "pt",    "pt-br", "ro-ro", "ru",    "tr-tr", "uk",    "zh-cn"};
+const QStringList kExpectedCodes = {"ar-sy", "da-dk", "de-de", "el-gr", "es",    "et-ee", "fr-ca",
+                                    "fr-fr", "he-il", "hr",    "hr-hr", "hu-hu", "id-id", "it-it",
+                                    "lt-lt", "lv-lv", "nb-no", "nl",    "pl-pl", "pt",    "pt-br",
+                                    "ro-ro", "ru",    "tr-tr", "uk",    "zh-cn"};
 
 struct Entry {
     QString section;
@@ -52,7 +51,8 @@ QByteArray fileOf(const QString& code) {
 
 // "%s", "%d", "%.2f", "%5.1f", ... in order; "%%" is a literal percent sign.
 QStringList placeholders(const QString& text) {
-    static const QRegularExpression pattern(QStringLiteral(R"(%%|%[-+ 0#]*\d*(?:\.\d+)?[sdifuxXc])"));
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(%%|%[-+ 0#]*\d*(?:\.\d+)?[sdifuxXc])"));
     QStringList found;
     for (const QRegularExpressionMatch& m : pattern.globalMatch(text)) {
         if (m.captured() != u"%%")
@@ -83,11 +83,7 @@ protected:
 };
 
 TEST_F(ShippedLanguages, AreTheListedLanguages) {
-    for (const QString& code : m_codes)
-        EXPECT_TRUE(kExpectedCodes.contains(code)) << code.toStdString();
-    if (m_codes.size() < kExpectedCodes.size())
-        std::cout << "[          ] " << m_codes.size() << " of " << kExpectedCodes.size()
-                  << " languages embedded\n";
+    EXPECT_EQ(m_codes, kExpectedCodes);
 }
 
 TEST_F(ShippedLanguages, AreWrittenAsTheProgramWritesLanguageFiles) {
@@ -98,8 +94,7 @@ TEST_F(ShippedLanguages, AreWrittenAsTheProgramWritesLanguageFiles) {
         EXPECT_EQ(bytes.count('\r'), bytes.count("\r\n"));
         EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n"));
         EXPECT_TRUE(bytes.endsWith("\r\n"));
-        EXPECT_FALSE(QString::fromUtf8(bytes).contains(QChar::ReplacementCharacter))
-            << "not UTF-8";
+        EXPECT_FALSE(QString::fromUtf8(bytes).contains(QChar::ReplacementCharacter)) << "not UTF-8";
         QStringList unreadable;
         entriesOf(bytes, &unreadable);
         EXPECT_TRUE(unreadable.isEmpty()) << unreadable.join(u'\n').toStdString();
@@ -137,8 +132,6 @@ TEST_F(ShippedLanguages, HaveEveryEnglishIdWithTheSamePlaceholdersAndAccelerator
 }
 
 TEST_F(ShippedLanguages, TheUsersLocaleChoosesItsLanguageThenTheLanguageAlone) {
-    if (!m_codes.contains("pt") || !m_codes.contains("pt-br") || !m_codes.contains("hr"))
-        GTEST_SKIP() << "Portuguese and Croatian are not embedded yet";
     const struct {
         QLocale locale;
         const char* code;

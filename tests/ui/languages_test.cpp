@@ -65,46 +65,11 @@ private:
     QHash<QString, QHash<int, QString>> m_texts;
 };
 
-// Until the translated files are embedded, a few texts of each in the data folder stand in.
-void provideLanguage(const QString& dataFolder, const QString& code, const char* lines) {
-    if (!shippedLanguageCodes().contains(code))
-        writeBytes(dataFolder + "/" + code + ".lng", lines);
-}
-
-const char kGermanLines[] =
-    "[TfmMain]\r\n29075 = Buchungen\r\n29012 = Kategorien\r\n29049 = Dateiverwaltung \xC3\xB6"
-    "ffnen...\r\n29138 = Sprache\r\n29139 = \xC3\x9C"
-    "bersetzung hinzuf\xC3\xBCgen/bearbeiten...\r\n29050 = Online-Hilfe \xC3\xB6"
-    "ffnen...\r\n[TfmTransaction]\r\n28006 = &Speichern\r\n[TfmSelfTranslate]\r\n32001 = "
-    "Selbst \xC3\xBC"
-    "bersetzen\r\n32007 = Laden\r\n32010 = Speichern\r\n";
-const char kArabicLines[] =
-    "[TfmMain]\r\n29075 = \xD8\xA7\xD9\x84\xD9\x85\xD8\xB9\xD8\xA7\xD9\x85\xD9\x84\xD8\xA7\xD8\xAA"
-    "\r\n29012 = \xD8\xA7\xD9\x84\xD9\x81\xD8\xA6\xD8\xA7\xD8\xAA\r\n29049 = \xD9\x85\xD8\xAF"
-    "\xD9\x8A\xD8\xB1 \xD8\xA7\xD9\x84\xD9\x85\xD9\x84\xD9\x81\xD8\xA7\xD8\xAA...\r\n29138 = "
-    "\xD8\xA7\xD9\x84\xD9\x84\xD8\xBA\xD8\xA9\r\n29139 = \xD8\xAA\xD8\xB1\xD8\xAC\xD9\x85\xD8\xA9"
-    "...\r\n29050 = \xD9\x85\xD8\xB3\xD8\xA7\xD8\xB9\xD8\xAF\xD8\xA9\r\n[TfmTransaction]\r\n28006 "
-    "= &\xD8\xAD\xD9\x81\xD8\xB8\r\n[TfmSelfTranslate]\r\n32001 = \xD8\xAA\xD8\xB1\xD8\xAC\xD9\x85"
-    "\xD8\xA9\r\n32007 = \xD8\xAA\xD8\xAD\xD9\x85\xD9\x8A\xD9\x84\r\n32010 = \xD8\xAD\xD9\x81\xD8"
-    "\xB8\r\n";
-const char kChineseLines[] =
-    "[TfmMain]\r\n29075 = \xE4\xBA\xA4\xE6\x98\x93\r\n29012 = \xE7\xB1\xBB\xE5\x88\xAB\r\n29049 = "
-    "\xE6\x96\x87\xE4\xBB\xB6\xE7\xAE\xA1\xE7\x90\x86...\r\n29138 = \xE8\xAF\xAD\xE8\xA8\x80\r\n"
-    "29139 = \xE7\xBF\xBB\xE8\xAF\x91...\r\n29050 = \xE5\x9C\xA8\xE7\xBA\xBF\xE5\xB8\xAE\xE5\x8A"
-    "\xA9\r\n[TfmTransaction]\r\n28006 = \xE4\xBF\x9D\xE5\xAD\x98(&S)\r\n[TfmSelfTranslate]\r\n"
-    "32001 = \xE7\xBF\xBB\xE8\xAF\x91\r\n32007 = \xE8\xBD\xBD\xE5\x85\xA5\r\n32010 = \xE4\xBF\x9D"
-    "\xE5\xAD\x98\r\n";
-
 struct LanguageCase {
     const char* code;
-    const char* fallbackLines;
     bool rightToLeft;
 };
-const LanguageCase kLanguageCases[] = {
-    {"de-de", kGermanLines, false},
-    {"ar-sy", kArabicLines, true},
-    {"zh-cn", kChineseLines, false},
-};
+const LanguageCase kLanguageCases[] = {{"de-de", false}, {"ar-sy", true}, {"zh-cn", false}};
 
 TranslationEditor::Site testSite(const QString& address = QStringLiteral("http://127.0.0.1:9/")) {
     return {QStringLiteral("quillory"), QStringLiteral("0.1.0.0"), address,
@@ -114,7 +79,6 @@ TranslationEditor::Site testSite(const QString& address = QStringLiteral("http:/
 TEST_F(GuiTest, SwitchingLanguageRetranslatesEveryOpenWindowAndTurnsRightToLeft) {
     RunningApp app;
     MainWindow& w = app.window();
-    const QString dataFolder = m_home.documentsFolder() + "/Quillory";
     TransactionDialog editor(app.dm(), w, &w);
     TranslationEditor translationEditor(i18n::getTranslator().language(), testSite(), &w);
     editor.show();
@@ -124,7 +88,6 @@ TEST_F(GuiTest, SwitchingLanguageRetranslatesEveryOpenWindowAndTurnsRightToLeft)
 
     for (const LanguageCase& language : kLanguageCases) {
         SCOPED_TRACE(language.code);
-        provideLanguage(dataFolder, language.code, language.fallbackLines);
         ASSERT_TRUE(w.switchLanguage(language.code));
         QApplication::processEvents();
         const ActiveTexts texts(language.code);
@@ -146,8 +109,8 @@ TEST_F(GuiTest, SwitchingLanguageRetranslatesEveryOpenWindowAndTurnsRightToLeft)
         EXPECT_EQ(w.layoutDirection(), direction);
         EXPECT_EQ(editor.layoutDirection(), direction);
         // The side bar and the tabs change sides.
-        const bool sideBarFirst = w.sideBar()->geometry().center().x() <
-                                  w.mainTabs()->geometry().center().x();
+        const bool sideBarFirst =
+            w.sideBar()->geometry().center().x() < w.mainTabs()->geometry().center().x();
         EXPECT_EQ(sideBarFirst, sideBarLtr.center().x() < tabsLtr.center().x()
                                     ? !language.rightToLeft
                                     : language.rightToLeft);
@@ -276,8 +239,8 @@ TEST_F(GuiTest, NoMenuOrDialogOffersOneAcceleratorTwiceInAnyLanguage) {
         std::vector<std::unique_ptr<QDialog>> dialogs;
         dialogs.push_back(std::make_unique<ApprovalDialog>(app.dm(), w, &w));
         dialogs.push_back(std::make_unique<BackupSettingsDialog>(BackupSettings{}, &w));
-        dialogs.push_back(std::make_unique<BudgetFileDialog>(
-            app.app().registry(), entry, nullptr, BudgetFileDialog::Mode::Add, &w));
+        dialogs.push_back(std::make_unique<BudgetFileDialog>(app.app().registry(), entry, nullptr,
+                                                             BudgetFileDialog::Mode::Add, &w));
         dialogs.push_back(std::make_unique<BudgetFileManagerDialog>(app.app(), nullptr, &w));
         dialogs.push_back(std::make_unique<BulkDeleteDialog>(day(2024, 1, 1), &w));
         dialogs.push_back(std::make_unique<CategoryDialog>(&w));
@@ -307,16 +270,14 @@ void expectTextsFit(QWidget& window, const std::string& where) {
         QString text = button->text();
         text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
         const int needed = button->fontMetrics().horizontalAdvance(text);
-        EXPECT_LE(needed, button->width())
-            << where << ": " << button->objectName().toStdString() << " cuts "
-            << text.toStdString();
+        EXPECT_LE(needed, button->width()) << where << ": " << button->objectName().toStdString()
+                                           << " cuts " << text.toStdString();
     }
 }
 
 struct ShotData {
     const char* code;
     const char* file;
-    const char* fallbackLines;
     // Categories and notes as a household of that language writes them.
     const char* categories[6]; // groceries, rent, car, dining, salary, gifts
     const char* notes[8];
@@ -325,7 +286,6 @@ struct ShotData {
 const ShotData kShots[] = {
     {"de-de",
      "main-window-de.png",
-     kGermanLines,
      {"Lebensmittel", "Miete", "Auto", "Restaurant", "Gehalt", "Geschenke"},
      {"Miete Juni", "Monatsgehalt", "Wocheneinkauf", "Tanken", "Pizza mit Freunden",
       "Mixer zur\xC3\xBC"
@@ -333,20 +293,22 @@ const ShotData kShots[] = {
       "Wochenmarkt", "Inspektion und \xC3\x96lwechsel"}},
     {"ar-sy",
      "main-window-ar.png",
-     kArabicLines,
      {"\xD8\xA8\xD9\x82\xD8\xA7\xD9\x84\xD8\xA9", "\xD8\xA5\xD9\x8A\xD8\xAC\xD8\xA7\xD8\xB1",
       "\xD8\xB3\xD9\x8A\xD8\xA7\xD8\xB1\xD8\xA9", "\xD9\x85\xD8\xB7\xD8\xA7\xD8\xB9\xD9\x85",
       "\xD8\xB1\xD8\xA7\xD8\xAA\xD8\xA8", "\xD9\x87\xD8\xAF\xD8\xA7\xD9\x8A\xD8\xA7"},
      {"\xD8\xA5\xD9\x8A\xD8\xAC\xD8\xA7\xD8\xB1 \xD8\xAD\xD8\xB2\xD9\x8A\xD8\xB1\xD8\xA7\xD9\x86",
-      "\xD8\xA7\xD9\x84\xD8\xB1\xD8\xA7\xD8\xAA\xD8\xA8 \xD8\xA7\xD9\x84\xD8\xB4\xD9\x87\xD8\xB1\xD9\x8A",
+      "\xD8\xA7\xD9\x84\xD8\xB1\xD8\xA7\xD8\xAA\xD8\xA8 "
+      "\xD8\xA7\xD9\x84\xD8\xB4\xD9\x87\xD8\xB1\xD9\x8A",
       "\xD8\xAA\xD8\xB3\xD9\x88\xD9\x82 \xD8\xA7\xD9\x84\xD8\xA3\xD8\xB3\xD8\xA8\xD9\x88\xD8\xB9",
-      "\xD9\x88\xD9\x82\xD9\x88\xD8\xAF", "\xD8\xB9\xD8\xB4\xD8\xA7\xD8\xA1 \xD9\x85\xD8\xB9 \xD8\xA7\xD9\x84\xD8\xA3\xD8\xB5\xD8\xAF\xD9\x82\xD8\xA7\xD8\xA1",
+      "\xD9\x88\xD9\x82\xD9\x88\xD8\xAF",
+      "\xD8\xB9\xD8\xB4\xD8\xA7\xD8\xA1 \xD9\x85\xD8\xB9 "
+      "\xD8\xA7\xD9\x84\xD8\xA3\xD8\xB5\xD8\xAF\xD9\x82\xD8\xA7\xD8\xA1",
       "\xD8\xA5\xD8\xB1\xD8\xAC\xD8\xA7\xD8\xB9 \xD8\xAE\xD9\x84\xD8\xA7\xD8\xB7",
       "\xD8\xB3\xD9\x88\xD9\x82 \xD8\xA7\xD9\x84\xD8\xAE\xD8\xB6\xD8\xA7\xD8\xB1",
-      "\xD8\xB5\xD9\x8A\xD8\xA7\xD9\x86\xD8\xA9 \xD8\xA7\xD9\x84\xD8\xB3\xD9\x8A\xD8\xA7\xD8\xB1\xD8\xA9"}},
+      "\xD8\xB5\xD9\x8A\xD8\xA7\xD9\x86\xD8\xA9 "
+      "\xD8\xA7\xD9\x84\xD8\xB3\xD9\x8A\xD8\xA7\xD8\xB1\xD8\xA9"}},
     {"zh-cn",
      "main-window-zh.png",
-     kChineseLines,
      {"\xE6\x9D\x82\xE8\xB4\xA7", "\xE6\x88\xBF\xE7\xA7\x9F", "\xE6\xB1\xBD\xE8\xBD\xA6",
       "\xE9\xA4\x90\xE9\xA5\xAE", "\xE5\xB7\xA5\xE8\xB5\x84", "\xE7\xA4\xBC\xE9\x87\x91"},
      {"\xE5\x85\xAD\xE6\x9C\x88\xE6\x88\xBF\xE7\xA7\x9F", "\xE6\x9C\x88\xE8\x96\xAA",
@@ -364,11 +326,10 @@ TEST_F(GuiTest, ScreenshotsOfTheMainWindowInGermanArabicAndChinese) {
         ui::hooks::reset();
         RunningApp app;
         MainWindow& w = app.window();
-        provideLanguage(home.documentsFolder() + "/Quillory", shot.code, shot.fallbackLines);
         ASSERT_TRUE(w.switchLanguage(shot.code));
         const auto name = [](const char* utf8) { return QString::fromUtf8(utf8); };
-        const int groceries = app.addCategory(name(shot.categories[0]), ctExpense, 0x00B4F0C8,
-                                              0x00205020);
+        const int groceries =
+            app.addCategory(name(shot.categories[0]), ctExpense, 0x00B4F0C8, 0x00205020);
         const int rent =
             app.addCategory(name(shot.categories[1]), ctExpense, 0x00D2C8F0, 0x00402040);
         const int car = app.addCategory(name(shot.categories[2]), ctExpense);
@@ -382,11 +343,11 @@ TEST_F(GuiTest, ScreenshotsOfTheMainWindowInGermanArabicAndChinese) {
             double amount;
             int note;
         } rows[] = {
-            {1, ttExpense, rent, 1250, 0},      {1, ttIncome, salary, 3420.55, 1},
+            {1, ttExpense, rent, 1250, 0},       {1, ttIncome, salary, 3420.55, 1},
             {2, ttExpense, groceries, 84.37, 2}, {3, ttExpense, car, 52.10, 3},
-            {4, ttExpense, dining, 38.50, 4},   {6, ttRefund, groceries, 12.99, 5},
+            {4, ttExpense, dining, 38.50, 4},    {6, ttRefund, groceries, 12.99, 5},
             {8, ttExpense, groceries, 61.80, 6}, {9, ttExpense, car, 240, 7},
-            {12, ttIncome, gifts, 100, 4},      {13, ttExpense, groceries, 73.45, 2},
+            {12, ttIncome, gifts, 100, 4},       {13, ttExpense, groceries, 73.45, 2},
         };
         for (const auto& r : rows)
             app.addTransaction({2024, 6, r.day}, r.type, r.cat, r.amount, name(shot.notes[r.note]));

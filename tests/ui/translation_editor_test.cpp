@@ -14,13 +14,13 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QStyleOptionViewItem>
-#include <QValidator>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QValidator>
 
 namespace quillory::test {
 namespace {
@@ -42,8 +42,7 @@ void setTranslation(TranslationEditor& editor, const char* section, quint16 id,
     TranslationGridModel& model = editor.model();
     const int row = model.rowOf(section, id);
     ASSERT_GE(row, 0) << section << " " << id;
-    ASSERT_TRUE(
-        model.setData(model.index(row, TranslationGridModel::ColumnTranslation), text));
+    ASSERT_TRUE(model.setData(model.index(row, TranslationGridModel::ColumnTranslation), text));
 }
 
 QString cell(TranslationEditor& editor, const char* section, quint16 id, int column) {
@@ -190,13 +189,14 @@ private:
             head = m_request.left(end);
             const qsizetype at = head.toLower().indexOf("content-length:");
             const qsizetype length =
-                at < 0 ? 0 : head.mid(at + 15, head.indexOf("\r\n", at) - at - 15).trimmed().toInt();
+                at < 0 ? 0
+                       : head.mid(at + 15, head.indexOf("\r\n", at) - at - 15).trimmed().toInt();
             if (m_request.size() - end - 4 < length)
                 return;
             body = m_request.mid(end + 4, length);
-            socket->write("HTTP/1.1 200 OK\r\nContent-Length: " +
-                          QByteArray::number(m_answer.size()) + "\r\nConnection: close\r\n\r\n" +
-                          m_answer);
+            socket->write(
+                "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(m_answer.size()) +
+                "\r\nConnection: close\r\n\r\n" + m_answer);
             socket->disconnectFromHost();
         });
     }
@@ -278,8 +278,9 @@ TEST_F(GuiTest, ScreenshotOfTheTranslationEditor) {
     TranslationEditor editor(base, siteAt("http://127.0.0.1:9/"), &w);
     select(editor, "cbLanguageLocale", "cy-gb");
     setTranslation(editor, "credits", 1, "Gwen Morgan");
-    setTranslation(editor, "TfmInitialSetup", 10101, "Gosod categor\xC3\xAF"
-                                                     "au am y tro cyntaf");
+    setTranslation(editor, "TfmInitialSetup", 10101,
+                   "Gosod categor\xC3\xAF"
+                   "au am y tro cyntaf");
     editor.show();
     auto* grid = child<QTableView>(editor, "listTranslation");
     grid->scrollTo(editor.model().index(editor.model().rowOf("TfmInitialSetup", 10101), 1),
