@@ -269,6 +269,15 @@ TEST(m_translator, LocaleCodesCaptionsAndResourceNames) {
     EXPECT_FALSE(Translator::isResourceLanguageFileAvailable("fr"));
 }
 
+TEST(m_translator, ArabicAndHebrewAreWrittenRightToLeft) {
+    const std::pair<const char*, bool> cases[] = {
+        {"ar-sy", true},  {"HE-IL", true}, {"ar", true},       {"de-de", false},
+        {"zh-cn", false}, {"en", false},   {"default", false}, {"", false},
+    };
+    for (const auto& [code, rightToLeft] : cases)
+        EXPECT_EQ(i18n::isRightToLeftLanguage(code), rightToLeft) << code;
+}
+
 TEST(m_translator, CodesThatCouldLeaveTheFolderAreNeverAvailable) {
     TempDir dir;
     QDir().mkpath(dir.path("lng"));
