@@ -150,12 +150,12 @@ TEST_F(GuiTest, LanguageMenuListsTheShippedLanguagesAndChecksTheActiveOne) {
     }
 
     // Choosing the active language again changes and stores nothing.
+    ASSERT_TRUE(w.switchLanguage("en"));
     writeSettingString(app.storage(), keys::kLanguage, "marker");
     Q_EMIT menu->aboutToShow();
     w.findChild<QAction*>("mnLanguage_en")->trigger();
     EXPECT_EQ(readSettingString(app.storage(), keys::kLanguage), "marker");
-    EXPECT_EQ(i18n::getTranslator().language(), "EN");
-    ASSERT_TRUE(w.switchLanguage("en"));
+    EXPECT_EQ(i18n::getTranslator().language(), "en");
 }
 
 // The letter after a single "&", lower case; none when the text has no accelerator.
@@ -280,7 +280,7 @@ struct ShotData {
     const char* file;
     // Categories and notes as a household of that language writes them.
     const char* categories[6]; // groceries, rent, car, dining, salary, gifts
-    const char* notes[8];
+    const char* notes[9];
 };
 
 const ShotData kShots[] = {
@@ -290,7 +290,7 @@ const ShotData kShots[] = {
      {"Miete Juni", "Monatsgehalt", "Wocheneinkauf", "Tanken", "Pizza mit Freunden",
       "Mixer zur\xC3\xBC"
       "ckgegeben",
-      "Wochenmarkt", "Inspektion und \xC3\x96lwechsel"}},
+      "Wochenmarkt", "Inspektion und \xC3\x96lwechsel", "Geburtstagsgeschenk"}},
     {"ar-sy",
      "main-window-ar.png",
      {"\xD8\xA8\xD9\x82\xD8\xA7\xD9\x84\xD8\xA9", "\xD8\xA5\xD9\x8A\xD8\xAC\xD8\xA7\xD8\xB1",
@@ -316,7 +316,8 @@ const ShotData kShots[] = {
       "\xE5\x92\x8C\xE6\x9C\x8B\xE5\x8F\x8B\xE5\x90\x83\xE6\x8A\xAB\xE8\x90\xA8",
       "\xE9\x80\x80\xE8\xB4\xA7\xE6\x90\x85\xE6\x8B\x8C\xE6\x9C\xBA",
       "\xE5\x86\x9C\xE8\xB4\xB8\xE5\xB8\x82\xE5\x9C\xBA",
-      "\xE4\xBF\x9D\xE5\x85\xBB\xE5\x92\x8C\xE6\x8D\xA2\xE6\x9C\xBA\xE6\xB2\xB9"}},
+      "\xE4\xBF\x9D\xE5\x85\xBB\xE5\x92\x8C\xE6\x8D\xA2\xE6\x9C\xBA\xE6\xB2\xB9",
+      "\xE7\x94\x9F\xE6\x97\xA5\xE7\xA4\xBC\xE7\x89\xA9"}},
 };
 
 TEST_F(GuiTest, ScreenshotsOfTheMainWindowInGermanArabicAndChinese) {
@@ -347,7 +348,7 @@ TEST_F(GuiTest, ScreenshotsOfTheMainWindowInGermanArabicAndChinese) {
             {2, ttExpense, groceries, 84.37, 2}, {3, ttExpense, car, 52.10, 3},
             {4, ttExpense, dining, 38.50, 4},    {6, ttRefund, groceries, 12.99, 5},
             {8, ttExpense, groceries, 61.80, 6}, {9, ttExpense, car, 240, 7},
-            {12, ttIncome, gifts, 100, 4},       {13, ttExpense, groceries, 73.45, 2},
+            {12, ttIncome, gifts, 100, 8},       {13, ttExpense, groceries, 73.45, 2},
         };
         for (const auto& r : rows)
             app.addTransaction({2024, 6, r.day}, r.type, r.cat, r.amount, name(shot.notes[r.note]));

@@ -64,6 +64,7 @@ QString dataFolder(TempHome& home) {
 TEST_F(GuiTest, EditingALanguageSavesItToTheDataFolderAndTheWindowSwitchesToIt) {
     RunningApp app;
     MainWindow& w = app.window();
+    ui::hooks::shownMessages().clear(); // the first start's question
     // A translation in the making, next to the shipped ones.
     writeBytes(dataFolder(m_home) + "/cy.lng",
                "[TfmMain]\r\n29049 = Rheolwr ffeiliau...\r\n29012 = Categoriau\r\n");
@@ -109,6 +110,7 @@ TEST_F(GuiTest, EditingALanguageSavesItToTheDataFolderAndTheWindowSwitchesToIt) 
 TEST_F(GuiTest, ANewLanguageStartsAsACopyOfItsBase) {
     RunningApp app;
     MainWindow& w = app.window();
+    ui::hooks::shownMessages().clear(); // the first start's question
     ASSERT_EQ(i18n::getTranslator().language(), "en");
     TranslationEditor editor("en", siteAt("http://127.0.0.1:9/"), &w);
     EXPECT_TRUE(child<QRadioButton>(editor, "rbCreateNewTranslation")->isChecked());
@@ -143,6 +145,7 @@ TEST_F(GuiTest, ANewLanguageStartsAsACopyOfItsBase) {
 TEST_F(GuiTest, AFileThatCannotBeWrittenOffersAnotherPlace) {
     RunningApp app;
     MainWindow& w = app.window();
+    ui::hooks::shownMessages().clear(); // the first start's question
     TranslationEditor editor("en", siteAt("http://127.0.0.1:9/"), &w);
     select(editor, "cbLanguageLocale", "cy");
     // A folder where the file should be: the write fails.
@@ -232,6 +235,7 @@ std::pair<QByteArray, QByteArray> formPart(const QByteArray& head, const QByteAr
 TEST_F(GuiTest, TheSavedFileCanBeSentToTheMaker) {
     RunningApp app;
     MainWindow& w = app.window();
+    ui::hooks::shownMessages().clear(); // the first start's question
     RecordingServer server("Thank you, we got it.");
     TranslationEditor editor("en", siteAt(server.address()), &w);
     select(editor, "cbLanguageLocale", "cy");
@@ -255,6 +259,7 @@ TEST_F(GuiTest, TheSavedFileCanBeSentToTheMaker) {
 TEST_F(GuiTest, AFailedUploadSaysWhereToMailTheFile) {
     RunningApp app;
     MainWindow& w = app.window();
+    ui::hooks::shownMessages().clear(); // the first start's question
     const QString file = dataFolder(m_home) + "/cy.lng";
     writeBytes(file, "\xEF\xBB\xBF[TfmMain]\r\n29012 = Categoriau\r\n");
     HttpServer failing;
@@ -273,6 +278,7 @@ TEST_F(GuiTest, AFailedUploadSaysWhereToMailTheFile) {
 TEST_F(GuiTest, ScreenshotOfTheTranslationEditor) {
     RunningApp app;
     MainWindow& w = app.window();
+    ui::hooks::shownMessages().clear(); // the first start's question
     QStringList shipped = shippedLanguageCodes();
     const QString base = shipped.contains("de-de") ? QStringLiteral("de-de") : QStringLiteral("en");
     TranslationEditor editor(base, siteAt("http://127.0.0.1:9/"), &w);

@@ -194,7 +194,7 @@ TranslationEditor::TranslationEditor(const QString& language, Site site, QWidget
     connect(m_btSave, &QPushButton::clicked, this, [this] { save(); });
     connect(m_model, &TranslationGridModel::edited, this, [this] { m_dirty = true; });
     const QFontMetrics metrics = fontMetrics();
-    resize(std::max(sizeHint().width(), metrics.averageCharWidth() * 110), metrics.height() * 34);
+    resize(std::max(sizeHint().width(), metrics.averageCharWidth() * 150), metrics.height() * 38);
     if (parent)
         move(parent->geometry().center() - rect().center());
 }
