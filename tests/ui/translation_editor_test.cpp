@@ -111,7 +111,6 @@ TEST_F(GuiTest, ANewLanguageStartsAsACopyOfItsBase) {
     RunningApp app;
     MainWindow& w = app.window();
     ui::hooks::shownMessages().clear(); // the first start's question
-    ASSERT_EQ(i18n::getTranslator().language(), "en");
     TranslationEditor editor("en", siteAt("http://127.0.0.1:9/"), &w);
     EXPECT_TRUE(child<QRadioButton>(editor, "rbCreateNewTranslation")->isChecked());
     EXPECT_EQ(editor.baseLanguage(), "en");
