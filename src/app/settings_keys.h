@@ -78,6 +78,12 @@ inline constexpr SettingKey kUpdateAllowHttp{"Update\\AllowHttp", SettingType::B
 inline constexpr SettingKey kUpdatePublicKey{
     "Update\\PublicKey", SettingType::String,
     "MCowBQYDK2VwAyEA/OzqEgM15EBVfHgVEXpj1wQQGY+D1JIDo5AMRLjQ3bg="};
+// The maker's web site that collects users' translations; "lib/translate.php" follows it.
+inline constexpr SettingKey kTranslationSite{"Translation\\Site", SettingType::String,
+                                             "https://quillory.app/"};
+// Where users may mail what could not be sent otherwise.
+inline constexpr SettingKey kSupportEmail{"SupportEmail", SettingType::String,
+                                          "support@quillory.app"};
 } // namespace keys
 
 // The grids whose layout is stored: each name is the "%1" of its keys ("grTransactions_width").
@@ -98,7 +104,8 @@ inline constexpr std::array kAllSettingKeys{
     keys::kHideHelpPanel,     keys::kChart1Width,     keys::kCategoriesBottomHeight,
     keys::kAlternateRowColor, keys::kGridWidths,      keys::kGridSort,
     keys::kQifDateFormat,     keys::kIssuePage,       keys::kUpdateServer,
-    keys::kUpdateAllowHttp,   keys::kUpdatePublicKey,
+    keys::kUpdateAllowHttp,   keys::kUpdatePublicKey, keys::kTranslationSite,
+    keys::kSupportEmail,
 };
 
 // The key's name with "%1" filled by part.

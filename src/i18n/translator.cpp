@@ -225,6 +225,11 @@ bool isValidLanguageCode(const QString& code) {
     });
 }
 
+bool isRightToLeftLanguage(const QString& code) {
+    const QLocale::Language language = QLocale::codeToLanguage(code.section(u'-', 0, 0).toLower());
+    return language != QLocale::AnyLanguage && QLocale(language).textDirection() == Qt::RightToLeft;
+}
+
 // ---- The translator ----
 
 Translator::Translator(const QString& appName)

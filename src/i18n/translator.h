@@ -76,6 +76,9 @@ QStringList lookupSection(const LanguageFileContent& content, const QString& nam
 TranslationLine parseTranslationLine(const QString& line);
 // Language codes are letters, digits, "-" and "_": nothing else may reach a file name.
 bool isValidLanguageCode(const QString& code);
+// Whether the language of code is written right to left (Arabic, Hebrew, ...); false for
+// "default".
+bool isRightToLeftLanguage(const QString& code);
 
 // An entry of the language menu.
 struct LanguageMenuItem {

@@ -59,6 +59,8 @@ QMessageBox::StandardButton showMessageBox(QWidget* parent, QMessageBox::Icon ic
     if (s.scripted)
         return defaultButton != QMessageBox::NoButton ? defaultButton : QMessageBox::Ok;
     QMessageBox box(icon, kTitle, text, buttons, parent);
+    // Messages carry file names and server answers: never read them as markup.
+    box.setTextFormat(Qt::PlainText);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     return static_cast<QMessageBox::StandardButton>(box.exec());

@@ -19,6 +19,7 @@
 #include "ui/dialogs/starter_categories_dialog.h"
 #include "ui/dialogs/transaction_dialog.h"
 #include "ui/dialogs/transaction_list_dialog.h"
+#include "ui/i18n/translation_editor.h"
 #include "ui/main_window/main_window.h"
 
 #include <QSet>
@@ -51,6 +52,7 @@ const Pin kPins[] = {
     PIN(BulkDeleteDialog::kLanguageSection, "TfmBulkDelete"),
     PIN(RecurringDialog::kLanguageSection, "TfmSchedule"),
     PIN(ApprovalDialog::kLanguageSection, "TfmApproveTransactions"),
+    PIN(TranslationEditor::kLanguageSection, "TfmSelfTranslate"),
     PIN(BudgetSession::kLanguageSection, "Tdm"),
     PIN(i18n::kCoreSection, "TDM"),
     PIN(i18n::kMainWindowSection, "TfmMain"),
@@ -96,6 +98,8 @@ const Pin kPins[] = {
     PIN_KEY(keys::kUpdateServer, "Update\\Server"),
     PIN_KEY(keys::kUpdateAllowHttp, "Update\\AllowHttp"),
     PIN_KEY(keys::kUpdatePublicKey, "Update\\PublicKey"),
+    PIN_KEY(keys::kTranslationSite, "Translation\\Site"),
+    PIN_KEY(keys::kSupportEmail, "SupportEmail"),
     PIN(grids::kTransactions, "grTransactions"),
     PIN(grids::kCategories, "grCategories"),
     PIN(grids::kCategoryTransactions, "grTransCat"),

@@ -50,22 +50,22 @@ TEST(m_translator, DataFolderThenExecutableFolderThenEmbeddedLanguage) {
     translator.addLanguagePath(data.path() + "/"); // already there
     EXPECT_EQ(translator.pathList(), QStringList({data.path() + "/", exe.path() + "/"}));
     EXPECT_EQ(translator.pathToWrite(), data.path() + "/");
-    translator.setLanguage("de-de");
+    translator.setLanguage("de-at");
     const auto today = [&] { return Window(translator, "TfmMain").object.texts.value(29002); };
 
-    EXPECT_EQ(today(), "Heute"); // the test program embeds LNG_DE_DE
-    EXPECT_EQ(translator.fileName("de-de"),
-              exe.path("de-de.lng")); // candidate in the last folder
+    EXPECT_EQ(today(), "Heute"); // the test program embeds LNG_DE_AT
+    EXPECT_EQ(translator.fileName("de-at"),
+              exe.path("de-at.lng")); // candidate in the last folder
 
-    writeBytes(exe.path("de-de.lng"), "[TfmMain]\r\n29002 = Heute (exe)\r\n");
-    EXPECT_EQ(translator.fileName("de-de"), exe.path("de-de.lng"));
+    writeBytes(exe.path("de-at.lng"), "[TfmMain]\r\n29002 = Heute (exe)\r\n");
+    EXPECT_EQ(translator.fileName("de-at"), exe.path("de-at.lng"));
     EXPECT_EQ(today(), "Heute (exe)");
 
-    writeBytes(data.path("de-de.lng"), "[TfmMain]\r\n29002 = Heute (data)\r\n");
-    EXPECT_EQ(translator.fileName("de-de"), data.path("de-de.lng"));
+    writeBytes(data.path("de-at.lng"), "[TfmMain]\r\n29002 = Heute (data)\r\n");
+    EXPECT_EQ(translator.fileName("de-at"), data.path("de-at.lng"));
     EXPECT_EQ(today(), "Heute (data)");
-    EXPECT_EQ(translator.fileName("de-de", "/x/"), "/x/de-de.lng");
-    EXPECT_EQ(translator.fileName("DE-DE"), data.path("de-de.lng"));
+    EXPECT_EQ(translator.fileName("de-at", "/x/"), "/x/de-at.lng");
+    EXPECT_EQ(translator.fileName("DE-AT"), data.path("de-at.lng"));
 }
 
 TEST(m_translator, ASectionlessFileReachesEveryObject) {
@@ -148,22 +148,23 @@ TEST(m_translator, DefaultAvailableLanguageFromInstallerThenUserLocale) {
     TempDir dir;
     Translator translator;
     translator.addLanguagePath(dir.path());
-    translator.setUserLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    EXPECT_EQ(translator.defaultLanguage(), "pt-br");
+    // Welsh never ships: files alone decide.
+    translator.setUserLocale(QLocale(QLocale::Welsh, QLocale::UnitedKingdom));
+    EXPECT_EQ(translator.defaultLanguage(), "cy-gb");
     EXPECT_EQ(translator.defaultAvailableLanguage(), "default");
 
-    writeBytes(dir.path("pt.lng"), "");
-    EXPECT_EQ(translator.defaultAvailableLanguage(), "pt");
-    writeBytes(dir.path("pt-br.lng"), "");
-    EXPECT_EQ(translator.defaultAvailableLanguage(), "pt-br");
+    writeBytes(dir.path("cy.lng"), "");
+    EXPECT_EQ(translator.defaultAvailableLanguage(), "cy");
+    writeBytes(dir.path("cy-gb.lng"), "");
+    EXPECT_EQ(translator.defaultAvailableLanguage(), "cy-gb");
 
     translator.setUserLocale(QLocale(QLocale::Swahili, QLocale::Kenya));
     EXPECT_EQ(translator.defaultAvailableLanguage(), "default");
     EXPECT_FALSE(translator.isTranslationAvailable("default"));
     translator.setUserLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
     EXPECT_EQ(translator.defaultAvailableLanguage(), "en");
-    translator.setInstallerLocale(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(translator.defaultAvailableLanguage(), "de-de");
+    translator.setInstallerLocale(QLocale(QLocale::German, QLocale::Austria));
+    EXPECT_EQ(translator.defaultAvailableLanguage(), "de-at");
 }
 
 TEST(m_translator, StartupTakesTheStoredLanguageWhenItIsAvailable) {
@@ -182,18 +183,18 @@ TEST(m_translator, StartupTakesTheStoredLanguageWhenItIsAvailable) {
     };
 
     QString offered;
-    auto translator = startWith("de-de", &offered);
+    auto translator = startWith("de-at", &offered);
     EXPECT_EQ(offered, "en");
-    EXPECT_EQ(translator->language(), "de-de");
+    EXPECT_EQ(translator->language(), "de-at");
     EXPECT_TRUE(QDir(dataFolder).exists());
     EXPECT_EQ(translator->pathList().first(), dataFolder + "/");
 
-    for (const char* unusable : {"fr-fr", "", "../de-de", "de-de/../en"})
+    for (const char* unusable : {"cy-gb", "", "../de-at", "de-at/../en"})
         EXPECT_EQ(startWith(unusable)->language(), "en") << unusable;
 
     // A stored language file in the data folder is found at start-up.
-    writeBytes(dataFolder + "/fr-fr.lng", "[TDM]\r\n30037 = D\xC3\xA9pense\r\n");
-    EXPECT_EQ(startWith("fr-fr")->language(), "fr-fr");
+    writeBytes(dataFolder + "/cy-gb.lng", "[TDM]\r\n30037 = Gwariant\r\n");
+    EXPECT_EQ(startWith("cy-gb")->language(), "cy-gb");
 }
 
 TEST(m_translator, StartupFallsBackWhenTheStoredLanguageFails) {
@@ -202,37 +203,37 @@ TEST(m_translator, StartupFallsBackWhenTheStoredLanguageFails) {
     translator.setLanguage(translator.defaultAvailableLanguage());
     Window window(translator, "TfmMain");
     window.object.onTranslate = [&] {
-        if (translator.language() == "de-de")
+        if (translator.language() == "de-at")
             throw std::runtime_error("broken window");
     };
-    translator.chooseStartupLanguage({}, [](const QString&) { return QStringLiteral("de-de"); });
+    translator.chooseStartupLanguage({}, [](const QString&) { return QStringLiteral("de-at"); });
     EXPECT_EQ(translator.language(), "en");
 }
 
 TEST(m_translator, LanguageListHasOneEntryPerCaptionSortedWithTheActiveOneChecked) {
     TempDir dir;
-    writeBytes(dir.path("pt.lng"), "");
+    writeBytes(dir.path("cy.lng"), "");
     Translator translator;
     translator.addLanguagePath(dir.path());
-    translator.setSupportedLocales({QLocale(QLocale::Portuguese, QLocale::Brazil),
+    // Languages that never ship, besides English and the test program's de-at.
+    translator.setSupportedLocales({QLocale(QLocale::Welsh, QLocale::UnitedKingdom),
                                     QLocale(QLocale::English, QLocale::UnitedStates),
                                     QLocale(QLocale::German, QLocale::Austria),
                                     QLocale(QLocale::English, QLocale::UnitedKingdom),
-                                    QLocale(QLocale::German, QLocale::Germany),
-                                    QLocale(QLocale::Portuguese, QLocale::Portugal),
+                                    QLocale(QLocale::German, QLocale::Switzerland),
                                     QLocale(QLocale::Swahili, QLocale::Kenya), QLocale::c()});
-    translator.setLanguage("DE-DE");
+    translator.setLanguage("DE-AT");
 
     const std::vector<i18n::LanguageMenuItem> items = translator.languageMenuItems();
     ASSERT_EQ(items.size(), 3u);
-    EXPECT_EQ(items[0].caption, "de - Deutsch ( Deutschland )");
-    EXPECT_EQ(items[0].code, "de-de");
-    EXPECT_TRUE(items[0].checked);
-    EXPECT_EQ(items[1].caption, "en - English");
-    EXPECT_EQ(items[1].code, "en");
-    EXPECT_FALSE(items[1].checked);
-    EXPECT_EQ(items[2].caption, "pt - português");
-    EXPECT_EQ(items[2].code, "pt");
+    EXPECT_EQ(items[0].caption, "cy - Cymraeg");
+    EXPECT_EQ(items[0].code, "cy");
+    EXPECT_FALSE(items[0].checked);
+    EXPECT_EQ(items[1].caption, QString::fromUtf8("de - Deutsch ( \xC3\x96sterreich )"));
+    EXPECT_EQ(items[1].code, "de-at");
+    EXPECT_TRUE(items[1].checked);
+    EXPECT_EQ(items[2].caption, "en - English");
+    EXPECT_EQ(items[2].code, "en");
 }
 
 TEST(m_translator, TheSystemsLocalesListEnglishOnce) {
@@ -268,6 +269,15 @@ TEST(m_translator, LocaleCodesCaptionsAndResourceNames) {
     EXPECT_FALSE(Translator::isResourceLanguageFileAvailable("fr"));
 }
 
+TEST(m_translator, ArabicAndHebrewAreWrittenRightToLeft) {
+    const std::pair<const char*, bool> cases[] = {
+        {"ar-sy", true},  {"HE-IL", true}, {"ar", true},       {"de-de", false},
+        {"zh-cn", false}, {"en", false},   {"default", false}, {"", false},
+    };
+    for (const auto& [code, rightToLeft] : cases)
+        EXPECT_EQ(i18n::isRightToLeftLanguage(code), rightToLeft) << code;
+}
+
 TEST(m_translator, CodesThatCouldLeaveTheFolderAreNeverAvailable) {
     TempDir dir;
     QDir().mkpath(dir.path("lng"));
@@ -289,7 +299,7 @@ TEST(m_translator, SuppliesTheTextsOfTheCore) {
     auto translator = std::make_unique<Translator>();
     i18n::setTextSource(translator.get());
     EXPECT_EQ(i18n::text("TDM", 30037, "Expense"), "Expense"); // "default": English
-    translator->setLanguage("de-de");
+    translator->setLanguage("de-at");
     EXPECT_EQ(i18n::text("TDM", 30037, "Expense"), "Ausgabe");
     EXPECT_EQ(i18n::text("Tdm", 30036, "Income"), "Einnahme");
     EXPECT_EQ(i18n::text("TDM", 30039, "Delete this record?"), "Delete this record?");

@@ -60,7 +60,9 @@ MainMenu::MainMenu(Application& app, QMainWindow& window)
     mnBackupSettings = item(mnSettings, "mnBackupSettings");
     mnLanguage = mnSettings->addMenu(QString());
     mnLanguage->setObjectName(QStringLiteral("mnLanguage"));
-    mnTranslation = item(mnSettings, "mnTranslation");
+    // Kept at the foot of the Language menu, which is rebuilt each time it opens.
+    mnTranslation = new QAction(this);
+    mnTranslation->setObjectName(QStringLiteral("mnTranslation"));
 
     mnTools = subMenu(bar, "mnTools", QStringLiteral("&Tools"));
     mnCategoriesSetup = item(mnTools, "mnCategoriesSetup");
@@ -84,14 +86,14 @@ MainMenu::MainMenu(Application& app, QMainWindow& window)
     window.addAction(acFind);
 
     // Operations that other parts of the program bring are present but not yet available.
-    for (QAction* action : {mnTranslation, mnImport})
-        action->setEnabled(false);
+    mnImport->setEnabled(false);
 
     connect(mnFile, &QMenu::aboutToShow, this, [this] {
         buildFileItems();
         applyFileState();
     });
     connect(mnLanguage, &QMenu::aboutToShow, this, &MainMenu::buildLanguageMenu);
+    buildLanguageMenu();
 
     m_texts.add(29049, "Open File Manager...",
                 [this](const QString& t) { mnOpenFileManager->setText(t); });
@@ -185,7 +187,9 @@ void MainMenu::buildFileItems() {
 
 void MainMenu::buildLanguageMenu() {
     mnLanguage->clear();
-    auto* group = new QActionGroup(mnLanguage);
+    delete m_languageGroup;
+    m_languageGroup = new QActionGroup(mnLanguage);
+    QActionGroup* group = m_languageGroup;
     for (const i18n::LanguageMenuItem& item : i18n::getTranslator().languageMenuItems()) {
         QAction* action = mnLanguage->addAction(item.caption);
         action->setObjectName(QStringLiteral("mnLanguage_") + item.code);
@@ -195,6 +199,8 @@ void MainMenu::buildLanguageMenu() {
         const QString code = item.code;
         connect(action, &QAction::triggered, this, [this, code] { Q_EMIT languageChosen(code); });
     }
+    mnLanguage->addSeparator();
+    mnLanguage->addAction(mnTranslation);
 }
 
 } // namespace quillory

@@ -5,7 +5,9 @@
 
 #include "ui/text_table.h"
 
+#include <QActionGroup>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QAction;
@@ -77,6 +79,7 @@ private:
     QAction* m_filesAnchor;
     QList<QAction*> m_fileActions;
     QMenu* m_openFileSub = nullptr;
+    QPointer<QActionGroup> m_languageGroup;
     ui::TextTable m_texts;
 };
 

@@ -7,6 +7,7 @@
 #include "session/budget_session.h"
 #include "ui/dialog_hooks.h"
 #include "ui/dialogs/update_dialog.h"
+#include "ui/i18n/translation_editor.h"
 #include "ui/main_window/categories_tab.h"
 #include "ui/main_window/main_menu.h"
 #include "ui/main_window/overview_tab.h"
@@ -16,6 +17,7 @@
 #include "ui/ui_common.h"
 #include "ui/widgets/amount_edit.h"
 #include "ui/widgets/data_grid.h"
+#include "update/update_config.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -105,6 +107,7 @@ MainWindow::MainWindow(Application& app, QWidget* parent)
     // Creation, in the order the window has always followed.
     m_translation = std::make_unique<i18n::TranslatorRegistration>(i18n::getTranslator(), *this);
     m_translation->translate();
+    applyLayoutDirection();
     m_mainTabs->setCurrentIndex(tabTransactions);
     m_sideBar->showAddPage(0);
     const QDate today = dayNumberToDate(Clock::today());
@@ -159,6 +162,8 @@ void MainWindow::connectMenu() {
     connect(menu.mnGridBackground, &QAction::triggered, this, &MainWindow::changeGridBackground);
     connect(&menu, &MainMenu::languageChosen, this,
             [this](const QString& code) { runGuarded([this, code] { switchLanguage(code); }); });
+    connect(menu.mnTranslation, &QAction::triggered, this,
+            [this] { runGuarded([this] { openTranslationEditor(); }); });
     connect(menu.mnCategoriesSetup, &QAction::triggered, this, &MainWindow::categoriesSetup);
     connect(menu.mnExportCsv, &QAction::triggered, this, &MainWindow::exportToCsv);
     connect(menu.mnOnlineHelp, &QAction::triggered, this, &MainWindow::openOnlineHelp);
@@ -373,6 +378,7 @@ bool MainWindow::switchLanguage(const QString& code) {
     });
     if (!switched)
         return false;
+    applyLayoutDirection();
     m_dm.categories().load();
     m_dm.recurring().loadRecurrenceTypes();
     refreshAllCombos(nullptr, 0);
@@ -380,6 +386,22 @@ bool MainWindow::switchLanguage(const QString& code) {
                                              m_transactions->model->columnCount() - 1);
     m_period.markDirty(PeriodController::dvAll, true);
     return true;
+}
+
+void MainWindow::applyLayoutDirection() {
+    QGuiApplication::setLayoutDirection(
+        i18n::isRightToLeftLanguage(i18n::getTranslator().language()) ? Qt::RightToLeft
+                                                                      : Qt::LeftToRight);
+}
+
+void MainWindow::openTranslationEditor() {
+    SettingsStore& settings = m_dm.settings();
+    const TranslationEditor::Site site{
+        QStringLiteral("quillory"),
+        versionText(QStringLiteral(QUILLORY_VERSION), QCoreApplication::applicationDirPath()),
+        readSettingString(settings, keys::kTranslationSite),
+        readSettingString(settings, keys::kSupportEmail)};
+    switchLanguage(TranslationEditor::showEditor(i18n::getTranslator().language(), site, this));
 }
 
 // --- help ---

@@ -57,6 +57,8 @@ public:
     // The starter categories offered for a new (empty) budget file; the one hook of that offer.
     void offerStarterCategories();
     bool switchLanguage(const QString& code);
+    // "Add/Edit Translation...": the translation editor, then the language it saved.
+    void openTranslationEditor();
 
     // --- the period ---
     PeriodController& period() { return m_period; }
@@ -185,6 +187,8 @@ private:
     void openOnlineHelp();
     void openDocumentation();
     void submitBug();
+    // Right-to-left languages turn the whole interface round.
+    void applyLayoutDirection();
     void showAbout();
     // The window.
     void restoreSettings();
