@@ -100,6 +100,9 @@ protected:
             case ImportLineState::NoDate:
                 states.append("no date");
                 break;
+            case ImportLineState::PossibleDuplicate:
+                states.append("possible duplicate");
+                break;
             }
         }
         return states;
@@ -291,6 +294,117 @@ TEST_F(ImportSessionTest, ChosenCategoriesAreLearntAndApplied) {
     EXPECT_EQ(next.lines()[0].transaction.category, m_food);
     EXPECT_EQ(next.lines()[0].transaction.transactionType, ttExpense);
     EXPECT_EQ(next.lines()[1].transaction.category, 0);
+}
+
+// A QIF payee without a memo gives empty notes: choosing for one such line must leave the
+// categories already chosen for the others, and the category found by name at loading.
+TEST_F(ImportSessionTest, LinesWithoutNotesAreNeverAlike) {
+    StatementAccount account("bank.qif");
+    ImportSession session(m_dm.importTarget());
+    session.loadCategoryImportPatterns();
+    deliver(session, account, -1, {});
+    deliver(session, account, -2, {});
+    deliver(session, account, 3, {}, {}, {}, "Salary");
+    finish(session);
+    ASSERT_TRUE(session.lines()[0].transaction.notes.isEmpty());
+    EXPECT_EQ(session.lines()[2].transaction.category, m_salary);
+
+    session.setCategoryItem(0, m_food);
+    session.setCategoryItem(1, m_salary);
+    EXPECT_EQ(session.lines()[0].transaction.category, m_food);
+    EXPECT_EQ(session.lines()[1].transaction.category, m_salary);
+    EXPECT_EQ(session.lines()[2].transaction.category, m_salary);
+    EXPECT_EQ(rows("SELECT count(*) FROM catimle"), QStringList{"0"}); // nothing to learn
+}
+
+// Lines without a reference that equal stored transactions are possible duplicates, each stored
+// row answering one line only.
+TEST_F(ImportSessionTest, PossibleDuplicatesCountTheStoredRows) {
+    StatementAccount account("bank.qif");
+    {
+        ImportSession earlier(m_dm.importTarget());
+        deliver(earlier, account, -4.5, "BAKERY");
+        deliver(earlier, account, -4.5, "BAKERY"); // bought twice that day
+        deliver(earlier, account, -9, "KIOSK");
+        finish(earlier);
+        EXPECT_EQ(states(earlier), QStringList({"new", "new", "new"}));
+        ASSERT_TRUE(earlier.addImportedTransactions().ok());
+    }
+    m_dm.file().database().execute(
+        QString("UPDATE transactions SET catid = %1 WHERE notes = 'KIOSK'").arg(m_food));
+
+    ImportSession session(m_dm.importTarget());
+    deliver(session, account, -4.5, "BAKERY");
+    deliver(session, account, -4.5, "BAKERY");
+    deliver(session, account, -4.5, "BAKERY"); // a third one is new
+    deliver(session, account, -9, "KIOSK");
+    deliver(session, account, 9, "KIOSK");         // other amount
+    deliver(session, account, -9, "KIOSK 2");      // other notes
+    deliver(session, account, -9, "KIOSK", "R-1"); // a reference decides by itself
+    finish(session);
+    EXPECT_EQ(states(session), QStringList({"possible duplicate", "possible duplicate", "new",
+                                            "possible duplicate", "new", "new", "new"}));
+    const ImportLine& kiosk = session.lines()[3];
+    EXPECT_GT(kiosk.resemblesId, 0);
+    EXPECT_EQ(kiosk.resemblesCategory, m_food);
+
+    // "Select All" leaves them; the user may tick one.
+    session.selectAll(true);
+    EXPECT_FALSE(session.lines()[0].checked);
+    ASSERT_TRUE(session.setChecked(0, true));
+    const ImportStoreResult stored = session.addImportedTransactions();
+    ASSERT_TRUE(stored.ok());
+    EXPECT_EQ(stored.stored, 5);
+    EXPECT_EQ(rows("SELECT count(*) FROM transactions WHERE notes = 'BAKERY'"), QStringList{"4"});
+}
+
+// "Undo import" removes the rows of the last import only, and asks first when one was edited.
+TEST_F(ImportSessionTest, UndoImportRemovesExactlyThatImport) {
+    Transaction own;
+    own.date = day(2024, 5, 3);
+    own.amountOut = 4.5;
+    own.notes = "BAKERY";
+    own.category = m_food;
+    ASSERT_TRUE(m_dm.transactions().add(own).ok);
+    StatementAccount account("bank.qif");
+    const auto import = [&] {
+        ImportSession session(m_dm.importTarget());
+        deliver(session, account, -1, "ONE");
+        deliver(session, account, -2, "TWO");
+        finish(session);
+        ASSERT_EQ(session.addImportedTransactions().stored, 2);
+    };
+    import();
+    import(); // only the last import is undone
+    SessionImports& imports = m_dm.imports();
+    ASSERT_TRUE(imports.canUndo());
+    EXPECT_EQ(imports.lastImportCount(), 2);
+    const QStringList lastTwo = rows("SELECT tid FROM transactions ORDER BY tid DESC LIMIT 2");
+
+    Transaction edited;
+    ASSERT_TRUE(m_dm.transactions().find(lastTwo[0].toInt(), edited));
+    edited.notes = "TWO, said the bank";
+    ASSERT_TRUE(m_dm.transactions().update(edited).ok);
+    int removed = -1;
+    m_prompter.yesNoAnswers = {false};
+    ASSERT_TRUE(imports.undoLastImport(removed).ok);
+    EXPECT_EQ(removed, 0);
+    ASSERT_EQ(m_prompter.questions.size(), 1);
+    EXPECT_TRUE(m_prompter.questions[0].startsWith("1 of the imported"))
+        << m_prompter.questions[0].toStdString();
+    EXPECT_TRUE(imports.canUndo());
+
+    m_prompter.yesNoAnswers = {true};
+    ASSERT_TRUE(imports.undoLastImport(removed).ok);
+    EXPECT_EQ(removed, 2);
+    EXPECT_FALSE(imports.canUndo());
+    EXPECT_EQ(rows("SELECT notes FROM transactions ORDER BY tid"),
+              QStringList({"BAKERY", "ONE", "TWO"}));
+
+    // Reopening the file forgets the import: its ids are no longer the import's to remove.
+    import();
+    m_dm.load();
+    EXPECT_FALSE(imports.canUndo());
 }
 
 TEST_F(ImportSessionTest, WithoutLearnNothingIsLearntOrApplied) {
