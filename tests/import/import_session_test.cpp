@@ -160,39 +160,42 @@ TEST_F(ImportSessionTest, FilesThatAreNoStatementsReadNothing) {
 }
 
 TEST_F(ImportSessionTest, QIFLinesWithCategoryByNameAreStoredTyped) {
-    // A QIF file has no references: it is never seen as already imported.
+    // A QIF file has no references: it is never seen as already imported, but its lines
+    // resemble what the first import stored.
     const QString qif = file("bank.qif", "!Type:Bank\n"
                                          "D3/15/2024\nT-12.50\nPGrocer\nMWeekly shop\nLfood \n^\n"
                                          "D3/16/2024\nT2000\nPEmployer\nMMarch pay\nLBonus\n^\n"
                                          "D3/17/2024\nT-3\nPKiosk\n");
     ImportSession session(m_dm.importTarget());
-    for (int run = 0; run < 2; ++run) {
-        ASSERT_EQ(session.showFile(qif).status, StatementStatus::Read);
-        ASSERT_EQ(session.count(), 3);
-        EXPECT_EQ(states(session), QStringList({"new", "new", "new"}));
-        const Transaction& food = session.lines()[0].transaction;
-        EXPECT_EQ(food.category, m_food);
-        EXPECT_EQ(food.notes, "Grocer: Weekly shop"); // payee and memo once a category is found
-        EXPECT_EQ(food.transactionType, ttExpense);
-        const Transaction& pay = session.lines()[1].transaction;
-        EXPECT_EQ(pay.category, 0); // no category named Bonus, and none is created
-        EXPECT_EQ(pay.importedCategory, "Bonus");
-        EXPECT_EQ(pay.notes, "March pay");
-        EXPECT_EQ(pay.transactionType, ttIncome);
-        // Without a memo the notes carry the payee (before, they were empty).
-        EXPECT_EQ(session.lines()[2].transaction.notes, "Kiosk");
+    ASSERT_EQ(session.showFile(qif).status, StatementStatus::Read);
+    ASSERT_EQ(session.count(), 3);
+    EXPECT_EQ(states(session), QStringList({"new", "new", "new"}));
+    const Transaction& food = session.lines()[0].transaction;
+    EXPECT_EQ(food.category, m_food);
+    EXPECT_EQ(food.notes, "Grocer: Weekly shop"); // payee and memo once a category is found
+    EXPECT_EQ(food.transactionType, ttExpense);
+    const Transaction& pay = session.lines()[1].transaction;
+    EXPECT_EQ(pay.category, 0); // no category named Bonus, and none is created
+    EXPECT_EQ(pay.importedCategory, "Bonus");
+    EXPECT_EQ(pay.notes, "March pay");
+    EXPECT_EQ(pay.transactionType, ttIncome);
+    // Without a memo the notes carry the payee (before, they were empty).
+    EXPECT_EQ(session.lines()[2].transaction.notes, "Kiosk");
 
-        const ImportStoreResult stored = session.addImportedTransactions();
-        ASSERT_TRUE(stored.ok());
-        EXPECT_EQ(stored.stored, 3);
-        EXPECT_EQ(stored.lastId, session.lines()[2].transaction.id);
-    }
+    const ImportStoreResult stored = session.addImportedTransactions();
+    ASSERT_TRUE(stored.ok());
+    EXPECT_EQ(stored.stored, 3);
+    EXPECT_EQ(stored.lastId, session.lines()[2].transaction.id);
     EXPECT_TRUE(m_dm.file().isDirty());
     EXPECT_EQ(rows("SELECT tdate, typeid, inflow, outflow, catid, notes FROM transactions "
-                   "WHERE tid <= 3 ORDER BY tid"),
+                   "ORDER BY tid"),
               QStringList({QString("2024-03-15|1|0|125000|%1|Grocer: Weekly shop").arg(m_food),
                            "2024-03-16|2|20000000|0|0|March pay", "2024-03-17|1|0|30000|0|Kiosk"}));
-    EXPECT_EQ(rows("SELECT count(*) FROM transactions"), QStringList{"6"});
+
+    ASSERT_EQ(session.showFile(qif).status, StatementStatus::Read);
+    EXPECT_EQ(states(session), QStringList(3, "possible duplicate"));
+    EXPECT_EQ(session.addImportedTransactions().stored, 0);
+    EXPECT_EQ(rows("SELECT count(*) FROM transactions"), QStringList{"3"});
 }
 
 TEST_F(ImportSessionTest, LinesWhoseReferenceIsStoredAreImported) {
@@ -215,10 +218,11 @@ TEST_F(ImportSessionTest, LinesWhoseReferenceIsStoredAreImported) {
     first.setChecked(0, false); // FIT-1 is left out
     ASSERT_TRUE(first.addImportedTransactions().ok());
 
+    // FOUR has no reference: it resembles its stored self.
     ImportSession second(m_dm.importTarget());
     load(second);
-    EXPECT_EQ(states(second),
-              QStringList({"new", "imported", "imported", "new", "imported", "imported"}));
+    EXPECT_EQ(states(second), QStringList({"new", "imported", "imported", "possible duplicate",
+                                           "imported", "imported"}));
     EXPECT_EQ(second.lines()[1].transaction.alreadyAdded, 1);
     EXPECT_EQ(second.lines()[0].transaction.alreadyAdded, 2);
     EXPECT_GT(second.searchTransactionReference("O'Brien; DROP TABLE transactions"), 0);
@@ -229,8 +233,8 @@ TEST_F(ImportSessionTest, LinesWhoseReferenceIsStoredAreImported) {
     // "Select All" leaves the imported lines alone.
     second.selectAll(false);
     second.selectAll(true);
-    EXPECT_EQ(states(second),
-              QStringList({"new", "imported", "imported", "new", "imported", "imported"}));
+    EXPECT_EQ(states(second), QStringList({"new", "imported", "imported", "possible duplicate",
+                                           "imported", "imported"}));
 }
 
 TEST_F(ImportSessionTest, CardPaymentsAreUntickedButNotImported) {
@@ -367,15 +371,15 @@ TEST_F(ImportSessionTest, UndoImportRemovesExactlyThatImport) {
     own.category = m_food;
     ASSERT_TRUE(m_dm.transactions().add(own).ok);
     StatementAccount account("bank.qif");
-    const auto import = [&] {
+    const auto import = [&](const QString& one, const QString& two) {
         ImportSession session(m_dm.importTarget());
-        deliver(session, account, -1, "ONE");
-        deliver(session, account, -2, "TWO");
+        deliver(session, account, -1, one);
+        deliver(session, account, -2, two);
         finish(session);
         ASSERT_EQ(session.addImportedTransactions().stored, 2);
     };
-    import();
-    import(); // only the last import is undone
+    import("ONE", "TWO");
+    import("THREE", "FOUR"); // only the last import is undone
     SessionImports& imports = m_dm.imports();
     ASSERT_TRUE(imports.canUndo());
     EXPECT_EQ(imports.lastImportCount(), 2);
@@ -383,7 +387,7 @@ TEST_F(ImportSessionTest, UndoImportRemovesExactlyThatImport) {
 
     Transaction edited;
     ASSERT_TRUE(m_dm.transactions().find(lastTwo[0].toInt(), edited));
-    edited.notes = "TWO, said the bank";
+    edited.notes = "FOUR, said the bank";
     ASSERT_TRUE(m_dm.transactions().update(edited).ok);
     int removed = -1;
     m_prompter.yesNoAnswers = {false};
@@ -402,7 +406,7 @@ TEST_F(ImportSessionTest, UndoImportRemovesExactlyThatImport) {
               QStringList({"BAKERY", "ONE", "TWO"}));
 
     // Reopening the file forgets the import: its ids are no longer the import's to remove.
-    import();
+    import("FIVE", "SIX");
     m_dm.load();
     EXPECT_FALSE(imports.canUndo());
 }

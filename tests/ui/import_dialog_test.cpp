@@ -14,13 +14,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMimeData>
 #include <QPixmap>
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include <QUrl>
 #include <tuple>
 
 namespace quillory::test {
@@ -32,7 +36,7 @@ QString samplesDir() {
 }
 
 #define REQUIRE_SAMPLE(path, name)                                                                 \
-    const QString path = samplesDir().isEmpty() ? QString() : samplesDir() + "/" + name;          \
+    const QString path = samplesDir().isEmpty() ? QString() : samplesDir() + "/" + name;           \
     if (path.isEmpty() || !QFileInfo::exists(path))                                                \
         GTEST_SKIP() << "no sample statements (QUILLORY_SAMPLES): " << name;
 
@@ -75,6 +79,7 @@ int storedCount(BudgetSession& dm) {
 // Runs the Tools menu's import on fileName; script acts on the loaded dialog.
 void importThroughMenu(RunningApp& app, const QString& fileName,
                        const std::function<int(ImportDialog&)>& script) {
+    ui::hooks::shownMessages().clear(); // what the start said
     ui::hooks::pushFileName(fileName);
     ui::hooks::pushDialog([&](QDialog& dialog) {
         auto& import = dynamic_cast<ImportDialog&>(dialog);
@@ -123,7 +128,7 @@ TEST_F(GuiTest, AnOfxStatementIsListedStoredAndKnownTheSecondTime) {
     EXPECT_EQ(column(app.dm(), "SELECT count(DISTINCT reference) FROM transactions"),
               QStringList{"13"});
     // The window shows the month of the last line stored.
-    EXPECT_EQ(app.window().period().month(), 2018 * 12 + 5);
+    EXPECT_EQ(app.window().period().month(), 201806);
     EXPECT_TRUE(app.window().mainMenu()->mnUndoImport->isEnabled());
 
     importThroughMenu(app, file, [&](ImportDialog& dialog) {
@@ -186,8 +191,8 @@ TEST_F(GuiTest, ChosenCategoriesAreLearntAndComeWithTheNextStatement) {
         for (const auto& [row, category] : {std::pair{0, phone}, {1, phone}, {2, gifts}}) {
             lines->selectRow(row);
             dialog.fillCategoryMenu();
-            QAction* item = dialog.categoryMenu()->findChild<QAction*>(
-                QString("mnCategory%1").arg(category));
+            QAction* item =
+                dialog.categoryMenu()->findChild<QAction*>(QString("mnCategory%1").arg(category));
             EXPECT_NE(item, nullptr);
             if (item)
                 item->trigger();
@@ -201,8 +206,8 @@ TEST_F(GuiTest, ChosenCategoriesAreLearntAndComeWithTheNextStatement) {
     });
     EXPECT_EQ(column(app.dm(), "SELECT pattern FROM catimle"), QStringList{"MOBILE PHONE CO"});
 
-    const QString second = writeFile(m_home, "july.qif",
-                                     "!Type:Bank\nD07/03/2024\nT-44.00\nPMobile Phone Co\n^\n");
+    const QString second =
+        writeFile(m_home, "july.qif", "!Type:Bank\nD07/03/2024\nT-44.00\nPMobile Phone Co\n^\n");
     importThroughMenu(app, second, [&](ImportDialog& dialog) {
         EXPECT_EQ(dialog.model().displayText(0, ImportLinesModel::colCategory), "Phone");
         return proceed(dialog);
@@ -216,14 +221,16 @@ TEST_F(GuiTest, AnOverlappingCsvStoresOnlyItsNewLines) {
     // Four weeks, with one purchase made twice on one day.
     QByteArray june = "Date,Description,Amount\n";
     for (int d = 1; d <= 28; ++d)
-        june += QString("06/%1/2024,Shop %2,-%3.25\n").arg(d, 2, 10, QChar('0')).arg(d).arg(d).toUtf8();
+        june +=
+            QString("06/%1/2024,Shop %2,-%3.25\n").arg(d, 2, 10, QChar('0')).arg(d).arg(d).toUtf8();
     june += "06/10/2024,Coffee House,-3.80\n06/10/2024,Coffee House,-3.80\n";
     // Two weeks of June again, then two new ones.
     QByteArray july = "Date,Description,Amount\n06/10/2024,Coffee House,-3.80\n"
                       "06/10/2024,Coffee House,-3.80\n";
     for (int d = 15; d <= 42; ++d) {
         const QDate date = QDate(2024, 6, 1).addDays(d - 1);
-        july += QString("%1,Shop %2,-%3.25\n").arg(date.toString("MM/dd/yyyy")).arg(d).arg(d).toUtf8();
+        july +=
+            QString("%1,Shop %2,-%3.25\n").arg(date.toString("MM/dd/yyyy")).arg(d).arg(d).toUtf8();
     }
     const auto import = [&](const QString& name, const QByteArray& bytes) {
         ImportDialog dialog(app.dm(), app.window(), &app.window());
@@ -293,7 +300,7 @@ TEST_F(GuiTest, FilesThatAreNoStatementsSayWhyAndStoreNothing) {
         const char* message;
     } cases[] = {
         {"empty.ofx", "", "The file \"%1\" is empty."},
-        {"notes.txt", "Dear bank,\nplease send my statement.\n",
+        {"notes.txt", "Dear bank\nplease send my statement\n",
          "\"%1\" is not a statement file: the import reads OFX, QFX, QBO, OFC, ASO, QIF and CSV "
          "files."},
         {"picture.ofx", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24),
@@ -328,6 +335,7 @@ TEST_F(GuiTest, CancellingTheProgressLeavesNoHalfList) {
         bytes += QString("D06/%1/2024\nT-%2.00\nPShop %2\n^\n").arg(i % 28 + 1).arg(i).toUtf8();
     const QString file = writeFile(m_home, "long.qif", bytes);
     ImportDialog dialog(app.dm(), app.window(), &app.window());
+    ui::hooks::shownMessages().clear();
     dialog.progress().setShowAfter(0);
     bool shown = false;
     QTimer::singleShot(0, &dialog, [&] {
@@ -346,9 +354,31 @@ TEST_F(GuiTest, CancellingTheProgressLeavesNoHalfList) {
     EXPECT_EQ(storedCount(app.dm()), 0);
 }
 
+TEST_F(GuiTest, ADroppedStatementOpensTheImportDialogOnIt) {
+    RunningApp app;
+    const QString file =
+        writeFile(m_home, "drop.qif", "!Type:Bank\nD06/03/2024\nT-42.00\nPPhone\n^\n");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file), QUrl("https://example.com/x.qif")});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&app.window(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    int listed = -1;
+    ui::hooks::pushDialog([&](QDialog& dialog) {
+        listed = dynamic_cast<ImportDialog&>(dialog).model().rowCount();
+        return proceed(dynamic_cast<ImportDialog&>(dialog));
+    });
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&app.window(), &drop);
+    EXPECT_EQ(listed, 1);
+    EXPECT_EQ(storedCount(app.dm()), 1);
+    EXPECT_EQ(app.window().period().month(), 202406);
+}
+
 // A household's bank statement as the bank's export gives it; lines without an id have an
 // empty FITID.
-QByteArray ofxStatement(const std::vector<std::tuple<const char*, double, const char*, const char*>>& rows) {
+QByteArray
+ofxStatement(const std::vector<std::tuple<const char*, double, const char*, const char*>>& rows) {
     QByteArray ofx = "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\n\n<OFX><BANKMSGSRSV1><STMTTRNRS>"
                      "<STMTRS><CURDEF>EUR<BANKACCTFROM><BANKID>1234<ACCTID>Checking 4471"
                      "<ACCTTYPE>CHECKING</BANKACCTFROM><BANKTRANLIST>";
@@ -371,15 +401,18 @@ TEST_F(GuiTest, ScreenshotOfTheImportDialogWithAMonthsStatement) {
     const int dining = app.addCategory("Dining out", ctExpense, 0x0080D0FF, 0x00004080);
     app.addCategory("Utilities", ctExpense);
     const int salary = app.addCategory("Salary", ctIncome, 0x00C0FFC0, 0x00006000);
-    for (const auto& [pattern, category] :
-         {std::pair{"GREENGROCER", groceries}, {"SUPERMARKET", groceries}, {"FUEL", fuel},
-          {"ACME LTD", salary}, {"PIZZERIA", dining}})
+    for (const auto& [pattern, category] : {std::pair{"GREENGROCER", groceries},
+                                            {"SUPERMARKET", groceries},
+                                            {"FUEL", fuel},
+                                            {"ACME LTD", salary},
+                                            {"PIZZERIA", dining}})
         app.dm().file().database().execute(
             QString("INSERT INTO catimle (patterntype, pattern, catid) VALUES (0, '%1', %2)")
                 .arg(pattern)
                 .arg(category));
     // Two lines already imported last month, one typed in by hand.
-    const int landlord = app.addTransaction(QDate(2024, 6, 1), ttExpense, rent, 1250, "June rent - Oak Street Lettings");
+    const int landlord = app.addTransaction(QDate(2024, 6, 1), ttExpense, rent, 1250,
+                                            "June rent - Oak Street Lettings");
     app.dm().file().database().execute(
         QString("UPDATE transactions SET reference = 'TX240601A' WHERE tid = %1").arg(landlord));
     app.addTransaction(QDate(2024, 6, 4), ttExpense, dining, 18.40, "Corner Cafe");

@@ -129,7 +129,8 @@ ImportDialog::ImportDialog(BudgetSession& dm, ICategoryHost& host, QWidget* pare
     resize(860, 520);
 
     m_texts.add(21001, "Import Transactions", [this](const QString& t) { setWindowTitle(t); });
-    m_texts.add(21002, "QIF/CSV Dates:", [this](const QString& t) { m_laQifDateFormat->setText(t); });
+    m_texts.add(21002,
+                "QIF/CSV Dates:", [this](const QString& t) { m_laQifDateFormat->setText(t); });
     m_texts.add(21003, "Proceed", [this](const QString& t) { m_btProceed->setText(t); });
     m_texts.add(21004, "Cancel", [this](const QString& t) { m_btCancel->setText(t); });
     m_texts.add(21005, "Select All", [this](const QString& t) { m_ckSelectAll->setText(t); });
@@ -216,8 +217,8 @@ QString ImportDialog::importText(int id, const char* english) const {
     return i18n::text(QString::fromLatin1(kLanguageSection), id, english);
 }
 
-ImportOutcome ImportDialog::showForImport(BudgetSession& dm, ICategoryHost& host,
-                                          QWidget* parent, const QString& fileName) {
+ImportOutcome ImportDialog::showForImport(BudgetSession& dm, ICategoryHost& host, QWidget* parent,
+                                          const QString& fileName) {
     ImportDialog dialog(dm, host, parent);
     if (!fileName.isEmpty()) {
         dialog.m_askForFile = false;
@@ -255,7 +256,8 @@ void ImportDialog::browse() {
 QString ImportDialog::readFailure(const StatementResult& read, const QString& fileName) const {
     const QString name = QDir::toNativeSeparators(fileName);
     const QFileInfo info(fileName);
-    if (read.status == StatementStatus::Cancelled || read.status == StatementStatus::MappingCancelled)
+    if (read.status == StatementStatus::Cancelled ||
+        read.status == StatementStatus::MappingCancelled)
         return {};
     if (!info.isFile() || !info.isReadable())
         return i18n::formatText(importText(21027, "The file \"%s\" cannot be read."), {name});
@@ -433,10 +435,9 @@ void ImportDialog::proceed() {
         return;
     }
     if (!stored.ok()) {
-        ui::showMessage(this,
-                        i18n::formatText(importText(21033, "Nothing was stored: %s"),
-                                         {stored.error}),
-                        QMessageBox::Critical);
+        ui::showMessage(
+            this, i18n::formatText(importText(21033, "Nothing was stored: %s"), {stored.error}),
+            QMessageBox::Critical);
         return;
     }
     if (stored.stored == 0) {

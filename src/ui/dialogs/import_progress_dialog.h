@@ -46,8 +46,8 @@ private:
 // keeps the windows answering, and says stop once the user cancelled.
 class ImportProgress {
 public:
-    explicit ImportProgress(QWidget* parent, int showAfterMs = 500) :
-        m_parent(parent), m_showAfterMs(showAfterMs) {}
+    explicit ImportProgress(QWidget* parent, int showAfterMs = 500)
+        : m_parent(parent), m_showAfterMs(showAfterMs) {}
     ~ImportProgress();
     ImportProgress(const ImportProgress&) = delete;
     ImportProgress& operator=(const ImportProgress&) = delete;

@@ -71,10 +71,9 @@ QString ImportLinesModel::tip(const ImportLine& item) const {
         QString category = m_session.categoryName(item.resemblesCategory);
         if (category.isEmpty())
             category = tdmText(30020, "Unknown");
-        return i18n::formatText(m_duplicateTip,
-                                {ui::formatShortDate(t.date),
-                                 ui::formatTotalAmount(t.amountIn - t.amountOut), t.notes,
-                                 category});
+        return i18n::formatText(m_duplicateTip, {ui::formatShortDate(t.date),
+                                                 ui::formatTotalAmount(t.amountIn - t.amountOut),
+                                                 t.notes, category});
     }
     case ImportLineState::New:
     case ImportLineState::Unticked:
