@@ -237,6 +237,8 @@ void ImportDialog::showEvent(QShowEvent* event) {
 }
 
 void ImportDialog::done(int result) {
+    if (m_reading)
+        return; // the progress window's Cancel stops a reading
     const int order = m_cbQifDateFormat->currentIndex();
     if (order != m_savedDateOrder)
         writeSettingInteger(m_dm.settings(), keys::kQifDateFormat, order);
@@ -300,7 +302,17 @@ QString ImportDialog::readFailure(const StatementResult& read, const QString& fi
                             {name});
 }
 
+void ImportDialog::setReading(bool reading) {
+    m_reading = reading;
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             m_edFileName, m_btBrowse, m_btReadFile, m_pages, m_ckSelectAll, m_ckLearn,
+             m_cbQifDateFormat, m_btProceed, m_btCancel})
+        widget->setEnabled(!reading);
+}
+
 bool ImportDialog::showFile(const QString& fileName) {
+    if (m_reading)
+        return false;
     m_edFileName->setText(QDir::toNativeSeparators(fileName));
     m_loadedFile = fileName;
     m_sourceShown = false;
@@ -311,7 +323,9 @@ bool ImportDialog::showFile(const QString& fileName) {
     m_session.options.dateOrderIndex = m_cbQifDateFormat->currentIndex();
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    setReading(true);
     const StatementResult read = m_session.showFile(fileName);
+    setReading(false);
     QApplication::restoreOverrideCursor();
 
     const bool listed = read.ok() && read.status != StatementStatus::Cancelled && read.count > 0;
@@ -429,6 +443,8 @@ void ImportDialog::editLine(int row) {
 }
 
 void ImportDialog::proceed() {
+    if (m_reading)
+        return;
     const ImportStoreResult stored = m_session.addImportedTransactions();
     if (stored.status == ImportStoreResult::Status::NotConnected) {
         ui::showMessage(this, tdmText(30065, "No budget file is open."), QMessageBox::Warning);

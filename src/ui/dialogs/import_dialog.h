@@ -83,6 +83,8 @@ private:
     void updateSummary();
     void editLine(int row);
     int currentLine() const;
+    // While a file is read the windows keep answering: nothing else may start meanwhile.
+    void setReading(bool reading);
 
     BudgetSession& m_dm;
     ICategoryHost& m_host;
@@ -93,6 +95,7 @@ private:
     bool m_askForFile = true;
     QString m_loadedFile;
     bool m_sourceShown = false;
+    bool m_reading = false;
 
     QLineEdit* m_edFileName;
     QToolButton* m_btBrowse;
