@@ -106,6 +106,8 @@ QString stateWord(ImportLineState state) {
         return QStringLiteral("imported");
     case ImportLineState::NoDate:
         return QStringLiteral("no date");
+    case ImportLineState::PossibleDuplicate:
+        return QStringLiteral("possible duplicate");
     case ImportLineState::Unticked:
         break;
     }

@@ -11,8 +11,9 @@ public:
     QString summary() const override {
         return QStringLiteral(
             "Imports a bank statement (OFX, QFX, QBO, OFC, ASO, QIF or CSV). Prints each line "
-            "(state, account, date, category, in, out, notes; state new, imported, unticked or "
-            "no date, the last with an empty date and never stored), "
+            "(state, account, date, category, in, out, notes; state new, imported, possible "
+            "duplicate (no reference, but a stored transaction of that day, amount and notes; not "
+            "stored), unticked or no date, the last with an empty date and never stored), "
             "stores the new ones unless --dry-run, and prints how many it stored (stored, N).");
     }
 

@@ -277,6 +277,65 @@ std::vector<std::int64_t> storedReferencePositions(SqliteDatabase& db,
     return positions;
 }
 
+namespace {
+// ids as one JSON array, bound as one parameter.
+QString idsJson(const std::vector<int>& ids) {
+    QString json = QStringLiteral("[");
+    for (const int id : ids)
+        json += QString::number(id) + u',';
+    if (json.size() > 1)
+        json.chop(1);
+    return json + u']';
+}
+} // namespace
+
+std::vector<Transaction> getTransactionsById(SqliteDatabase& db, const std::vector<int>& ids,
+                                             const CategoryLookup& lookup) {
+    SqliteStatement st = db.prepare(QStringLiteral("SELECT %1 FROM transactions AS t WHERE t.tid "
+                                                   "IN (SELECT value FROM json_each(?1)) "
+                                                   "ORDER BY t.tid")
+                                        .arg(kTransactionColumns));
+    st.bind(1, idsJson(ids));
+    std::vector<Transaction> found;
+    while (st.step())
+        found.push_back(readTransaction(st, lookup));
+    return found;
+}
+
+int deleteTransactionsById(SqliteDatabase& db, const std::vector<int>& ids) {
+    SqliteTransaction transaction(db);
+    SqliteStatement st = db.prepare(
+        QStringLiteral("DELETE FROM transactions WHERE tid IN (SELECT value FROM json_each(?1))"));
+    st.bind(1, idsJson(ids));
+    const int deleted = st.execute();
+    transaction.commit();
+    return deleted;
+}
+
+std::vector<ResemblingTransaction> resemblingTransactions(SqliteDatabase& db,
+                                                          const QString& linesJson) {
+    // Equal lines and equal stored rows are numbered within their group, and the k-th line
+    // pairs with the k-th row: a purchase made twice that day is stored twice, not matched twice.
+    SqliteStatement st = db.prepare(QStringLiteral(
+        "WITH l AS (SELECT e.value ->> 0 AS pos, e.value ->> 1 AS d, e.value ->> 2 AS amount, "
+        "e.value ->> 3 AS notes FROM json_each(?1) AS e), "
+        "ln AS (SELECT pos, d, amount, notes, row_number() OVER "
+        "(PARTITION BY d, amount, notes ORDER BY pos) AS n FROM l), "
+        "tn AS (SELECT t.tid, t.catid, t.tdate AS d, "
+        "coalesce(t.inflow, 0) - coalesce(t.outflow, 0) AS amount, "
+        "coalesce(t.notes, '') AS notes, row_number() OVER (PARTITION BY t.tdate, "
+        "coalesce(t.inflow, 0) - coalesce(t.outflow, 0), coalesce(t.notes, '') ORDER BY t.tid) "
+        "AS n FROM transactions AS t WHERE t.tdate IN (SELECT d FROM l)) "
+        "SELECT ln.pos, tn.tid, tn.catid FROM ln JOIN tn ON tn.d = ln.d AND "
+        "tn.amount = ln.amount AND tn.notes = ln.notes AND tn.n = ln.n ORDER BY ln.pos"));
+    st.bind(1, linesJson);
+    std::vector<ResemblingTransaction> found;
+    while (st.step())
+        found.push_back(
+            {st.integer(0), static_cast<int>(st.integer(1)), static_cast<int>(st.integer(2))});
+    return found;
+}
+
 std::optional<DayNumber> getEarliestDate(SqliteDatabase& db) {
     SqliteStatement st = db.prepare(QStringLiteral("SELECT min(tdate) FROM transactions"));
     if (!st.step() || st.isNull(0))

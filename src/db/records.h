@@ -51,6 +51,23 @@ int transactionIdByReference(SqliteDatabase& db, const QString& reference);
 // transaction has; empty texts never match. One query for a whole statement.
 std::vector<std::int64_t> storedReferencePositions(SqliteDatabase& db,
                                                    const QString& referencesJson);
+// The stored transactions among ids, in id order (ids that are gone are left out).
+std::vector<Transaction> getTransactionsById(SqliteDatabase& db, const std::vector<int>& ids,
+                                             const CategoryLookup& lookup);
+// Deletes the transactions of ids in one transaction; how many went.
+int deleteTransactionsById(SqliteDatabase& db, const std::vector<int>& ids);
+// A stored transaction that a statement line resembles.
+struct ResemblingTransaction {
+    std::int64_t position = 0; // the line's first value in linesJson
+    int id = 0;
+    int category = 0;
+};
+// linesJson is a JSON array of [position, day, in minus out as Money, notes] of statement lines.
+// Pairs each line with a stored transaction of the same day, amount and notes (notes cut as
+// stored), each stored row with at most one line: n equal stored rows answer at most n equal
+// lines, the first ones in position order. One query for a whole statement.
+std::vector<ResemblingTransaction> resemblingTransactions(SqliteDatabase& db,
+                                                          const QString& linesJson);
 std::optional<DayNumber> getEarliestDate(SqliteDatabase& db);
 std::optional<DayNumber> getLatestDate(SqliteDatabase& db);
 

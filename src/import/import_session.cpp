@@ -6,6 +6,7 @@
 #include "import/statement.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace quillory {
 
@@ -14,6 +15,8 @@ namespace {
 // The reference column keeps this many characters: a longer reference is found again only in
 // the form it was stored in.
 constexpr int kReferenceSize = 63;
+// The notes column keeps this many characters: a line resembles what storing it would give.
+constexpr int kNotesSize = 200;
 
 QString referenceKey(const QString& r) {
     return cutText(r.trimmed(), kReferenceSize);
@@ -174,15 +177,54 @@ void ImportSession::markImportedLines(int from) {
         }
     }
 
+    markPossibleDuplicates(first);
+
     for (auto line = first; line != m_lines.end(); ++line) {
         Transaction& t = line->transaction;
         // A line without a date is never ticked: storing it would invent one.
-        line->checked = t.alreadyAdded == 2 && hasDate(t);
+        line->checked = t.alreadyAdded == 2 && hasDate(t) && line->resemblesId == 0;
         // A card statement's payment is the transfer from the bank account, which is usually
         // imported from that account's statement already.
         if (line->checked && t.accountType == atCreditCard &&
             t.notes.contains(QLatin1String("PAYMENT"), Qt::CaseInsensitive))
             line->checked = false;
+    }
+}
+
+void ImportSession::markPossibleDuplicates(ImportLines::iterator first) {
+    // Only lines the reference test cannot judge: a line with a reference is new or imported.
+    QString lines = QStringLiteral("[");
+    bool any = false;
+    for (auto line = first; line != m_lines.end(); ++line) {
+        line->resemblesId = 0;
+        line->resemblesCategory = 0;
+        const Transaction& t = line->transaction;
+        if (t.alreadyAdded != 2 || !hasDate(t) || !referenceKey(t.reference).isEmpty())
+            continue;
+        any = true;
+        lines += QStringLiteral("[%1,\"%2\",%3,")
+                     .arg(line - m_lines.begin())
+                     .arg(dateToFileText(std::floor(t.date)))
+                     .arg(amountToMoney(t.amountIn) - amountToMoney(t.amountOut));
+        appendJsonString(lines, cutText(t.notes, kNotesSize));
+        lines.back() = u']';
+        lines += u',';
+    }
+    SqliteDatabase* db = m_target.database();
+    if (!any || !db)
+        return;
+    lines.back() = u']';
+    try {
+        for (const records::ResemblingTransaction& found :
+             records::resemblingTransactions(*db, lines)) {
+            if (found.position < 0 || found.position >= count())
+                continue;
+            ImportLine& line = m_lines[static_cast<std::size_t>(found.position)];
+            line.resemblesId = found.id;
+            line.resemblesCategory = found.category;
+        }
+    } catch (const DatabaseError&) {
+        // a failing query finds nothing
     }
 }
 
@@ -200,7 +242,10 @@ void ImportSession::applyRules(int ignoreItem, const QString& currentDescription
         if (i == ignoreItem)
             continue;
         Transaction& t = m_lines[static_cast<std::size_t>(i)].transaction;
-        if (t.category != 0 && t.notes.toUpper().trimmed() != d)
+        // Empty notes say nothing about a line: lines without notes never count as alike, or
+        // choosing a category for one would take the chosen categories of all the others.
+        const bool sameNotes = !d.isEmpty() && t.notes.toUpper().trimmed() == d;
+        if (t.category != 0 && !sameNotes)
             continue;
         t.category = m_patterns.searchImportPattern(t.notes);
         t.transactionType = 0;
@@ -241,7 +286,7 @@ void ImportSession::transactionEdited(int line) {
 
 void ImportSession::selectAll(bool checked) {
     for (ImportLine& line : m_lines) {
-        if (line.transaction.alreadyAdded == 2)
+        if (line.transaction.alreadyAdded == 2 && line.resemblesId == 0)
             line.checked = checked && hasDate(line.transaction);
     }
 }
@@ -303,6 +348,8 @@ ImportLineState ImportSession::state(const ImportLine& line) {
         return ImportLineState::New;
     if (line.transaction.alreadyAdded == 1)
         return ImportLineState::Imported;
+    if (line.resemblesId > 0)
+        return ImportLineState::PossibleDuplicate;
     return hasDate(line.transaction) ? ImportLineState::Unticked : ImportLineState::NoDate;
 }
 
@@ -310,8 +357,8 @@ bool ImportSession::hasDate(const Transaction& t) {
     return t.date >= 1;
 }
 
-QString ImportSession::categoryName(const Transaction& t) const {
-    return t.category > 0 ? m_target.categories().categoryNameById(clsAll, t.category) : QString();
+QString ImportSession::categoryName(int catid) const {
+    return catid > 0 ? m_target.categories().categoryNameById(clsAll, catid) : QString();
 }
 
 } // namespace quillory

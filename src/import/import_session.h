@@ -23,13 +23,18 @@ struct ImportLine {
     // alreadyAdded: 2 new when loaded, 1 its reference is already stored.
     Transaction transaction;
     bool checked = false;
+    // A line without a reference that equals a stored transaction on day, amount and notes:
+    // that transaction's id (0: none) and category.
+    int resemblesId = 0;
+    int resemblesCategory = 0;
 };
 
 enum class ImportLineState {
-    New,      // ticked
-    Imported, // its reference is already in the budget file
-    Unticked, // new, but unticked (the payment rule or the user)
-    NoDate,   // new, but its date could not be read: unticked until the user gives one
+    New,               // ticked
+    Imported,          // its reference is already in the budget file
+    Unticked,          // new, but unticked (the payment rule or the user)
+    NoDate,            // new, but its date could not be read: unticked until the user gives one
+    PossibleDuplicate, // no reference, but equal to a stored transaction: unticked
 };
 
 // A deque: a large statement's lines are appended without moving the ones already there.
@@ -91,7 +96,8 @@ public:
     // The tid of a stored transaction with reference r (trimmed); 0 for none or an empty r.
     int searchTransactionReference(const QString& r);
     // Ticks the lines from index from on unless their reference is stored (one query for all),
-    // then unticks the new credit-card lines whose notes say PAYMENT.
+    // unticks the lines without a reference that resemble a stored transaction (one query),
+    // then the new credit-card lines whose notes say PAYMENT.
     void markImportedLines(int from = 0);
 
     // Proposes categories from the patterns for every line except ignoreItem (-1: none) that
@@ -104,7 +110,8 @@ public:
     void setCategoryItem(int line, int catid);
     // The user confirmed the transaction editor on line: learnt and applied.
     void transactionEdited(int line);
-    // "Select All": new lines take checked; imported lines keep their tick.
+    // "Select All": new lines take checked; imported lines and possible duplicates keep their
+    // tick.
     void selectAll(bool checked);
     // False when the line cannot take the tick: a line without a date is never ticked.
     bool setChecked(int line, bool checked);
@@ -123,10 +130,12 @@ public:
     // The line has a day (the readers leave 0 where they could not read one).
     static bool hasDate(const Transaction& t);
     // The category's name, empty for none.
-    QString categoryName(const Transaction& t) const;
+    QString categoryName(const Transaction& t) const { return categoryName(t.category); }
+    QString categoryName(int catid) const;
 
 private:
     void buildCategoryIndex();
+    void markPossibleDuplicates(ImportLines::iterator first);
     void fixType(Transaction& t) const;
 
     IImportTarget& m_target;

@@ -10,6 +10,7 @@ BudgetSession::BudgetSession(IPrompter& prompter, SettingsStore* settings)
 BudgetSession::~BudgetSession() = default;
 
 void BudgetSession::load() {
+    m_imports.forget();
     m_file.open();
     m_recurring.loadRecurrenceTypes();
     m_categories.load();

@@ -7,6 +7,7 @@
 #include "session/session_categories.h"
 #include "session/session_file.h"
 #include "session/session_import_target.h"
+#include "session/session_imports.h"
 #include "session/session_overview.h"
 #include "session/session_recurring.h"
 #include "session/session_state.h"
@@ -44,6 +45,8 @@ public:
     SessionOverview& overview() { return m_overview; }
     // The open file as an import stores into it.
     IImportTarget& importTarget() { return m_importTarget; }
+    // The imports stored into the open file, and undoing the last one.
+    SessionImports& imports() { return m_imports; }
 
     IPrompter& prompter() { return m_state.prompter; }
     SettingsStore& settings() { return m_state.settings; }
@@ -65,6 +68,7 @@ private:
     SessionBackup m_backup{m_state, m_transactions};
     SessionSummaries m_summaries{m_state, m_totals};
     SessionOverview m_overview{m_state};
+    SessionImports m_imports{m_state};
     SessionImportTarget m_importTarget{*this};
 };
 

@@ -14,7 +14,7 @@ const CategoryCache& SessionImportTarget::categories() const {
 }
 
 Result SessionImportTarget::addTransactions(std::vector<Transaction>& batch) {
-    return m_session.transactions().addAll(batch);
+    return m_session.imports().store(batch);
 }
 
 void SessionImportTarget::markChanged() {

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QPushButton>
 #include <deque>
 
 namespace quillory::ui {
@@ -73,6 +74,24 @@ void showMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
 bool askYesNo(QWidget* parent, const QString& text, QMessageBox::Icon icon, bool defaultYes) {
     return showMessageBox(parent, icon, text, QMessageBox::Yes | QMessageBox::No,
                           defaultYes ? QMessageBox::Yes : QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool offerAction(QWidget* parent, const QString& text, const QString& actionText) {
+    HookState& s = state();
+    s.messages.append(text);
+    if (!s.answers.empty()) {
+        const QMessageBox::StandardButton answer = s.answers.front();
+        s.answers.pop_front();
+        return answer == QMessageBox::Yes;
+    }
+    if (s.scripted)
+        return false;
+    QMessageBox box(QMessageBox::Information, kTitle, text, QMessageBox::Ok, parent);
+    QPushButton* action = box.addButton(actionText, QMessageBox::ActionRole);
+    action->setObjectName(QStringLiteral("btOfferedAction"));
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
+    return box.clickedButton() == action;
 }
 
 QString getOpenFileName(QWidget* parent, const QString& caption, const QString& folder,

@@ -32,6 +32,9 @@ void showMessage(QWidget* parent, const QString& text,
 // A Yes/No question; true on "Yes". defaultYes picks the default button.
 bool askYesNo(QWidget* parent, const QString& text, QMessageBox::Icon icon = QMessageBox::Question,
               bool defaultYes = true);
+// An information with a follow-up the user may choose (a button of actionText beside "OK"); true
+// when chosen. A queued answer of Yes chooses it.
+bool offerAction(QWidget* parent, const QString& text, const QString& actionText);
 // File choosers: an empty text when cancelled.
 QString getOpenFileName(QWidget* parent, const QString& caption, const QString& folder,
                         const QString& filter);

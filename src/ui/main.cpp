@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <QFileInfo>
 
 int main(int argc, char* argv[]) {
     {
@@ -25,10 +26,15 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(QUILLORY_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("quillory"));
 
-    const QStringList arguments = QApplication::arguments().mid(1);
+    QStringList arguments = QApplication::arguments().mid(1);
     quillory::ProgramInstaller updater(QApplication::applicationFilePath());
     if (quillory::handleSetupCommandLine(arguments, updater))
         return 0;
+    // Statement files to import; whole paths, since a running instance has its own folder.
+    for (QString& argument : arguments) {
+        if (QFileInfo(argument).isFile())
+            argument = QFileInfo(argument).absoluteFilePath();
+    }
 
     quillory::GuiPrompter prompter;
     quillory::BudgetSession session(prompter);
@@ -47,13 +53,19 @@ int main(int argc, char* argv[]) {
     {
         quillory::MainWindow window(application);
         if (application.singleInstance())
-            QObject::connect(application.singleInstance(),
-                             &quillory::SingleInstance::activationRequested, &window, [&window] {
-                                 window.showNormal();
-                                 window.raise();
-                                 window.activateWindow();
-                             });
+            QObject::connect(
+                application.singleInstance(), &quillory::SingleInstance::activationRequested,
+                &window,
+                [&window](const QStringList& files) {
+                    window.showNormal();
+                    window.raise();
+                    window.activateWindow();
+                    window.importFiles(files);
+                },
+                // Not inside the socket's own signal: the import runs a dialog.
+                Qt::QueuedConnection);
         window.show();
+        window.importFiles(arguments);
         result = QApplication::exec();
     }
     application.shutdown();

@@ -81,12 +81,15 @@ TEST_F(CliImport, CSVColumnsComeFromTheOption) {
                          "stored\t3\n");
     EXPECT_EQ(rows("SELECT typeid FROM transactions ORDER BY tid"), QStringList({"1", "1", "3"}));
 
-    // Lines whose reference is stored are imported; the line without one is new again.
+    // Lines whose reference is stored are imported; the line without one resembles what is
+    // stored and is left out.
     const CliRun second = import(args);
     ASSERT_EQ(second.code, 0);
     EXPECT_TRUE(second.out.startsWith("imported\t\t2024-05-04\t")) << second.out.toStdString();
     EXPECT_TRUE(second.out.contains("\nimported\t\t2024-05-05\t"));
-    EXPECT_TRUE(second.out.endsWith("new\t\t2024-05-06\tFood\t5.00\t0.00\tRefund\nstored\t1\n"));
+    EXPECT_TRUE(second.out.endsWith(
+        "possible duplicate\t\t2024-05-06\tFood\t5.00\t0.00\tRefund\nstored\t0\n"))
+        << second.out.toStdString();
 
     // A header with Debit and Credit columns is guessed.
     const QString guessed = statement("two.csv", "Date,Description,Debit,Credit\n"

@@ -37,18 +37,18 @@ const Block kBlocks[] = {
     {"TfmDBPassword", {{17001, 17004}}},
     {"TfmReplaceDeletingCategory", {{18001, 18008}}},
     {"TfmImportLoading", {{20001, 20003}}},
-    {"TfmImportTransactions", {{21001, 21018}}},
+    {"TfmImportTransactions", {{21001, 21035}}},
     {"TfmSetDBPassword", {{22001, 22007}}},
     {"TfmTransactionView", {{25001, 25007}}},
     {"TfmWelcome", {{26001, 26020}}},
     {"TfmSchedule", {{27001, 27017}}},
     {"TfmTransaction", {{28001, 28010}}},
-    {"TfmMain", {{29002, 29149}, {29170, 29189}}},
+    {"TfmMain", {{29002, 29151}, {29170, 29189}}},
     {"TDM",
      {{30001, 30008},
       {30010, 30012},
       {30015, 30046},
-      {30050, 30066},
+      {30050, 30067},
       {30075, 30075},
       {30090, 30090},
       {30105, 30105}}},
@@ -93,7 +93,7 @@ TEST(EnglishFile, HoldsEverySectionOnceInOrderWithTheIdsOfItsBlock) {
     // Blocks with gaps: the data module's has none of these, nor the CSV mapping a debit label.
     for (int absent : {30009, 30013, 30014, 16012, 32004, 32006})
         EXPECT_FALSE(seen.contains(absent)) << absent;
-    EXPECT_EQ(seen.size(), 471);
+    EXPECT_EQ(seen.size(), 491);
 }
 
 TEST(EnglishFile, TellingRowsGiveTheirTrimmedTexts) {

@@ -100,6 +100,9 @@ protected:
             case ImportLineState::NoDate:
                 states.append("no date");
                 break;
+            case ImportLineState::PossibleDuplicate:
+                states.append("possible duplicate");
+                break;
             }
         }
         return states;
@@ -157,39 +160,42 @@ TEST_F(ImportSessionTest, FilesThatAreNoStatementsReadNothing) {
 }
 
 TEST_F(ImportSessionTest, QIFLinesWithCategoryByNameAreStoredTyped) {
-    // A QIF file has no references: it is never seen as already imported.
+    // A QIF file has no references: it is never seen as already imported, but its lines
+    // resemble what the first import stored.
     const QString qif = file("bank.qif", "!Type:Bank\n"
                                          "D3/15/2024\nT-12.50\nPGrocer\nMWeekly shop\nLfood \n^\n"
                                          "D3/16/2024\nT2000\nPEmployer\nMMarch pay\nLBonus\n^\n"
                                          "D3/17/2024\nT-3\nPKiosk\n");
     ImportSession session(m_dm.importTarget());
-    for (int run = 0; run < 2; ++run) {
-        ASSERT_EQ(session.showFile(qif).status, StatementStatus::Read);
-        ASSERT_EQ(session.count(), 3);
-        EXPECT_EQ(states(session), QStringList({"new", "new", "new"}));
-        const Transaction& food = session.lines()[0].transaction;
-        EXPECT_EQ(food.category, m_food);
-        EXPECT_EQ(food.notes, "Grocer: Weekly shop"); // payee and memo once a category is found
-        EXPECT_EQ(food.transactionType, ttExpense);
-        const Transaction& pay = session.lines()[1].transaction;
-        EXPECT_EQ(pay.category, 0); // no category named Bonus, and none is created
-        EXPECT_EQ(pay.importedCategory, "Bonus");
-        EXPECT_EQ(pay.notes, "March pay");
-        EXPECT_EQ(pay.transactionType, ttIncome);
-        // Without a memo the notes carry the payee (before, they were empty).
-        EXPECT_EQ(session.lines()[2].transaction.notes, "Kiosk");
+    ASSERT_EQ(session.showFile(qif).status, StatementStatus::Read);
+    ASSERT_EQ(session.count(), 3);
+    EXPECT_EQ(states(session), QStringList({"new", "new", "new"}));
+    const Transaction& food = session.lines()[0].transaction;
+    EXPECT_EQ(food.category, m_food);
+    EXPECT_EQ(food.notes, "Grocer: Weekly shop"); // payee and memo once a category is found
+    EXPECT_EQ(food.transactionType, ttExpense);
+    const Transaction& pay = session.lines()[1].transaction;
+    EXPECT_EQ(pay.category, 0); // no category named Bonus, and none is created
+    EXPECT_EQ(pay.importedCategory, "Bonus");
+    EXPECT_EQ(pay.notes, "March pay");
+    EXPECT_EQ(pay.transactionType, ttIncome);
+    // Without a memo the notes carry the payee (before, they were empty).
+    EXPECT_EQ(session.lines()[2].transaction.notes, "Kiosk");
 
-        const ImportStoreResult stored = session.addImportedTransactions();
-        ASSERT_TRUE(stored.ok());
-        EXPECT_EQ(stored.stored, 3);
-        EXPECT_EQ(stored.lastId, session.lines()[2].transaction.id);
-    }
+    const ImportStoreResult stored = session.addImportedTransactions();
+    ASSERT_TRUE(stored.ok());
+    EXPECT_EQ(stored.stored, 3);
+    EXPECT_EQ(stored.lastId, session.lines()[2].transaction.id);
     EXPECT_TRUE(m_dm.file().isDirty());
     EXPECT_EQ(rows("SELECT tdate, typeid, inflow, outflow, catid, notes FROM transactions "
-                   "WHERE tid <= 3 ORDER BY tid"),
+                   "ORDER BY tid"),
               QStringList({QString("2024-03-15|1|0|125000|%1|Grocer: Weekly shop").arg(m_food),
                            "2024-03-16|2|20000000|0|0|March pay", "2024-03-17|1|0|30000|0|Kiosk"}));
-    EXPECT_EQ(rows("SELECT count(*) FROM transactions"), QStringList{"6"});
+
+    ASSERT_EQ(session.showFile(qif).status, StatementStatus::Read);
+    EXPECT_EQ(states(session), QStringList(3, "possible duplicate"));
+    EXPECT_EQ(session.addImportedTransactions().stored, 0);
+    EXPECT_EQ(rows("SELECT count(*) FROM transactions"), QStringList{"3"});
 }
 
 TEST_F(ImportSessionTest, LinesWhoseReferenceIsStoredAreImported) {
@@ -212,10 +218,11 @@ TEST_F(ImportSessionTest, LinesWhoseReferenceIsStoredAreImported) {
     first.setChecked(0, false); // FIT-1 is left out
     ASSERT_TRUE(first.addImportedTransactions().ok());
 
+    // FOUR has no reference: it resembles its stored self.
     ImportSession second(m_dm.importTarget());
     load(second);
-    EXPECT_EQ(states(second),
-              QStringList({"new", "imported", "imported", "new", "imported", "imported"}));
+    EXPECT_EQ(states(second), QStringList({"new", "imported", "imported", "possible duplicate",
+                                           "imported", "imported"}));
     EXPECT_EQ(second.lines()[1].transaction.alreadyAdded, 1);
     EXPECT_EQ(second.lines()[0].transaction.alreadyAdded, 2);
     EXPECT_GT(second.searchTransactionReference("O'Brien; DROP TABLE transactions"), 0);
@@ -226,8 +233,8 @@ TEST_F(ImportSessionTest, LinesWhoseReferenceIsStoredAreImported) {
     // "Select All" leaves the imported lines alone.
     second.selectAll(false);
     second.selectAll(true);
-    EXPECT_EQ(states(second),
-              QStringList({"new", "imported", "imported", "new", "imported", "imported"}));
+    EXPECT_EQ(states(second), QStringList({"new", "imported", "imported", "possible duplicate",
+                                           "imported", "imported"}));
 }
 
 TEST_F(ImportSessionTest, CardPaymentsAreUntickedButNotImported) {
@@ -291,6 +298,117 @@ TEST_F(ImportSessionTest, ChosenCategoriesAreLearntAndApplied) {
     EXPECT_EQ(next.lines()[0].transaction.category, m_food);
     EXPECT_EQ(next.lines()[0].transaction.transactionType, ttExpense);
     EXPECT_EQ(next.lines()[1].transaction.category, 0);
+}
+
+// A QIF payee without a memo gives empty notes: choosing for one such line must leave the
+// categories already chosen for the others, and the category found by name at loading.
+TEST_F(ImportSessionTest, LinesWithoutNotesAreNeverAlike) {
+    StatementAccount account("bank.qif");
+    ImportSession session(m_dm.importTarget());
+    session.loadCategoryImportPatterns();
+    deliver(session, account, -1, {});
+    deliver(session, account, -2, {});
+    deliver(session, account, 3, {}, {}, {}, "Salary");
+    finish(session);
+    ASSERT_TRUE(session.lines()[0].transaction.notes.isEmpty());
+    EXPECT_EQ(session.lines()[2].transaction.category, m_salary);
+
+    session.setCategoryItem(0, m_food);
+    session.setCategoryItem(1, m_salary);
+    EXPECT_EQ(session.lines()[0].transaction.category, m_food);
+    EXPECT_EQ(session.lines()[1].transaction.category, m_salary);
+    EXPECT_EQ(session.lines()[2].transaction.category, m_salary);
+    EXPECT_EQ(rows("SELECT count(*) FROM catimle"), QStringList{"0"}); // nothing to learn
+}
+
+// Lines without a reference that equal stored transactions are possible duplicates, each stored
+// row answering one line only.
+TEST_F(ImportSessionTest, PossibleDuplicatesCountTheStoredRows) {
+    StatementAccount account("bank.qif");
+    {
+        ImportSession earlier(m_dm.importTarget());
+        deliver(earlier, account, -4.5, "BAKERY");
+        deliver(earlier, account, -4.5, "BAKERY"); // bought twice that day
+        deliver(earlier, account, -9, "KIOSK");
+        finish(earlier);
+        EXPECT_EQ(states(earlier), QStringList({"new", "new", "new"}));
+        ASSERT_TRUE(earlier.addImportedTransactions().ok());
+    }
+    m_dm.file().database().execute(
+        QString("UPDATE transactions SET catid = %1 WHERE notes = 'KIOSK'").arg(m_food));
+
+    ImportSession session(m_dm.importTarget());
+    deliver(session, account, -4.5, "BAKERY");
+    deliver(session, account, -4.5, "BAKERY");
+    deliver(session, account, -4.5, "BAKERY"); // a third one is new
+    deliver(session, account, -9, "KIOSK");
+    deliver(session, account, 9, "KIOSK");         // other amount
+    deliver(session, account, -9, "KIOSK 2");      // other notes
+    deliver(session, account, -9, "KIOSK", "R-1"); // a reference decides by itself
+    finish(session);
+    EXPECT_EQ(states(session), QStringList({"possible duplicate", "possible duplicate", "new",
+                                            "possible duplicate", "new", "new", "new"}));
+    const ImportLine& kiosk = session.lines()[3];
+    EXPECT_GT(kiosk.resemblesId, 0);
+    EXPECT_EQ(kiosk.resemblesCategory, m_food);
+
+    // "Select All" leaves them; the user may tick one.
+    session.selectAll(true);
+    EXPECT_FALSE(session.lines()[0].checked);
+    ASSERT_TRUE(session.setChecked(0, true));
+    const ImportStoreResult stored = session.addImportedTransactions();
+    ASSERT_TRUE(stored.ok());
+    EXPECT_EQ(stored.stored, 5);
+    EXPECT_EQ(rows("SELECT count(*) FROM transactions WHERE notes = 'BAKERY'"), QStringList{"4"});
+}
+
+// "Undo import" removes the rows of the last import only, and asks first when one was edited.
+TEST_F(ImportSessionTest, UndoImportRemovesExactlyThatImport) {
+    Transaction own;
+    own.date = day(2024, 5, 3);
+    own.amountOut = 4.5;
+    own.notes = "BAKERY";
+    own.category = m_food;
+    ASSERT_TRUE(m_dm.transactions().add(own).ok);
+    StatementAccount account("bank.qif");
+    const auto import = [&](const QString& one, const QString& two) {
+        ImportSession session(m_dm.importTarget());
+        deliver(session, account, -1, one);
+        deliver(session, account, -2, two);
+        finish(session);
+        ASSERT_EQ(session.addImportedTransactions().stored, 2);
+    };
+    import("ONE", "TWO");
+    import("THREE", "FOUR"); // only the last import is undone
+    SessionImports& imports = m_dm.imports();
+    ASSERT_TRUE(imports.canUndo());
+    EXPECT_EQ(imports.lastImportCount(), 2);
+    const QStringList lastTwo = rows("SELECT tid FROM transactions ORDER BY tid DESC LIMIT 2");
+
+    Transaction edited;
+    ASSERT_TRUE(m_dm.transactions().find(lastTwo[0].toInt(), edited));
+    edited.notes = "FOUR, said the bank";
+    ASSERT_TRUE(m_dm.transactions().update(edited).ok);
+    int removed = -1;
+    m_prompter.yesNoAnswers = {false};
+    ASSERT_TRUE(imports.undoLastImport(removed).ok);
+    EXPECT_EQ(removed, 0);
+    ASSERT_EQ(m_prompter.questions.size(), 1);
+    EXPECT_TRUE(m_prompter.questions[0].startsWith("1 of the imported"))
+        << m_prompter.questions[0].toStdString();
+    EXPECT_TRUE(imports.canUndo());
+
+    m_prompter.yesNoAnswers = {true};
+    ASSERT_TRUE(imports.undoLastImport(removed).ok);
+    EXPECT_EQ(removed, 2);
+    EXPECT_FALSE(imports.canUndo());
+    EXPECT_EQ(rows("SELECT notes FROM transactions ORDER BY tid"),
+              QStringList({"BAKERY", "ONE", "TWO"}));
+
+    // Reopening the file forgets the import: its ids are no longer the import's to remove.
+    import("FIVE", "SIX");
+    m_dm.load();
+    EXPECT_FALSE(imports.canUndo());
 }
 
 TEST_F(ImportSessionTest, WithoutLearnNothingIsLearntOrApplied) {

@@ -68,6 +68,7 @@ MainMenu::MainMenu(Application& app, QMainWindow& window)
     mnCategoriesSetup = item(mnTools, "mnCategoriesSetup");
     mnExportCsv = item(mnTools, "mnExportCSV");
     mnImport = item(mnTools, "mnImport");
+    mnUndoImport = item(mnTools, "mnUndoImport");
     mnDeleteTransactions = item(mnTools, "mnDeleteTransactions");
 
     mnHelp = subMenu(bar, "mnHelp", QStringLiteral("&Help"));
@@ -85,15 +86,13 @@ MainMenu::MainMenu(Application& app, QMainWindow& window)
     acFind->setShortcutContext(Qt::WindowShortcut);
     window.addAction(acFind);
 
-    // Operations that other parts of the program bring are present but not yet available.
-    mnImport->setEnabled(false);
-
     connect(mnFile, &QMenu::aboutToShow, this, [this] {
         buildFileItems();
         applyFileState();
     });
     connect(mnLanguage, &QMenu::aboutToShow, this, &MainMenu::buildLanguageMenu);
     buildLanguageMenu();
+    connect(mnTools, &QMenu::aboutToShow, this, &MainMenu::applyFileState);
 
     m_texts.add(29049, "Open File Manager...",
                 [this](const QString& t) { mnOpenFileManager->setText(t); });
@@ -117,6 +116,7 @@ MainMenu::MainMenu(Application& app, QMainWindow& window)
     m_texts.add(29030, "Export to CSV...", [this](const QString& t) { mnExportCsv->setText(t); });
     m_texts.add(29040, "Import from a Bank Statement...",
                 [this](const QString& t) { mnImport->setText(t); });
+    m_texts.add(29150, "Undo import", [this](const QString& t) { mnUndoImport->setText(t); });
     m_texts.add(29021, "Delete Transactions",
                 [this](const QString& t) { mnDeleteTransactions->setText(t); });
     m_texts.add(29047, "Online Help...", [this](const QString& t) { mnOnlineHelp->setText(t); });
@@ -142,6 +142,7 @@ void MainMenu::applyFileState() {
     mnSaveCopy->setEnabled(open);
     mnSetPassword->setEnabled(open);
     mnOpenCurrent->setVisible(!open);
+    mnUndoImport->setEnabled(m_dm.imports().canUndo());
 }
 
 void MainMenu::buildFileItems() {

@@ -28,7 +28,8 @@ public:
 
     // Texts of the main window's section that the menus show; false for ids they do not use.
     bool translate(quint16 key, const QString& value) { return m_texts.apply(key, value); }
-    // The File menu's items that need an open budget file follow whether one is open.
+    // The File menu's items that need an open budget file follow whether one is open, and
+    // "Undo import" whether there is an import to undo.
     void applyFileState();
 
     QMenu* mnFile;
@@ -53,6 +54,8 @@ public:
     QAction* mnCategoriesSetup;
     QAction* mnExportCsv;
     QAction* mnImport;
+    // Removes what the last import stored; offered until the file changes hands.
+    QAction* mnUndoImport;
     QAction* mnDeleteTransactions;
     QMenu* mnHelp;
     QAction* mnOnlineHelp;

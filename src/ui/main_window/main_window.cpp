@@ -37,6 +37,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QWindow>
+#include <utility>
 
 // Q_INIT_RESOURCE must stand outside any namespace; the library is static.
 static void initIconResources() {
@@ -138,6 +139,7 @@ MainWindow::MainWindow(Application& app, QWidget* parent)
     }
     restoreSettings();
     setCaption();
+    setAcceptDrops(true);
     m_firstTime = true;
     QTimer::singleShot(0, this, &MainWindow::firstIdle);
 }
@@ -166,6 +168,8 @@ void MainWindow::connectMenu() {
             [this] { runGuarded([this] { openTranslationEditor(); }); });
     connect(menu.mnCategoriesSetup, &QAction::triggered, this, &MainWindow::categoriesSetup);
     connect(menu.mnExportCsv, &QAction::triggered, this, &MainWindow::exportToCsv);
+    connect(menu.mnImport, &QAction::triggered, this, [this] { importStatement(); });
+    connect(menu.mnUndoImport, &QAction::triggered, this, &MainWindow::undoImport);
     connect(menu.mnOnlineHelp, &QAction::triggered, this, &MainWindow::openOnlineHelp);
     connect(menu.mnDocumentation, &QAction::triggered, this, &MainWindow::openDocumentation);
     connect(menu.mnSubmitBug, &QAction::triggered, this, &MainWindow::submitBug);
@@ -370,6 +374,7 @@ void MainWindow::firstIdle() {
         showDaySummary();
         approveDueAtStart();
     });
+    importFiles(std::exchange(m_pendingImports, {}));
 }
 
 bool MainWindow::switchLanguage(const QString& code) {

@@ -129,6 +129,15 @@ public:
     void showTransactionList(int range);
     // "Set Category": the selected transactions of the Categories tab's lower grid.
     void setCategoryOfCategoryTransactions(int catid);
+    // --- statement import (main_window_import.cpp) ---
+    // The import dialog on fileName, or on a file the user picks when it is empty; afterwards
+    // the window shows the month of the last transaction stored.
+    void importStatement(const QString& fileName = {});
+    // Files given on a command line or dropped: each is imported in turn, after the start-up
+    // questions when they are still to come.
+    void importFiles(const QStringList& fileNames);
+    // Tools > "Undo import".
+    void undoImport();
     // Tools > "Delete Transactions".
     void bulkDelete();
     // Tools > "Export to CSV...": what the current tab shows (main_window_export.cpp).
@@ -139,6 +148,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Wiring of the parts to the commands.
@@ -199,6 +210,8 @@ private:
     BudgetSession& m_dm;
     PeriodController m_period{*this};
     bool m_firstTime = true;
+    // Files to import once the start-up questions are answered.
+    QStringList m_pendingImports;
     MainMenu* m_menu = nullptr;
     SideBar* m_sideBar = nullptr;
     QTabWidget* m_mainTabs = nullptr;

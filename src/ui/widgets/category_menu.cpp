@@ -10,10 +10,8 @@
 
 namespace quillory {
 
-void fillCategoryMenu(QMenu& menu, const QWidget& owner, BudgetSession& dm, int type, int skipId,
-                      bool canAddNew, const std::function<void(int)>& chosen,
-                      const std::function<void()>& addNew) {
-    menu.clear();
+void appendCategoryItems(QMenu& menu, const QWidget& owner, BudgetSession& dm, int type, int skipId,
+                         const std::function<void(int)>& chosen) {
     const QWindow* handle = owner.window()->windowHandle();
     const qreal ratio = handle ? handle->devicePixelRatio() : owner.devicePixelRatioF();
     if (const auto* list = dm.categories().list(type)) {
@@ -27,6 +25,13 @@ void fillCategoryMenu(QMenu& menu, const QWidget& owner, BudgetSession& dm, int 
             QObject::connect(action, &QAction::triggered, &menu, [chosen, id] { chosen(id); });
         }
     }
+}
+
+void fillCategoryMenu(QMenu& menu, const QWidget& owner, BudgetSession& dm, int type, int skipId,
+                      bool canAddNew, const std::function<void(int)>& chosen,
+                      const std::function<void()>& addNew) {
+    menu.clear();
+    appendCategoryItems(menu, owner, dm, type, skipId, chosen);
     menu.addSeparator();
     QAction* add = menu.addAction(mainText(29083, "Add New Category"));
     add->setObjectName(QStringLiteral("mnAddNewCategory"));

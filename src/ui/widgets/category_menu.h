@@ -11,6 +11,10 @@ namespace quillory {
 
 class BudgetSession;
 
+// Appends the categories of type other than skipId, each with its swatch; chosen gets the
+// picked id.
+void appendCategoryItems(QMenu& menu, const QWidget& owner, BudgetSession& dm, int type, int skipId,
+                         const std::function<void(int)>& chosen);
 // Refills menu with the categories of type other than skipId; chosen gets the picked id and
 // addNew runs for "Add New Category", which is offered only when canAddNew.
 void fillCategoryMenu(QMenu& menu, const QWidget& owner, BudgetSession& dm, int type, int skipId,
