@@ -172,7 +172,7 @@ ImportDialog::ImportDialog(BudgetSession& dm, ICategoryHost& host, QWidget* pare
     m_cbQifDateFormat->setCurrentIndex(m_savedDateOrder);
     m_session.loadCallback = [this](int mode, int value) { return m_progress.report(mode, value); };
     m_session.options.mappingProc = [this](const QString& fileName, CsvMapping& mapping) {
-        return askCsvMapping(this, m_dm, fileName, mapping);
+        return ui::askCsvMapping(this, m_dm, fileName, mapping);
     };
     try {
         m_session.loadCategoryImportPatterns();
