@@ -7,8 +7,6 @@
 
 namespace quillory::cli {
 
-namespace {
-// The category of that name among those a transaction of type may take.
 const Category* findCategory(const BudgetSession& dm, int type, const QString& name) {
     const auto* list = dm.categories().list(type);
     if (!list)
@@ -21,7 +19,6 @@ const Category* findCategory(const BudgetSession& dm, int type, const QString& n
     }
     return nullptr;
 }
-} // namespace
 
 // --- add ---
 

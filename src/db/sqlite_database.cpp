@@ -16,6 +16,18 @@ QString engineMessage(sqlite3* db, int code) {
 DatabaseError::DatabaseError(int code, const QString& message)
     : std::runtime_error(message.toStdString()), m_code(code) {}
 
+bool DatabaseError::isBusy() const {
+    return (m_code & 0xFF) == SQLITE_BUSY || (m_code & 0xFF) == SQLITE_LOCKED;
+}
+
+bool DatabaseError::isDamage() const {
+    return (m_code & 0xFF) == SQLITE_CORRUPT || (m_code & 0xFF) == SQLITE_NOTADB;
+}
+
+bool DatabaseError::isDiskFull() const {
+    return (m_code & 0xFF) == SQLITE_FULL || m_code == SQLITE_IOERR_WRITE;
+}
+
 // --- statement ---
 
 SqliteStatement::SqliteStatement(sqlite3* db, const QString& sql) : m_db(db) {
