@@ -70,9 +70,8 @@ int EditCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser,
     }
     if (parser.isSet(kType) || parser.isSet(kCategory)) {
         // A new type needs a category of that type, named or the same one.
-        const QString name = parser.isSet(kCategory)
-                                 ? parser.value(kCategory)
-                                 : dm.categories().nameById(clsAll, t.category);
+        const QString name = parser.isSet(kCategory) ? parser.value(kCategory)
+                                                     : dm.categories().nameById(clsAll, t.category);
         const Category* category = findCategory(dm, t.transactionType, name);
         if (!category)
             return failure(context,

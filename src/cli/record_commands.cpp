@@ -137,8 +137,10 @@ int CategoriesCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& pa
 int BackupCommand::runOnFile(BudgetSession& dm, const QCommandLineParser&, CliContext& context) {
     dm.backup().readSettings(false);
     if (!dm.backup().make(true)) {
-        message(context, QStringLiteral("The backup copy could not be written to %1.")
-                             .arg(QDir::toNativeSeparators(dm.backup().settings().location)));
+        message(context, !dm.backup().lastError().isEmpty()
+                             ? dm.backup().lastError()
+                             : QStringLiteral("The backup copy could not be written to %1.")
+                                   .arg(QDir::toNativeSeparators(dm.backup().settings().location)));
         return ecFailure;
     }
     context.out << dm.backup().lastCopy() << '\n';

@@ -108,13 +108,12 @@ OpenResult openBudgetFile(SqliteDatabase& db, const QString& fileName, const QSt
         }
     } catch (const DatabaseError& e) {
         db.close();
-        if ((e.code() & 0xFF) == SQLITE_NOTADB) {
-            if (kind == FileKind::Protected) {
-                if (passwordFailed)
-                    *passwordFailed = true;
-                return fail(OpenStatus::WrongPassword,
-                            tdmText(30055, "The password is not correct."));
-            }
+        if ((e.code() & 0xFF) == SQLITE_NOTADB && kind == FileKind::Protected) {
+            if (passwordFailed)
+                *passwordFailed = true;
+            return fail(OpenStatus::WrongPassword, tdmText(30055, "The password is not correct."));
+        }
+        if (e.isDamage()) {
             return fail(OpenStatus::Damaged,
                         i18n::formatText(tdmText(30056, "The budget file \"%s\" is damaged: %s"),
                                          {shown, e.message()}));

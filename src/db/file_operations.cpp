@@ -71,9 +71,12 @@ Result compactBudgetFileInto(const QString& fromFile, const QString& toFile,
             // Held read lock: no other process writes while the bytes are copied.
             source.execute(QStringLiteral("BEGIN"));
             source.queryInt(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
-            if (!QFile::copy(fromFile, toFile))
-                return failure(i18n::formatText(
-                    tdmText(30059, "The file \"%s\" could not be written."), {toFile}));
+            QFile file(fromFile);
+            if (!file.copy(toFile))
+                return failure(
+                    i18n::formatText(tdmText(30059, "The file \"%s\" could not be written."),
+                                     {toFile}) +
+                    QLatin1Char(' ') + file.errorString());
             source.execute(QStringLiteral("COMMIT"));
         } catch (const DatabaseError& e) {
             QFile::remove(toFile);
@@ -125,6 +128,41 @@ Result compactBudgetFile(const QString& fileName, const QString& password,
     if (!result.ok)
         QFile::remove(tmp);
     return result;
+}
+
+Result changeBudgetFilePassword(const QString& fileName, const QString& password,
+                                const QString& newPassword) {
+    // No other writer between the copy and the rename: its change would be lost.
+    SqliteDatabase guard;
+    const OpenResult opened = openBudgetFile(guard, fileName, password, OpenMode::Shared);
+    if (!opened.ok())
+        return failure(opened.message);
+    try {
+        guard.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    } catch (const DatabaseError& e) {
+        return failure(e.message());
+    }
+    return compactBudgetFile(
+        fileName, password,
+        [&newPassword](const QString& fromFile, const QString& toFile, const QString& key) {
+            Result result = compactBudgetFileInto(fromFile, toFile, key);
+            if (!result.ok)
+                return result;
+            SqliteDatabase copy;
+            const OpenResult copyOpened = openBudgetFile(copy, toFile, key, OpenMode::Exclusive);
+            try {
+                if (!copyOpened.ok())
+                    result = failure(copyOpened.message);
+                else
+                    copy.rekey(newPassword);
+            } catch (const DatabaseError& e) {
+                result = failure(e.message());
+            }
+            copy.close();
+            if (!result.ok)
+                QFile::remove(toFile);
+            return result;
+        });
 }
 
 } // namespace quillory

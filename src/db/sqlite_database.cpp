@@ -176,8 +176,9 @@ void SqliteDatabase::rekey(const QString& password) {
         useSqlCipher4(m_db);
     const QByteArray key = password.toUtf8();
     const int rc = sqlite3_rekey_v2(m_db, "main", key.constData(), static_cast<int>(key.size()));
+    // The rekey leaves no message on the connection ("not an error"): the code says why.
     if (rc != SQLITE_OK)
-        throw_KEYWORD(rc);
+        throw DatabaseError(rc, QString::fromUtf8(sqlite3_errstr(rc)));
 }
 
 int SqliteDatabase::execute(const QString& sql) {

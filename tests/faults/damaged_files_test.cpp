@@ -1,13 +1,13 @@
 // A gallery of budget files that cannot be used as they are: `quillory-cli check` tells each
 // its own way, exits with 1, and leaves every byte of the file as it was.
 
-#include "fault_fixture.h"
 #include "db/sqlite_database.h"
+#include "fault_fixture.h"
 #include "support/temp_home.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -23,7 +23,7 @@ struct Damage {
     const char* message; // what the user reads
     int code = 1;
     bool unprivileged = false; // run as a user without root's way past permissions
-    QString input;             // standard input, for --password-stdin
+    QString input = {};        // standard input, for --password-stdin
 };
 
 class DamagedFiles : public ::testing::Test {
@@ -33,8 +33,8 @@ protected:
         makeRichBudgetFile(m_good);
         m_protected = m_home.path("protected.qlyf");
         ASSERT_TRUE(QFile::copy(m_good, m_protected));
-        ASSERT_EQ(runChild(cliProgram(), {"passwd", "--file", m_protected, "--no-backup",
-                                          "--password-stdin"},
+        ASSERT_EQ(runChild(cliProgram(),
+                           {"passwd", "--file", m_protected, "--no-backup", "--password-stdin"},
                            "\n" + kFaultPassword + "\n")
                       .code,
                   0);
@@ -55,11 +55,10 @@ protected:
         QProcessEnvironment env;
         for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR"})
             env.insert(name, m_everyone);
-        return runChild("setpriv",
-                        QStringList{"--reuid=65534", "--regid=65534", "--clear-groups",
-                                    cliProgram()} +
-                            args,
-                        damage.input, env);
+        return runChild(
+            "setpriv",
+            QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", cliProgram()} + args,
+            damage.input, env);
     }
 
     TempHome m_home;
@@ -105,8 +104,7 @@ TEST_F(DamagedFiles, EachGetsItsOwnMessageAndIsLeftAlone) {
          "damaged"},
         {"a zero-length file", [](const QString& f, const QByteArray&) { writeBytes(f, {}); },
          "is empty"},
-        {"a folder", [](const QString& f, const QByteArray&) { QDir().mkpath(f); },
-         "is a folder"},
+        {"a folder", [](const QString& f, const QByteArray&) { QDir().mkpath(f); }, "is a folder"},
         {"a file without read permission",
          [](const QString& f, const QByteArray& g) {
              writeBytes(f, g);
@@ -154,8 +152,9 @@ TEST_F(DamagedFiles, EachGetsItsOwnMessageAndIsLeftAlone) {
         EXPECT_TRUE(run.err.contains(damage.message, Qt::CaseInsensitive))
             << "the message was: " << run.err.toStdString();
         EXPECT_FALSE(run.err.contains("fault-points"));
-        if (isFile)
+        if (isFile) {
             EXPECT_EQ(readBytes(file), before) << "the file was changed";
+        }
         EXPECT_FALSE(QFile::exists(file + "-journal"));
     }
 }

@@ -23,9 +23,11 @@ sqlite3_file* real(sqlite3_file* file) {
     return reinterpret_cast<FaultFile*>(file)->real;
 }
 
-void point() {
+// Counts a write that has reached the file system; the Nth is the last.
+int point(int rc) {
     if (++g_seen == g_killAt)
         ::kill(::getpid(), SIGKILL);
+    return rc;
 }
 
 int xClose(sqlite3_file* f) {
@@ -36,16 +38,13 @@ int xRead(sqlite3_file* f, void* buf, int n, sqlite3_int64 off) {
     return real(f)->pMethods->xRead(real(f), buf, n, off);
 }
 int xWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 off) {
-    point();
-    return real(f)->pMethods->xWrite(real(f), buf, n, off);
+    return point(real(f)->pMethods->xWrite(real(f), buf, n, off));
 }
 int xTruncate(sqlite3_file* f, sqlite3_int64 size) {
-    point();
-    return real(f)->pMethods->xTruncate(real(f), size);
+    return point(real(f)->pMethods->xTruncate(real(f), size));
 }
 int xSync(sqlite3_file* f, int flags) {
-    point();
-    return real(f)->pMethods->xSync(real(f), flags);
+    return point(real(f)->pMethods->xSync(real(f), flags));
 }
 int xFileSize(sqlite3_file* f, sqlite3_int64* size) {
     return real(f)->pMethods->xFileSize(real(f), size);
@@ -88,10 +87,25 @@ int xUnfetch(sqlite3_file* f, sqlite3_int64 off, void* p) {
 }
 
 const sqlite3_io_methods kMethods = {
-    3,          xClose,         xRead,  xWrite,  xTruncate,   xSync,
-    xFileSize,  xLock,          xUnlock, xCheckReservedLock, xFileControl,
-    xSectorSize, xDeviceCharacteristics, xShmMap, xShmLock, xShmBarrier, xShmUnmap,
-    xFetch,     xUnfetch,
+    3,
+    xClose,
+    xRead,
+    xWrite,
+    xTruncate,
+    xSync,
+    xFileSize,
+    xLock,
+    xUnlock,
+    xCheckReservedLock,
+    xFileControl,
+    xSectorSize,
+    xDeviceCharacteristics,
+    xShmMap,
+    xShmLock,
+    xShmBarrier,
+    xShmUnmap,
+    xFetch,
+    xUnfetch,
 };
 
 int vfsOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
@@ -104,8 +118,8 @@ int vfsOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, 
 }
 
 int vfsDelete(sqlite3_vfs*, const char* name, int syncDir) {
-    point(); // deleting the rollback journal is the moment a transaction commits
-    return g_real->xDelete(g_real, name, syncDir);
+    // Deleting the rollback journal is the moment a transaction commits.
+    return point(g_real->xDelete(g_real, name, syncDir));
 }
 
 int vfsAccess(sqlite3_vfs*, const char* name, int flags, int* out) {

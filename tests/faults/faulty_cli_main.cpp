@@ -1,4 +1,4 @@
-// quillory-cli with the engine's writes counted, and the process killed at the Nth of them
+// quillory-cli with the engine's writes counted, and the process killed after the Nth of them
 // (QUILLORY_FAULT_KILL_AT=N). Prints "fault-points N" on standard error when it ends by itself.
 
 #include "cli/cli_context.h"

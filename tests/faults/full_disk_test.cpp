@@ -19,7 +19,7 @@ namespace {
 struct Command {
     const char* name;
     QStringList args; // the command, then its options after --file
-    QString input;
+    QString input = {};
 };
 
 class FullDisk : public ::testing::Test {
@@ -88,8 +88,8 @@ protected:
 TEST_F(FullDisk, EveryCommandFailsCleanlyAndWorksOnceThereIsSpace) {
     const Command commands[] = {
         {"add",
-         {"add", "--date", "2026-12-01", "--type", "expense", "--category", "Groceries",
-          "--amount", "12.50"}},
+         {"add", "--date", "2026-12-01", "--type", "expense", "--category", "Groceries", "--amount",
+          "12.50"}},
         {"edit", {"edit", "--tid", "10", "--amount", "99.99", "--notes", "edited"}},
         {"delete", {"delete", "--tid", "11"}},
         {"bulk delete", {"delete", "--from", "2026-03-01", "--to", "2026-06-30"}},
@@ -99,10 +99,12 @@ TEST_F(FullDisk, EveryCommandFailsCleanlyAndWorksOnceThereIsSpace) {
         {"compact", {"compact"}},
         {"set password", {"passwd", "--password-stdin"}, "\n" + kFaultPassword + "\n"},
         {"backup", {"backup", "--password-stdin"}, kFaultPassword + "\n"},
-        {"restore", {"restore", "--from", m_home.path("copy.qlyf"), "--password-stdin"},
+        {"restore",
+         {"restore", "--from", m_home.path("copy.qlyf"), "--password-stdin"},
          kFaultPassword + "\n"},
     };
-    const QRegularExpression diskFull("full|no space left", QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression diskFull("full|no space left",
+                                      QRegularExpression::CaseInsensitiveOption);
     for (const Command& command : commands) {
         SCOPED_TRACE(command.name);
         const bool isBackup = std::string(command.name) == "backup";
@@ -137,7 +139,8 @@ TEST_F(FullDisk, AnOpenSessionGoesOnOnceSpaceIsFreed) {
     fill();
     const Result refused = dm.transactions().add(t);
     EXPECT_FALSE(refused.ok);
-    EXPECT_TRUE(refused.message.contains("is full. Nothing was changed")) << refused.message.toStdString();
+    EXPECT_TRUE(refused.message.contains("is full. Nothing was changed"))
+        << refused.message.toStdString();
     freeSpace();
     const Result added = dm.transactions().add(t);
     EXPECT_TRUE(added.ok) << added.message.toStdString();

@@ -1,4 +1,4 @@
-// quillory-cli killed (SIGKILL) just before each write, truncation, sync or delete that the
+// quillory-cli killed (SIGKILL) right after each write, truncation, sync or delete that the
 // engine asks of the disk, for every command that writes: the file always opens afterwards and
 // holds either all of the command or none of it.
 
@@ -17,8 +17,11 @@ constexpr int kMostPoints = 40;
 
 struct WriteCommand {
     const char* name;
-    QStringList args; // after --file and --no-backup
-    QString input;    // standard input
+    QStringList args;   // after --file and --no-backup
+    QString input = {}; // standard input
+    // Compacting and setting a password keep the content: only whether the file opens and
+    // passes the integrity check says anything about them.
+    bool changesContent = true;
 };
 
 class KillAtEveryWrite : public ::testing::Test {
@@ -41,11 +44,11 @@ protected:
     ChildRun run(const WriteCommand& command, const QString& program, int killAt) {
         QProcessEnvironment env;
         env.insert("QUILLORY_FAULT_KILL_AT", QString::number(killAt));
-        return runChild(program,
-                        QStringList{command.args.first(), "--file", m_home.path("work.qlyf"),
-                                    "--no-backup"} +
-                            command.args.mid(1),
-                        command.input, env);
+        return runChild(
+            program,
+            QStringList{command.args.first(), "--file", m_home.path("work.qlyf"), "--no-backup"} +
+                command.args.mid(1),
+            command.input, env);
     }
 
     // Where to kill a command that reaches `points` points.
@@ -65,16 +68,16 @@ protected:
 TEST_F(KillAtEveryWrite, EveryWritingCommandLandsWholeOrNotAtAll) {
     const WriteCommand commands[] = {
         {"add",
-         {"add", "--date", "2026-12-01", "--type", "expense", "--category", "Groceries",
-          "--amount", "12.50", "--notes", "killed while adding"}},
+         {"add", "--date", "2026-12-01", "--type", "expense", "--category", "Groceries", "--amount",
+          "12.50", "--notes", "killed while adding"}},
         {"edit", {"edit", "--tid", "10", "--amount", "99.99", "--category", "Misc"}},
         {"delete", {"delete", "--tid", "11"}},
         {"bulk delete", {"delete", "--from", "2026-03-01", "--to", "2026-06-30"}},
         {"approve", {"approve", "--all"}},
         {"import", {"import", m_home.path("statement.qif"), "--date-order", "mdy"}},
         {"replace category", {"replace-category", "Misc", "--with", "Groceries"}},
-        {"compact", {"compact"}},
-        {"set password", {"passwd", "--password-stdin"}, "\n" + kFaultPassword + "\n"},
+        {"compact", {"compact"}, {}, false},
+        {"set password", {"passwd", "--password-stdin"}, "\n" + kFaultPassword + "\n", false},
     };
     const std::optional<QString> before = contentOf(m_pristine);
     ASSERT_TRUE(before);
@@ -89,8 +92,9 @@ TEST_F(KillAtEveryWrite, EveryWritingCommandLandsWholeOrNotAtAll) {
         const int points = match.captured(1).toInt();
         const std::optional<QString> after = contentOf(m_home.path("work.qlyf"));
         ASSERT_TRUE(after);
-        if (std::string(command.name) != "compact")
-            ASSERT_NE(*after, *before) << "the command changed nothing";
+        if (command.changesContent) {
+            ASSERT_TRUE(*after != *before) << "the command changed nothing";
+        }
 
         int landed = 0;
         for (const int at : killPoints(points)) {
@@ -104,9 +108,10 @@ TEST_F(KillAtEveryWrite, EveryWritingCommandLandsWholeOrNotAtAll) {
                 << points;
             landed += *now == *after ? 1 : 0;
         }
-        // A kill just before the journal goes is after the commit: both outcomes were seen.
-        if (std::string(command.name) != "compact")
+        // A kill right after the journal went is after the commit: both outcomes were seen.
+        if (command.changesContent) {
             EXPECT_GT(landed, 0);
+        }
     }
 }
 

@@ -83,9 +83,9 @@ TEST_F(TwoWriters, AWriterThatWaitsTooLongIsToldTheFileIsBusy) {
     const int before = count("SELECT count(*) FROM transactions");
     other.execute("BEGIN IMMEDIATE");
     other.execute("UPDATE transactions SET notes = 'still busy' WHERE tid = 2");
-    const ChildRun refused = runChild(cliProgram(), {"add", "--file", m_file, "--no-backup",
-                                                     "--date", "2026-12-03", "--type", "expense",
-                                                     "--category", "Misc", "--amount", "5.00"});
+    const ChildRun refused =
+        runChild(cliProgram(), {"add", "--file", m_file, "--no-backup", "--date", "2026-12-03",
+                                "--type", "expense", "--category", "Misc", "--amount", "5.00"});
     other.execute("COMMIT");
     EXPECT_EQ(refused.code, 1);
     EXPECT_TRUE(refused.err.contains("is busy: another program is changing it"))
