@@ -1,6 +1,7 @@
 // Parses any bytes as a report template and lays a parsed one out over a few rows: band
 // heights, positions and placeholders all come from the file.
-// Run: build-fuzz/fuzz/report_template_fuzz -max_total_time=600 <scratch> fuzz/corpus/report_template
+// Run: build-fuzz/fuzz/report_template_fuzz -max_total_time=600 <scratch>
+// fuzz/corpus/report_template
 
 #include "reports/report_layout.h"
 #include "reports/report_template.h"

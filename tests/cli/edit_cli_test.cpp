@@ -49,11 +49,11 @@ TEST(CliEdit, ChangesOnlyTheFieldsGivenAndRefusesWhatDoesNotFit) {
         EXPECT_TRUE(run.err.contains(r.message)) << run.err.toStdString();
     }
     EXPECT_EQ(cli({"list", "--month", "2026-12"}).out,
-              "1\t2026-12-01\texpense\tFood\t\t12.34\tbread\n"
-              "3\t2026-12-03\tincome\tSalary\t30.00\t\t\n"
-              "4\t2026-12-04\trefund\tFood\t40.00\t\t\n");
+              "1\t2026-12-01\texpense\tFood\t0.00\t12.34\tbread\n"
+              "3\t2026-12-03\tincome\tSalary\t30.00\t0.00\t\n"
+              "4\t2026-12-04\trefund\tFood\t40.00\t0.00\t\n");
     EXPECT_EQ(cli({"list", "--month", "2026-11"}).out,
-              "2\t2026-11-30\texpense\tFood\t\t20.00\t\n");
+              "2\t2026-11-30\texpense\tFood\t0.00\t20.00\t\n");
 }
 
 TEST(CliDelete, OneTransactionOrARangeOfDays) {
@@ -69,7 +69,7 @@ TEST(CliDelete, OneTransactionOrARangeOfDays) {
     EXPECT_EQ(range.code, 0);
     EXPECT_EQ(range.out, "2\n");
     EXPECT_EQ(cli({"list", "--month", "2026-12"}).out,
-              "4\t2026-12-04\texpense\tFood\t\t40.00\t\n");
+              "4\t2026-12-04\texpense\tFood\t0.00\t40.00\t\n");
 }
 
 TEST(CliReplaceCategory, MovesEverythingThenDeletesTheCategory) {
