@@ -167,8 +167,8 @@ bool MainWindow::deleteCategory(int id) {
         break;
     }
     // Moving the rows and deleting the category land together or not at all.
-    const Result removed = replacement > 0 ? m_dm.categories().removeReplacing(id, replacement)
-                                           : m_dm.categories().remove(id);
+    const Result removed = replacement >= 0 ? m_dm.categories().removeReplacing(id, replacement)
+                                            : m_dm.categories().remove(id);
     if (!removed.ok) {
         ui::showMessage(this, removed.message, QMessageBox::Critical);
         return false;
