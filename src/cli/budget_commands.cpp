@@ -234,7 +234,9 @@ int ApproveCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parse
     for (const int id : ids)
         dm.recurring().tryProcess([&approved](Transaction& t) { approved.push_back(std::move(t)); },
                                   id);
-    dm.recurring().storeOccurrences(approved);
+    // The session has told why when nothing was stored.
+    if (!approved.empty() && dm.recurring().storeOccurrences(approved) == 0)
+        return ecFailure;
     context.out << approved.size() << "\n";
     return done(context);
 }

@@ -4,6 +4,7 @@
 #include "db/sqlite_database.h"
 #include "session/application.h"
 #include "session/budget_session.h"
+#include "session/session_state.h"
 
 #include <QFileInfo>
 
@@ -78,7 +79,8 @@ int BudgetFileCommand::execute(const QCommandLineParser& parser, CliContext& con
         backUpChanges(dm, parser, context);
         return code;
     } catch (const DatabaseError& e) {
-        prompter.showMessage(e.message(), MessageKind::Error);
+        prompter.showMessage(SessionState::changeFailure(e, dm.file().fileName()),
+                             MessageKind::Error);
         backUpChanges(dm, parser, context);
         return ecFailure;
     }

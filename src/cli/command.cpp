@@ -2,6 +2,7 @@
 
 #include "cli/budget_commands.h"
 #include "cli/commands.h"
+#include "cli/edit_commands.h"
 #include "cli/import_command.h"
 #include "cli/overview_commands.h"
 #include "cli/report_commands.h"
@@ -59,8 +60,11 @@ std::vector<std::unique_ptr<Command>> allCommands() {
     commands.push_back(std::make_unique<PasswdCommand>());
     commands.push_back(std::make_unique<CompactCommand>());
     commands.push_back(std::make_unique<AddCommand>());
+    commands.push_back(std::make_unique<EditCommand>());
+    commands.push_back(std::make_unique<DeleteCommand>());
     commands.push_back(std::make_unique<ListCommand>());
     commands.push_back(std::make_unique<CategoriesCommand>());
+    commands.push_back(std::make_unique<ReplaceCategoryCommand>());
     commands.push_back(std::make_unique<FilesCommand>());
     commands.push_back(std::make_unique<BackupCommand>());
     commands.push_back(std::make_unique<RestoreCommand>());

@@ -61,6 +61,9 @@ protected:
 
 namespace quillory::cli {
 
+// The category of that name among those a transaction of type may take.
+const Category* findCategory(const BudgetSession& dm, int type, const QString& name);
+
 // add: one transaction; prints its tid.
 class AddCommand final : public BudgetFileCommand {
 public:

@@ -5,6 +5,7 @@
 #include "i18n/texts.h"
 #include "session/application.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace quillory::cli {
@@ -80,12 +81,21 @@ int CheckCommand::runOnFile(BudgetSession& dm, const QCommandLineParser&, CliCon
         writeRecord(context.out, {"missing", statement});
         sound = false;
     }
-    for (const QString& finding : dm.file().integrityFindings()) {
+    const QStringList findings = dm.file().integrityFindings();
+    for (const QString& finding : findings) {
         writeRecord(context.out, {"integrity", finding});
         sound = sound && finding == u"ok";
     }
     context.out << "status\t" << (sound ? "sound" : "damaged") << "\n";
     context.out.flush();
+    if (!sound) {
+        // The verdict on standard output is for scripts; a person reads why on standard error.
+        const QString why = findings.isEmpty() || findings.first() == u"ok"
+                                ? QStringLiteral("tables are missing")
+                                : findings.first();
+        message(context, i18n::formatText(tdmText(30056, "The budget file \"%s\" is damaged: %s"),
+                                          {QDir::toNativeSeparators(dm.file().fileName()), why}));
+    }
     return sound ? ecSuccess : ecFailure;
 }
 

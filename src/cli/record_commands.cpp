@@ -7,8 +7,6 @@
 
 namespace quillory::cli {
 
-namespace {
-// The category of that name among those a transaction of type may take.
 const Category* findCategory(const BudgetSession& dm, int type, const QString& name) {
     const auto* list = dm.categories().list(type);
     if (!list)
@@ -21,7 +19,6 @@ const Category* findCategory(const BudgetSession& dm, int type, const QString& n
     }
     return nullptr;
 }
-} // namespace
 
 // --- add ---
 
@@ -140,8 +137,10 @@ int CategoriesCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& pa
 int BackupCommand::runOnFile(BudgetSession& dm, const QCommandLineParser&, CliContext& context) {
     dm.backup().readSettings(false);
     if (!dm.backup().make(true)) {
-        message(context, QStringLiteral("The backup copy could not be written to %1.")
-                             .arg(QDir::toNativeSeparators(dm.backup().settings().location)));
+        message(context, !dm.backup().lastError().isEmpty()
+                             ? dm.backup().lastError()
+                             : QStringLiteral("The backup copy could not be written to %1.")
+                                   .arg(QDir::toNativeSeparators(dm.backup().settings().location)));
         return ecFailure;
     }
     context.out << dm.backup().lastCopy() << '\n';

@@ -13,6 +13,7 @@ enum class OpenStatus {
     Ok,
     Missing,
     Unreadable,
+    ReadOnly, // may be read, not changed
     Empty,
     NotBudgetFile,
     OlderFormat,

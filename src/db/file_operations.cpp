@@ -65,9 +65,11 @@ Result copyFileWithProgress(const QString& source, const QString& target,
                             const ProgressCallback& progress) {
     // A chunk a report: large enough to copy at full speed.
     constexpr qint64 kChunk = qint64{1} << 20;
-    const auto cannotWrite = [&target] {
+    // The system's reason (a full disk, say) follows the standard text.
+    const auto cannotWrite = [&target](const QFileDevice& file) {
         return failure(
-            i18n::formatText(tdmText(30059, "The file \"%s\" could not be written."), {target}));
+            i18n::formatText(tdmText(30059, "The file \"%s\" could not be written."), {target}) +
+            QLatin1Char(' ') + file.errorString());
     };
     if (QFileInfo::exists(target))
         return failure(
@@ -77,7 +79,7 @@ Result copyFileWithProgress(const QString& source, const QString& target,
         return failure(in.errorString());
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
-        return cannotWrite();
+        return cannotWrite(out);
     const qint64 total = in.size();
     QByteArray chunk;
     for (qint64 done = 0;;) {
@@ -89,7 +91,7 @@ Result copyFileWithProgress(const QString& source, const QString& target,
         if (chunk.isEmpty())
             break;
         if (out.write(chunk) != chunk.size())
-            return cannotWrite();
+            return cannotWrite(out);
         done += chunk.size();
     }
     if (in.error() != QFileDevice::NoError)
@@ -103,7 +105,7 @@ Result copyFileWithProgress(const QString& source, const QString& target,
     // A private budget file makes private copies.
     out.setPermissions(in.permissions());
     if (!out.commit())
-        return cannotWrite();
+        return cannotWrite(out);
     return {true, {}};
 }
 
@@ -192,6 +194,41 @@ Result compactBudgetFile(const QString& fileName, const QString& password,
     if (!result.ok)
         QFile::remove(tmp);
     return result;
+}
+
+Result changeBudgetFilePassword(const QString& fileName, const QString& password,
+                                const QString& newPassword) {
+    // No other writer between the copy and the rename: its change would be lost.
+    SqliteDatabase guard;
+    const OpenResult opened = openBudgetFile(guard, fileName, password, OpenMode::Shared);
+    if (!opened.ok())
+        return failure(opened.message);
+    try {
+        guard.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    } catch (const DatabaseError& e) {
+        return failure(e.message());
+    }
+    return compactBudgetFile(
+        fileName, password,
+        [&newPassword](const QString& fromFile, const QString& toFile, const QString& key) {
+            Result result = compactBudgetFileInto(fromFile, toFile, key);
+            if (!result.ok)
+                return result;
+            SqliteDatabase copy;
+            const OpenResult copyOpened = openBudgetFile(copy, toFile, key, OpenMode::Exclusive);
+            try {
+                if (!copyOpened.ok())
+                    result = failure(copyOpened.message);
+                else
+                    copy.rekey(newPassword);
+            } catch (const DatabaseError& e) {
+                result = failure(e.message());
+            }
+            copy.close();
+            if (!result.ok)
+                QFile::remove(toFile);
+            return result;
+        });
 }
 
 } // namespace quillory

@@ -40,6 +40,12 @@ Result compactBudgetFile(const QString& fileName, const QString& password,
 Result compactBudgetFile(const QString& fileName, const QString& password,
                          const ProgressCallback& progress = {});
 
+// Sets, changes or (empty) removes the password of a closed budget file: a re-keyed compacted
+// copy takes the file's place in one rename, as in compactBudgetFile. Re-keying in place is not
+// safe against a crash: the journal and the file would hold pages under different keys.
+Result changeBudgetFilePassword(const QString& fileName, const QString& password,
+                                const QString& newPassword);
+
 // Replaces target with source by renaming, atomically; target need not exist.
 Result replaceFile(const QString& source, const QString& target);
 

@@ -132,7 +132,7 @@ void deleteCategory(SqliteDatabase& db, int catid) {
     executeWithId(db, QStringLiteral("DELETE FROM categories WHERE catid = ?1"), catid);
 }
 
-void replaceCategory(SqliteDatabase& db, int catid, int newcatid, DayNumber now) {
+void replaceCategory(SqliteDatabase& db, int catid, int newcatid, DayNumber now, bool deleteOld) {
     SqliteTransaction transaction(db);
     SqliteStatement st = db.prepare(
         QStringLiteral("UPDATE transactions SET catid = ?1, stamp = ?2 WHERE catid = ?3"));
@@ -140,6 +140,8 @@ void replaceCategory(SqliteDatabase& db, int catid, int newcatid, DayNumber now)
     SqliteStatement schedule =
         db.prepare(QStringLiteral("UPDATE schedule SET catid = ?1 WHERE catid = ?2"));
     schedule.bind(1, newcatid).bind(2, catid).execute();
+    if (deleteOld)
+        deleteCategory(db, catid);
     transaction.commit();
 }
 

@@ -23,8 +23,10 @@ int addCategory(SqliteDatabase& db, Category& c);
 // False when no stored category has the Id of c.
 bool updateCategory(SqliteDatabase& db, const Category& c);
 void deleteCategory(SqliteDatabase& db, int catid);
-// Moves every transaction and recurring transaction of catid to newcatid, in one transaction.
-void replaceCategory(SqliteDatabase& db, int catid, int newcatid, DayNumber now);
+// Moves every transaction and recurring transaction of catid to newcatid, in one transaction;
+// with deleteOld, catid is deleted in that same transaction.
+void replaceCategory(SqliteDatabase& db, int catid, int newcatid, DayNumber now,
+                     bool deleteOld = false);
 bool checkExistingTransactions(SqliteDatabase& db, int catid);
 bool checkExistingRecurringTransactions(SqliteDatabase& db, int catid);
 

@@ -16,6 +16,18 @@ QString engineMessage(sqlite3* db, int code) {
 DatabaseError::DatabaseError(int code, const QString& message)
     : std::runtime_error(message.toStdString()), m_code(code) {}
 
+bool DatabaseError::isBusy() const {
+    return (m_code & 0xFF) == SQLITE_BUSY || (m_code & 0xFF) == SQLITE_LOCKED;
+}
+
+bool DatabaseError::isDamage() const {
+    return (m_code & 0xFF) == SQLITE_CORRUPT || (m_code & 0xFF) == SQLITE_NOTADB;
+}
+
+bool DatabaseError::isDiskFull() const {
+    return (m_code & 0xFF) == SQLITE_FULL || m_code == SQLITE_IOERR_WRITE;
+}
+
 // --- statement ---
 
 SqliteStatement::SqliteStatement(sqlite3* db, const QString& sql) : m_db(db) {
@@ -164,8 +176,9 @@ void SqliteDatabase::rekey(const QString& password) {
         useSqlCipher4(m_db);
     const QByteArray key = password.toUtf8();
     const int rc = sqlite3_rekey_v2(m_db, "main", key.constData(), static_cast<int>(key.size()));
+    // The rekey leaves no message on the connection ("not an error"): the code says why.
     if (rc != SQLITE_OK)
-        throw_KEYWORD(rc);
+        throw DatabaseError(rc, QString::fromUtf8(sqlite3_errstr(rc)));
 }
 
 int SqliteDatabase::execute(const QString& sql) {

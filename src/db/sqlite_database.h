@@ -19,6 +19,12 @@ public:
     DatabaseError(int code, const QString& message);
     int code() const { return m_code; }
     QString message() const { return QString::fromUtf8(what()); }
+    // Another connection held the file longer than the busy timeout.
+    bool isBusy() const;
+    // The disk had no room for the change.
+    bool isDiskFull() const;
+    // The file's content is not what the engine wrote.
+    bool isDamage() const;
 
 private:
     int m_code;

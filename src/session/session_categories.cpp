@@ -79,6 +79,19 @@ Result SessionCategories::replace(int id, int replacement) {
         true);
 }
 
+Result SessionCategories::removeReplacing(int id, int replacement) {
+    if (id <= 0)
+        return Result::failure(QString());
+    const Result result = m_state.change(
+        [&](SqliteDatabase& db) {
+            records::replaceCategory(db, id, replacement, Clock::nowDayNumber(), true);
+            return true;
+        },
+        true);
+    load();
+    return result;
+}
+
 bool SessionCategories::hasTransactions(int id) {
     return m_state.isOpen() &&
            records::checkExistingTransactions(m_state.connection.database(), id);

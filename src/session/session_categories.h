@@ -44,6 +44,8 @@ public:
     Result remove(int id);
     // Moves the transactions and recurring transactions of id to replacement.
     Result replace(int id, int replacement);
+    // replace, then remove, as one change: a failure half-way leaves both undone.
+    Result removeReplacing(int id, int replacement);
     bool hasTransactions(int id);
     bool hasRecurring(int id);
     // Offers the starter categories when a file is open; whether categories were added.

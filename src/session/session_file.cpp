@@ -95,21 +95,12 @@ Result SessionFile::changePassword(const QString& newPassword) {
         return SessionState::noFileOpen();
     m_state.dirty = true;
     close();
-    const OpenResult opened =
-        m_state.connection.open(fileName(), m_state.password, OpenMode::Exclusive);
-    if (!opened.ok()) {
-        m_state.prompter.showMessage(opened.message, MessageKind::Information);
-        return Result::failure(opened.message);
-    }
-    try {
-        database().rekey(newPassword);
-    } catch (const DatabaseError& e) {
-        close();
-        m_state.prompter.showMessage(e.message(), MessageKind::Information);
-        return Result::failure(e.message());
+    const Result result = changeBudgetFilePassword(fileName(), m_state.password, newPassword);
+    if (!result.ok) {
+        m_state.prompter.showMessage(result.message, MessageKind::Information);
+        return result;
     }
     m_state.dirty = false;
-    close();
     m_state.password = newPassword;
     return Result::success();
 }

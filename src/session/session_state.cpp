@@ -2,6 +2,8 @@
 
 #include "i18n/texts.h"
 
+#include <QDir>
+
 namespace quillory {
 
 CategoryLookup SessionState::lookup() const {
@@ -17,6 +19,24 @@ SqliteDatabase& SessionState::reopenedDatabase() {
     return connection.database();
 }
 
+QString SessionState::changeFailure(const DatabaseError& e, const QString& fileName) {
+    const QString shown = QDir::toNativeSeparators(fileName);
+    if (e.isBusy())
+        return i18n::formatText(tdmText(30106, "The budget file \"%s\" is busy: another program "
+                                               "is changing it. Nothing was changed; try again "
+                                               "in a moment."),
+                                {shown});
+    if (e.isDiskFull())
+        return i18n::formatText(tdmText(30107, "The disk that holds \"%s\" is full. Nothing was "
+                                               "changed; free some space and try again."),
+                                {shown});
+    if (e.isDamage())
+        return i18n::formatText(tdmText(30056, "The budget file \"%s\" is damaged: %s"),
+                                {shown, e.message()});
+    return i18n::formatText(tdmText(30064, "The budget file \"%s\" could not be changed: %s"),
+                            {shown, e.message()});
+}
+
 Result SessionState::noFileOpen() {
     return Result::failure(tdmText(30065, "No budget file is open."));
 }
@@ -28,9 +48,7 @@ Result SessionState::change(const std::function<bool(SqliteDatabase&)>& write, b
         if (write(reopen ? reopenedDatabase() : connection.database()))
             dirty = true;
     } catch (const DatabaseError& e) {
-        return Result::failure(
-            i18n::formatText(tdmText(30064, "The budget file \"%s\" could not be changed: %s"),
-                             {fileName(), e.message()}));
+        return Result::failure(changeFailure(e, fileName()));
     }
     return Result::success();
 }

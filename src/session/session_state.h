@@ -31,6 +31,9 @@ struct SessionState {
     Result change(const std::function<bool(SqliteDatabase&)>& write, bool reopen = false);
     // The failure of an operation that needs an open file.
     static Result noFileOpen();
+    // The message for a change of fileName that the engine refused: a busy file and a full
+    // disk get their own, as the user can do something about them.
+    static QString changeFailure(const DatabaseError& e, const QString& fileName);
 
     IPrompter& prompter;
     SettingsStore& settings;

@@ -51,7 +51,7 @@ const Block kBlocks[] = {
       {30050, 30067},
       {30075, 30075},
       {30090, 30090},
-      {30105, 30105}}},
+      {30100, 30107}}},
     {"TfmSelfUpdate", {{31001, 31020}}},
     {"TfmSelfTranslate", {{32001, 32003}, {32005, 32005}, {32007, 32014}}},
 };
@@ -93,7 +93,7 @@ TEST(EnglishFile, HoldsEverySectionOnceInOrderWithTheIdsOfItsBlock) {
     // Blocks with gaps: the data module's has none of these, nor the CSV mapping a debit label.
     for (int absent : {30009, 30013, 30014, 16012, 32004, 32006})
         EXPECT_FALSE(seen.contains(absent)) << absent;
-    EXPECT_EQ(seen.size(), 491);
+    EXPECT_EQ(seen.size(), 498);
 }
 
 TEST(EnglishFile, TellingRowsGiveTheirTrimmedTexts) {

@@ -656,10 +656,9 @@ TEST_F(GuiTest, AFailingWriteStoresNoneOfTheApprovedAndKeepsTheNextDates) {
 
         ASSERT_FALSE(ui::hooks::shownMessages().isEmpty());
         const QString message = ui::hooks::shownMessages().last();
-        EXPECT_TRUE(message.startsWith("None of the approved transactions was stored. The "
-                                       "budget file"))
+        EXPECT_TRUE(message.startsWith("None of the approved transactions was stored. The "))
             << message.toStdString();
-        EXPECT_TRUE(message.contains(failure == Failure::LockedFile ? "locked" : "full"))
+        EXPECT_TRUE(message.contains(failure == Failure::LockedFile ? "is busy" : "is full"))
             << message.toStdString();
         EXPECT_TRUE(storedTransactions(app.dm()).isEmpty());
         EXPECT_EQ(nextDate(app.dm(), daily), QDate(2024, 3, 1));

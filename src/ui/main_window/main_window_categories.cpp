@@ -148,11 +148,6 @@ bool MainWindow::deleteCategory(int id) {
         int chosen = 0;
         if (!ReplaceCategoryDialog::replaceDeletingCategory(m_dm, *this, id, chosen, this))
             return false;
-        const Result replaced = m_dm.categories().replace(id, chosen);
-        if (!replaced.ok) {
-            ui::showMessage(this, replaced.message, QMessageBox::Critical);
-            return false;
-        }
         replacement = chosen;
     } else if (!ui::askYesNo(this, i18n::formatText(mainText(29086, "Delete \"%s\" category?"),
                                                     {m_dm.categories().nameById(clsAll, id)}))) {
@@ -171,7 +166,9 @@ bool MainWindow::deleteCategory(int id) {
             neighbour = table.valueAt(row - 1, catField).toInt();
         break;
     }
-    const Result removed = m_dm.categories().remove(id);
+    // Moving the rows and deleting the category land together or not at all.
+    const Result removed = replacement >= 0 ? m_dm.categories().removeReplacing(id, replacement)
+                                            : m_dm.categories().remove(id);
     if (!removed.ok) {
         ui::showMessage(this, removed.message, QMessageBox::Critical);
         return false;
