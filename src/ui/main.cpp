@@ -8,8 +8,8 @@
 #include "update/setup_mode.h"
 
 #include <QApplication>
-#include <cstdio>
 #include <QFileInfo>
+#include <cstdio>
 
 int main(int argc, char* argv[]) {
     {

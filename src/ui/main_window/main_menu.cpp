@@ -52,7 +52,6 @@ MainMenu::MainMenu(Application& app, QMainWindow& window)
                   item(mnView, "mnViewOverview", QKeySequence(Qt::ALT | Qt::Key_4))};
     mnView->addSeparator();
     mnNetbook = item(mnView, "mnNetbook");
-    mnNetbook->setText(QStringLiteral("Netbook"));
     mnNetbook->setCheckable(true);
 
     mnSettings = subMenu(bar, "mnSettings", QStringLiteral("&Settings"));
@@ -128,11 +127,16 @@ MainMenu::MainMenu(Application& app, QMainWindow& window)
     m_texts.add(29003, "About %s", [this](const QString& t) {
         mnAbout->setText(i18n::formatText(t, {QStringLiteral("Quillory")}));
     });
-    // The View menu's items have no ids of their own: they stay as designed.
-    mnViewTabs[0]->setText(QStringLiteral("&Transactions"));
-    mnViewTabs[1]->setText(QStringLiteral("Rec&urring"));
-    mnViewTabs[2]->setText(QStringLiteral("Cate&gories"));
-    mnViewTabs[3]->setText(QStringLiteral("&Overview"));
+    m_texts.add(29190, "&File", [this](const QString& t) { mnFile->setTitle(t); });
+    m_texts.add(29191, "&View", [this](const QString& t) { mnView->setTitle(t); });
+    m_texts.add(29192, "&Settings", [this](const QString& t) { mnSettings->setTitle(t); });
+    m_texts.add(29193, "&Tools", [this](const QString& t) { mnTools->setTitle(t); });
+    m_texts.add(29194, "&Help", [this](const QString& t) { mnHelp->setTitle(t); });
+    m_texts.add(29195, "Netbook", [this](const QString& t) { mnNetbook->setText(t); });
+    m_texts.add(29196, "&Transactions", [this](const QString& t) { mnViewTabs[0]->setText(t); });
+    m_texts.add(29197, "Rec&urring", [this](const QString& t) { mnViewTabs[1]->setText(t); });
+    m_texts.add(29198, "Cate&gories", [this](const QString& t) { mnViewTabs[2]->setText(t); });
+    m_texts.add(29199, "&Overview", [this](const QString& t) { mnViewTabs[3]->setText(t); });
 }
 
 void MainMenu::applyFileState() {

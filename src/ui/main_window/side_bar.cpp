@@ -173,6 +173,10 @@ SideBar::SideBar(BudgetSession& dm, QWidget* parent) : QWidget(parent) {
                 [this](const QString& t) { laAddRecurring->setText(t); });
     m_texts.add(29006, "Add Recurring", [this](const QString& t) { btAddRecurring->setText(t); });
     m_texts.add(29027, "Expense", [this](const QString& t) { rbAddExpense->setText(t); });
+    m_texts.add(29152, "Refund", [this](const QString& t) { rbAddRefund->setText(t); });
+    m_texts.add(29153, "Add Transaction",
+                [this](const QString& t) { btAddTransaction->setText(t); });
+    m_texts.add(29154, "Notes", [this](const QString& t) { edAddNotes->setPlaceholderText(t); });
     m_texts.add(29041, "Income", [this](const QString& t) { rbAddIncome->setText(t); });
     m_texts.add(29004, "Actual", [this](const QString& t) { paActual->laTitle->setText(t); });
     m_texts.add(29026, "Expected", [this](const QString& t) { paExpected->laTitle->setText(t); });
@@ -239,8 +243,7 @@ void SideBar::buildQuickAdd(BudgetSession& dm) {
     types->setSpacing(4);
     rbAddExpense = named(new QRadioButton(tsAddTransaction), "rbAddExpense");
     rbAddIncome = named(new QRadioButton(tsAddTransaction), "rbAddIncome");
-    rbAddRefund =
-        named(new QRadioButton(QStringLiteral("Refund"), tsAddTransaction), "rbAddRefund");
+    rbAddRefund = named(new QRadioButton(tsAddTransaction), "rbAddRefund");
     gbAddType = new QButtonGroup(tsAddTransaction);
     gbAddType->addButton(rbAddExpense, ttExpense);
     gbAddType->addButton(rbAddIncome, ttIncome);
@@ -255,13 +258,11 @@ void SideBar::buildQuickAdd(BudgetSession& dm) {
     auto* amountRow = new QHBoxLayout;
     edAddAmount =
         named(new AmountEdit(-99999999999999.0, 10000000000000.0, tsAddTransaction), "edAddAmount");
-    btAddTransaction = named(new QPushButton(QStringLiteral("Add Transaction"), tsAddTransaction),
-                             "btAddTransaction");
+    btAddTransaction = named(new QPushButton(tsAddTransaction), "btAddTransaction");
     amountRow->addWidget(edAddAmount, 1);
     amountRow->addWidget(btAddTransaction);
     edAddNotes = named(new QLineEdit(tsAddTransaction), "edAddNotes");
     edAddNotes->setMaxLength(198);
-    edAddNotes->setPlaceholderText(QStringLiteral("Notes"));
     form->addWidget(edAddNotes);
     form->addLayout(amountRow);
     pcAdd->addWidget(tsAddTransaction);
