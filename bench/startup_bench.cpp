@@ -74,10 +74,11 @@ public:
         QFile ini(folder + "/quillory.ini");
         if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw std::runtime_error("no settings file");
-        ini.write(QStringLiteral("[DBFiles]\nCount=1\n\n[BudgetFile\\0]\nFileName=%1\nAlias=bench\n\n"
-                                 "[main]\nDB=%1\nlaunches=5\nUpdate\\Server=http://127.0.0.1:9/\n")
-                      .arg(file)
-                      .toUtf8());
+        ini.write(
+            QStringLiteral("[DBFiles]\nCount=1\n\n[BudgetFile\\0]\nFileName=%1\nAlias=bench\n\n"
+                           "[main]\nDB=%1\nlaunches=5\nUpdate\\Server=http://127.0.0.1:9/\n")
+                .arg(file)
+                .toUtf8());
     }
 
     QString plain;
@@ -155,8 +156,9 @@ void BM_OpenAndMonthBareSql(benchmark::State& state) {
     std::int64_t rows = 0;
     for (auto _ : state) {
         BudgetConnection connection;
-        if (!connection.open(isProtected ? all.protectedFile : all.plain,
-                             isProtected ? kPassword : QString())
+        if (!connection
+                 .open(isProtected ? all.protectedFile : all.plain,
+                       isProtected ? kPassword : QString())
                  .ok()) {
             state.SkipWithError("no file");
             break;

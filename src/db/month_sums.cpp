@@ -36,9 +36,10 @@ QString removeRow(const QString& row) {
         .arg(row, keyOf(row));
 }
 
+// A missing amount counts as 0, as in the kept sums: a row without one still counts.
 const QString kFullSums = QStringLiteral(
     "SELECT substr(tdate, 1, 7) AS month, catid, typeid, count(*) AS tcount, "
-    "sum(inflow) AS inflow, sum(outflow) AS outflow FROM transactions");
+    "ifnull(sum(inflow), 0) AS inflow, ifnull(sum(outflow), 0) AS outflow FROM transactions");
 
 void createMonthSums(SqliteDatabase& db) {
     const QString kinds[] = {kInsertTrigger, kDeleteTrigger, kUpdateTrigger};
@@ -48,18 +49,18 @@ void createMonthSums(SqliteDatabase& db) {
     db.execute(QStringLiteral("CREATE TABLE month_sums (month TEXT(7), catid INTEGER, typeid "
                               "TINYINT, tcount INTEGER, inflow MONEY, outflow MONEY)"));
     db.execute(QStringLiteral("CREATE INDEX month_sums_key ON month_sums (month, catid, typeid)"));
-    db.execute(QStringLiteral("INSERT INTO month_sums (month, catid, typeid, tcount, inflow, "
-                              "outflow) SELECT month, catid, typeid, tcount, ifnull(inflow, 0), "
-                              "ifnull(outflow, 0) FROM (") +
-               kFullSums + QStringLiteral(" GROUP BY 1, 2, 3)"));
+    db.execute(
+        QStringLiteral("INSERT INTO month_sums (month, catid, typeid, tcount, inflow, "
+                       "outflow) SELECT month, catid, typeid, tcount, inflow, outflow FROM (") +
+        kFullSums + QStringLiteral(" GROUP BY 1, 2, 3)"));
     db.execute(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON transactions BEGIN %2END")
                    .arg(kInsertTrigger, addRow(QStringLiteral("NEW"))));
     db.execute(QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON transactions BEGIN %2END")
                    .arg(kDeleteTrigger, removeRow(QStringLiteral("OLD"))));
-    db.execute(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF tdate, inflow, outflow, catid, "
-                              "typeid ON transactions BEGIN %2%3END")
-                   .arg(kUpdateTrigger, removeRow(QStringLiteral("OLD")),
-                        addRow(QStringLiteral("NEW"))));
+    db.execute(
+        QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF tdate, inflow, outflow, catid, "
+                       "typeid ON transactions BEGIN %2%3END")
+            .arg(kUpdateTrigger, removeRow(QStringLiteral("OLD")), addRow(QStringLiteral("NEW"))));
 }
 
 } // namespace
@@ -108,13 +109,13 @@ QStringList monthSumsMismatches(const SqliteDatabase& db) {
     const QString full = QStringLiteral("SELECT month, catid, typeid, tcount, ifnull(inflow, 0) "
                                         "AS inflow, ifnull(outflow, 0) AS outflow FROM (") +
                          kFullSums + QStringLiteral(" GROUP BY 1, 2, 3)");
-    SqliteStatement st = db.prepare(
-        QStringLiteral("WITH k AS (%1), f AS (%2) "
-                       "SELECT 'kept', * FROM (SELECT * FROM k EXCEPT SELECT * FROM f) "
-                       "UNION ALL "
-                       "SELECT 'full', * FROM (SELECT * FROM f EXCEPT SELECT * FROM k) "
-                       "ORDER BY 2, 3, 4, 1")
-            .arg(kept, full));
+    SqliteStatement st =
+        db.prepare(QStringLiteral("WITH k AS (%1), f AS (%2) "
+                                  "SELECT 'kept', * FROM (SELECT * FROM k EXCEPT SELECT * FROM f) "
+                                  "UNION ALL "
+                                  "SELECT 'full', * FROM (SELECT * FROM f EXCEPT SELECT * FROM k) "
+                                  "ORDER BY 2, 3, 4, 1")
+                       .arg(kept, full));
     QStringList lines;
     while (st.step()) {
         QStringList fields;

@@ -25,8 +25,7 @@ bool ensureMonthSums(SqliteDatabase& db);
 // the months from the one of date parameter fromParam up to the one before toParam (both
 // 'YYYY-MM-DD' texts of first days, bound by the caller; '' as the start means all before).
 // Without kept sums, the same rows summed from the transactions.
-QString monthSumsSource(const SqliteDatabase& db, const QString& fromParam,
-                        const QString& toParam);
+QString monthSumsSource(const SqliteDatabase& db, const QString& fromParam, const QString& toParam);
 
 // Where the kept sums differ from the transactions' own, one line each; empty when they agree.
 // Throws DatabaseError.

@@ -35,7 +35,7 @@ void writeOlderFile(const QString& name) {
                "('2024-01-15', 0, 33300, 2, NULL), ('2024-01-15', NULL, 5000, NULL, 1), "
                "('2024-02-29', 7500, NULL, 2, 3), (NULL, 0, 999, 2, 1)");
     db.execute("INSERT INTO schedule (tnext, stype, inflow, outflow, catid, typeid, hold) "
-               "VALUES ('2024-01-05', 3, 0, 450000, 2, 1, 1)");
+               "VALUES ('2024-01-05', 3, 0, 450000, 2, 1, 0)");
 }
 
 class MonthSums : public ::testing::Test {
@@ -46,6 +46,7 @@ protected:
         m_dm.file().setCurrent(BudgetFileEntry{m_file, "b"});
         ASSERT_TRUE(m_dm.file().open().ok());
         m_dm.categories().load();
+        m_dm.recurring().loadRecurrenceTypes();
     }
     void TearDown() override {
         m_dm.file().close();
@@ -169,7 +170,7 @@ TEST_F(MonthSums, FiguresAreTheSameWithAndWithoutThem) {
                                   day(2024, 2, 29), day(2024, 3, 1), day(2030, 1, 1)})
             out.append(QString::number(getInitialRunningTotal(db(), d), 'f', 4));
         for (const OverviewMonth& m : totalsOverview(db(), day(2024, 2, 1)))
-            out.append(QStringLiteral("%1 %2 %3").arg(m.income).arg(m.spending).arg(m.running));
+            out.append(QStringLiteral("%1 %2 %3").arg(m.income).arg(m.expenses).arg(m.running));
         for (const SummaryKind kind : {SummaryKind::Month, SummaryKind::ByGroupLast12Months})
             for (const CategorySummaryRow& row :
                  categorySummary(db(), kind, SummaryDates::of(day(2024, 1, 1), day(2024, 2, 1))))
@@ -205,7 +206,8 @@ TEST(MonthSumsOnOpen, AReadOnlyFileOpensAndReadsWithoutThem) {
     TempHome home;
     const QString file = home.path("ro.qlyf");
     writeOlderFile(file);
-    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    QFile::setPermissions(file,
+                          QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     const int code = test::runAsUnprivileged({home.path()}, [&] {
         ScriptedPrompter prompter;
         BudgetSession dm(prompter);

@@ -89,6 +89,9 @@ QChartView* chartPage(QWidget* page, const char* chartName, QHBoxLayout*& choice
     return view;
 }
 
+// The value axis of the totals before nice numbers adjust it.
+constexpr int kValueTicks = 5;
+
 // Slices thinner than this carry no label on the pie.
 constexpr double kSmallestLabelledShare = 0.025;
 
@@ -362,6 +365,8 @@ void OverviewTab::applyTotalsZoom() {
             high = std::max(high, v);
         }
     }
+    // Nice numbers change the tick count: from the same count, the same range comes back.
+    m_totalsY->setTickCount(kValueTicks);
     m_totalsY->setRange(low, high > low ? high : low + 1);
     m_totalsY->applyNiceNumbers();
 }
