@@ -11,6 +11,7 @@
 #include "large_budget_file.h"
 #include "session/application.h"
 #include "session/budget_session.h"
+#include "ui/dialog_hooks.h"
 #include "ui/main_window/main_window.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <benchmark/benchmark.h>
 #include <stdexcept>
 
@@ -93,17 +95,22 @@ StartupFiles& files() {
     return files;
 }
 
-// Notes the first paint of the window.
+// Notes the first paint of the window or any widget in it.
 class PaintWatch final : public QObject {
 public:
+    explicit PaintWatch(QWidget& window) : m_window(window) {}
     bool painted = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == &m_window)
             painted = true;
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    QWidget& m_window;
 };
 
 // One start as main() makes it, timed up to the first painted frame of the main window.
@@ -125,12 +132,20 @@ void BM_StartToFirstPaint(benchmark::State& state) {
             break;
         }
         {
+            // "See the manual?" may come at start: the user says no.
+            ui::hooks::reset();
+            ui::hooks::pushMessageAnswer(QMessageBox::No);
             MainWindow window(application);
-            PaintWatch watch;
-            window.installEventFilter(&watch);
+            PaintWatch watch(window);
+            QApplication::instance()->installEventFilter(&watch);
             window.show();
-            while (!watch.painted)
+            while (!watch.painted && timer.elapsed() < 20000)
                 QApplication::processEvents(QEventLoop::AllEvents, 10);
+            QApplication::instance()->removeEventFilter(&watch);
+            if (!watch.painted) {
+                state.SkipWithError("no paint within 20 s");
+                break;
+            }
             state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
             rows = session.transactions().table().recordCount();
             window.close();
