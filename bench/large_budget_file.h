@@ -1,8 +1,9 @@
 #pragma once
 // The large budget file the month benchmarks read: 1,000,000 transactions over ten years from
-// 2015-01-01 (about 274 a day) and 40 recurring transactions.
+// 2015-01-01 (about 274 a day) and 40 recurring transactions, with its month sums.
 
 #include "db/application_schema.h"
+#include "db/month_sums.h"
 #include "db/schema_checker.h"
 #include "db/sqlite_database.h"
 
@@ -41,6 +42,7 @@ inline void fillLargeBudgetFile(SqliteDatabase& db, bool scattered, bool withNot
             .execute();
     }
     transaction.commit();
+    ensureMonthSums(db);
 }
 
 } // namespace quillory::bench

@@ -92,6 +92,22 @@ void BM_RefreshTransactionsOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_RefreshTransactionsOnly)->Unit(benchmark::kMillisecond);
 
+// The bare SQL of the month the pass shows: its rows, stepped.
+void BM_MonthBareSql(benchmark::State& state) {
+    SqliteDatabase& db = program().dm().file().database();
+    int rows = 0;
+    for (auto _ : state) {
+        SqliteStatement st = db.prepare(QStringLiteral(
+            "SELECT tid, tdate, inflow, outflow, catid, typeid, notes FROM transactions "
+            "WHERE tdate >= '2024-12-01' AND tdate < '2025-01-01'"));
+        rows = 0;
+        while (st.step())
+            ++rows;
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_MonthBareSql)->Unit(benchmark::kMillisecond);
+
 void BM_ActualTotalsOnly(benchmark::State& state) {
     BudgetSession& dm = program().dm();
     dm.totals().selectMonth(dateToDayNumber(QDate(2024, 12, 15)));

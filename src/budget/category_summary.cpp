@@ -1,6 +1,7 @@
 #include "budget/category_summary.h"
 
 #include "budget/money_column.h"
+#include "db/month_sums.h"
 #include "db/search_filter.h"
 #include "db/sqlite_database.h"
 
@@ -15,18 +16,24 @@ QDate firstOfMonth(const QDate& d) {
     return QDate(d.year(), d.month(), 1);
 }
 
-// The transactions of [from_date, to_date) summed by their stored category; the month figures
-// compare each date with the month start.
-const QString kSums = QStringLiteral(
-    "WITH s AS (SELECT catid, sum(tdate >= :from_date1) AS tcount, "
-    "sum(CASE WHEN tdate >= :from_date2 THEN inflow ELSE 0 END) AS inflow, "
-    "sum(CASE WHEN tdate >= :from_date3 THEN outflow ELSE 0 END) AS outflow, "
-    "sum(inflow) AS inflowYTD, sum(outflow) AS outflowYTD "
-    "FROM transactions WHERE tdate >= :from_date AND tdate < :to_date GROUP BY catid) ");
+// The transactions of [from_date, to_date) summed by their stored category from the month
+// sums; the month figures are those of the months from from_date1 on (all dates are first days).
+QString sumsSql(const SqliteDatabase& db) {
+    return QStringLiteral(
+               "WITH s AS (SELECT catid, "
+               "sum(CASE WHEN month >= substr(:from_date1, 1, 7) THEN tcount ELSE 0 END) AS "
+               "tcount, "
+               "sum(CASE WHEN month >= substr(:from_date2, 1, 7) THEN inflow ELSE 0 END) AS "
+               "inflow, "
+               "sum(CASE WHEN month >= substr(:from_date3, 1, 7) THEN outflow ELSE 0 END) AS "
+               "outflow, "
+               "sum(inflow) AS inflowYTD, sum(outflow) AS outflowYTD FROM %1 GROUP BY catid) ")
+        .arg(monthSumsSource(db, QStringLiteral(":from_date"), QStringLiteral(":to_date")));
+}
 
 // Every category with its sums (zero without transactions), then one row for the sums whose
 // category is missing (none, 0, or an id no category has).
-QString summarySql(SummaryKind kind) {
+QString summarySql(const SqliteDatabase& db, SummaryKind kind) {
     QString type;
     QString missingType;
     QString group = QStringLiteral("coalesce(trim(c.groupname), '')");
@@ -52,18 +59,19 @@ QString summarySql(SummaryKind kind) {
         order = QStringLiteral("2, 3 COLLATE NOCASE, 4 COLLATE NOCASE, 1");
         break;
     }
-    return kSums + QStringLiteral(
-                       "SELECT c.catid, %1, %2, coalesce(c.name, ''), coalesce(c.backcolor, ''), "
-                       "coalesce(s.tcount, 0), coalesce(s.inflow, 0), coalesce(s.outflow, 0), "
-                       "coalesce(s.inflowYTD, 0), coalesce(s.outflowYTD, 0) "
-                       "FROM categories c LEFT JOIN s ON s.catid = c.catid "
-                       "UNION ALL "
-                       "SELECT 0, %3, '', '', '', sum(tcount), sum(inflow), sum(outflow), "
-                       "sum(inflowYTD), sum(outflowYTD) FROM s "
-                       "WHERE s.catid IS NULL OR NOT EXISTS "
-                       "(SELECT 1 FROM categories k WHERE k.catid = s.catid) HAVING count(*) > 0 "
-                       "ORDER BY %4")
-                       .arg(type, group, missingType, order);
+    return sumsSql(db) +
+           QStringLiteral(
+               "SELECT c.catid, %1, %2, coalesce(c.name, ''), coalesce(c.backcolor, ''), "
+               "coalesce(s.tcount, 0), coalesce(s.inflow, 0), coalesce(s.outflow, 0), "
+               "coalesce(s.inflowYTD, 0), coalesce(s.outflowYTD, 0) "
+               "FROM categories c LEFT JOIN s ON s.catid = c.catid "
+               "UNION ALL "
+               "SELECT 0, %3, '', '', '', sum(tcount), sum(inflow), sum(outflow), "
+               "sum(inflowYTD), sum(outflowYTD) FROM s "
+               "WHERE s.catid IS NULL OR NOT EXISTS "
+               "(SELECT 1 FROM categories k WHERE k.catid = s.catid) HAVING count(*) > 0 "
+               "ORDER BY %4")
+               .arg(type, group, missingType, order);
 }
 
 void bindDate(SqliteStatement& st, const char* name, DayNumber day) {
@@ -95,7 +103,7 @@ SummaryParameters summaryParameters(SummaryKind kind, const SummaryDates& dates)
 std::vector<CategorySummaryRow> categorySummary(SqliteDatabase& db, SummaryKind kind,
                                                 const SummaryDates& dates) {
     const SummaryParameters p = summaryParameters(kind, dates);
-    SqliteStatement st = db.prepare(summarySql(kind));
+    SqliteStatement st = db.prepare(summarySql(db, kind));
     bindDate(st, ":from_date1", p.fromDate1);
     bindDate(st, ":from_date2", p.fromDate2);
     bindDate(st, ":from_date3", p.fromDate3);
@@ -137,10 +145,12 @@ std::vector<double> categoryTrend(SqliteDatabase& db, int catid, int categoryTyp
     constexpr int kMonths = 6;
     const int last = monthIndexOf(date);
     const int first = last - (kMonths - 1);
-    SqliteStatement st = db.prepare(QStringLiteral(
-        "SELECT CAST(substr(tdate, 1, 4) AS INTEGER) * 12 + CAST(substr(tdate, 6, 2) AS INTEGER) "
-        "- 1 AS ym, sum(inflow) - sum(outflow) FROM transactions WHERE catid = ?1 AND tdate >= ?2 "
-        "AND tdate < ?3 GROUP BY ym ORDER BY ym"));
+    SqliteStatement st = db.prepare(
+        QStringLiteral(
+            "SELECT CAST(substr(month, 1, 4) AS INTEGER) * 12 + CAST(substr(month, 6, 2) AS "
+            "INTEGER) - 1 AS ym, sum(inflow) - sum(outflow) FROM %1 WHERE catid = ?1 GROUP BY ym "
+            "ORDER BY ym")
+            .arg(monthSumsSource(db, QStringLiteral("?2"), QStringLiteral("?3"))));
     st.bind(1, catid)
         .bind(2, dateToFileText(monthIndexStart(first)))
         .bind(3, dateToFileText(monthIndexStart(last + 1)));

@@ -4,6 +4,7 @@
 #include "budget/money_column.h"
 #include "budget/period_totals.h"
 #include "db/category_cache.h"
+#include "db/month_sums.h"
 #include "i18n/texts.h"
 #include "model/chart_palette.h"
 
@@ -24,13 +25,14 @@ bool hasOwnColor(ColorCode color) {
 }
 
 // Spending (inflow - outflow of all but income transactions, so refunds reduce it) and income
-// per category or group, in one pass over the period; the largest spending first.
-QString pieSql(PieGrouping grouping) {
+// per category or group, in one pass over the period's month sums; the largest spending first.
+QString pieSql(const SqliteDatabase& db, PieGrouping grouping) {
     const QString sums = QStringLiteral("sum(CASE WHEN t.typeid = 2 THEN 0 ELSE t.inflow END) - "
                                         "sum(CASE WHEN t.typeid = 2 THEN 0 ELSE t.outflow END), "
                                         "sum(CASE WHEN t.typeid = 2 THEN t.inflow ELSE 0 END) - "
                                         "sum(CASE WHEN t.typeid = 2 THEN t.outflow ELSE 0 END) "
-                                        "FROM transactions t ");
+                                        "FROM %1 t ")
+                             .arg(monthSumsSource(db, QStringLiteral("?1"), QStringLiteral("?2")));
     if (grouping == PieGrouping::Groups)
         // A missing category has no group (NULL); a category without one stores NULL or
         // blanks, which is the empty group.
@@ -38,9 +40,9 @@ QString pieSql(PieGrouping grouping) {
                               "coalesce(trim(c.groupname), '') END AS grp, ") +
                sums +
                QStringLiteral("LEFT JOIN categories c ON c.catid = t.catid "
-                              "WHERE t.tdate >= ?1 AND t.tdate < ?2 GROUP BY grp ORDER BY 2, 1");
+                              "GROUP BY grp ORDER BY 2, 1");
     return QStringLiteral("SELECT t.catid, ") + sums +
-           QStringLiteral("WHERE t.tdate >= ?1 AND t.tdate < ?2 GROUP BY t.catid ORDER BY 2, 1");
+           QStringLiteral("GROUP BY t.catid ORDER BY 2, 1");
 }
 
 } // namespace
@@ -49,10 +51,11 @@ std::vector<OverviewMonth> totalsOverview(SqliteDatabase& db, DayNumber date) {
     const int last = monthIndexOf(date);
     const int first = last - (kOverviewMonths - 1);
     const DayNumber from = monthIndexStart(first);
-    SqliteStatement st = db.prepare(QStringLiteral(
-        "SELECT CAST(substr(tdate, 1, 4) AS INTEGER) * 12 + CAST(substr(tdate, 6, 2) AS INTEGER) "
-        "- 1 AS ym, sum(inflow), sum(outflow) FROM transactions WHERE tdate >= ?1 AND tdate < ?2 "
-        "GROUP BY ym"));
+    SqliteStatement st = db.prepare(
+        QStringLiteral(
+            "SELECT CAST(substr(month, 1, 4) AS INTEGER) * 12 + CAST(substr(month, 6, 2) AS "
+            "INTEGER) - 1 AS ym, sum(inflow), sum(outflow) FROM %1 GROUP BY ym")
+            .arg(monthSumsSource(db, QStringLiteral("?1"), QStringLiteral("?2"))));
     st.bind(1, dateToFileText(from)).bind(2, dateToFileText(monthIndexStart(last + 1)));
     std::vector<Money> in(kOverviewMonths, 0);
     std::vector<Money> out(kOverviewMonths, 0);
@@ -98,7 +101,7 @@ ExpensesPie expensesPie(SqliteDatabase& db, DayNumber date, PiePeriod period, Pi
                         bool allSlices, CategoryCache& categories, int& colorCounter) {
     ExpensesPie pie;
     piePeriodRange(period, date, pie.from, pie.to);
-    SqliteStatement st = db.prepare(pieSql(grouping));
+    SqliteStatement st = db.prepare(pieSql(db, grouping));
     st.bind(1, dateToFileText(pie.from)).bind(2, dateToFileText(pie.to));
     struct Row {
         QVariant key;

@@ -2,6 +2,7 @@
 
 #include "budget/money_column.h"
 #include "budget/recurrence.h"
+#include "db/month_sums.h"
 #include "db/sqlite_database.h"
 
 #include <algorithm>
@@ -163,6 +164,21 @@ std::vector<ExpectedMonth> getExpectedTotalsByMonth(SqliteDatabase& db, DayNumbe
 }
 
 double getInitialRunningTotal(SqliteDatabase& db, DayNumber fromDate) {
+    if (hasMonthSums(db)) {
+        // The kept sums of the whole months before, and the days of fromDate's own month
+        // before it from the date index.
+        const QString monthStart = day(dateToDayNumber(firstOfMonth(dayNumberToDate(fromDate))));
+        SqliteStatement st = db.prepare(QStringLiteral(
+            "SELECT (SELECT sum(inflow) FROM month_sums WHERE month < substr(?1, 1, 7)), "
+            "(SELECT sum(outflow) FROM month_sums WHERE month < substr(?1, 1, 7)), "
+            "(SELECT sum(inflow) FROM transactions WHERE tdate >= ?1 AND tdate < ?2), "
+            "(SELECT sum(outflow) FROM transactions WHERE tdate >= ?1 AND tdate < ?2)"));
+        st.bind(1, monthStart).bind(2, day(fromDate));
+        if (!st.step())
+            return 0;
+        return moneyToAmount(moneyColumn(st, 0) - moneyColumn(st, 1) + moneyColumn(st, 2) -
+                             moneyColumn(st, 3));
+    }
     // Two sums rather than sum(inflow - outflow): a row missing one amount still counts.
     const QString sql =
         QStringLiteral("SELECT sum(inflow), sum(outflow) FROM transactions %1 WHERE tdate < ?1");

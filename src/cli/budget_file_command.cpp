@@ -67,6 +67,8 @@ int BudgetFileCommand::execute(const QCommandLineParser& parser, CliContext& con
         if (needsNewPassword())
             m_newPassword = readLine(context.in);
     }
+    // A command that only reads leaves an older file as it was; writes bring the month sums.
+    dm.file().setBuildSumsOnOpen(false);
     try {
         const OpenResult opened = dm.file().open();
         if (!opened.ok()) {

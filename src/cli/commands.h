@@ -16,14 +16,16 @@ protected:
     int execute(const QCommandLineParser& parser, CliContext& context) override;
 };
 
-// check: opens the file, upgrades its schema, checks its integrity; 0 only when sound.
+// check: opens the file, upgrades its schema, checks its integrity and its month sums; 0 only
+// when sound.
 class CheckCommand final : public BudgetFileCommand {
 public:
     QString name() const override { return QStringLiteral("check"); }
     QString summary() const override {
         return QStringLiteral("Opens a budget file, brings its tables up to date and checks its "
                               "integrity. Prints each statement executed (ddl), each integrity "
-                              "finding (integrity) and the verdict (status).");
+                              "finding (integrity), any month sum that differs from the "
+                              "transactions' own (sums) and the verdict (status).");
     }
 
 protected:

@@ -86,6 +86,15 @@ int CheckCommand::runOnFile(BudgetSession& dm, const QCommandLineParser&, CliCon
         writeRecord(context.out, {"integrity", finding});
         sound = sound && finding == u"ok";
     }
+    // An older file keeps no sums yet: nothing to compare.
+    if (dm.file().hasMonthSums()) {
+        const QStringList mismatches = dm.file().monthSumsMismatches();
+        for (const QString& mismatch : mismatches)
+            writeRecord(context.out, {"sums", mismatch});
+        if (mismatches.isEmpty())
+            writeRecord(context.out, {"sums", "ok"});
+        sound = sound && mismatches.isEmpty();
+    }
     context.out << "status\t" << (sound ? "sound" : "damaged") << "\n";
     context.out.flush();
     if (!sound) {

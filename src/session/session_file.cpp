@@ -1,6 +1,7 @@
 #include "session/session_file.h"
 
 #include "db/file_operations.h"
+#include "db/month_sums.h"
 #include "db/schema_checker.h"
 #include "i18n/texts.h"
 
@@ -30,6 +31,8 @@ OpenResult SessionFile::open() {
         return result;
     }
     m_lastCheck = check();
+    if (m_state.buildSumsOnOpen)
+        ensureMonthSums(database());
     return result;
 }
 
@@ -59,6 +62,20 @@ QStringList SessionFile::missingStatements() {
 
 QStringList SessionFile::integrityFindings() {
     return isOpen() ? quillory::integrityFindings(database()) : QStringList{};
+}
+
+bool SessionFile::hasMonthSums() {
+    return isOpen() && quillory::hasMonthSums(database());
+}
+
+QStringList SessionFile::monthSumsMismatches() {
+    if (!hasMonthSums())
+        return {};
+    try {
+        return quillory::monthSumsMismatches(database());
+    } catch (const DatabaseError& e) {
+        return {e.message()};
+    }
 }
 
 Result SessionFile::create(const QString& name) {

@@ -30,6 +30,11 @@ public:
     QStringList missingStatements();
     // The engine's integrity check of the open file: "ok" alone when sound.
     QStringList integrityFindings();
+    // Whether the file keeps month sums, and where they differ from the transactions' own.
+    bool hasMonthSums();
+    QStringList monthSumsMismatches();
+    // Off for commands that only read: see SessionState::buildSumsOnOpen.
+    void setBuildSumsOnOpen(bool build) { m_state.buildSumsOnOpen = build; }
     const ApplicationSchema& schema() const { return m_state.schema; }
     // The connection, for readers that take a database (imports, the schema tools, tests).
     SqliteDatabase& database() { return m_state.connection.database(); }

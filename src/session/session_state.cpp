@@ -1,5 +1,6 @@
 #include "session/session_state.h"
 
+#include "db/month_sums.h"
 #include "i18n/texts.h"
 
 #include <QDir>
@@ -45,7 +46,11 @@ Result SessionState::change(const std::function<bool(SqliteDatabase&)>& write, b
     try {
         if (!reopen && !isOpen())
             return SessionState::noFileOpen();
-        if (write(reopen ? reopenedDatabase() : connection.database()))
+        SqliteDatabase& db = reopen ? reopenedDatabase() : connection.database();
+        // A file opened without building its sums gets them before its first change, so
+        // that the triggers count the change.
+        ensureMonthSums(db);
+        if (write(db))
             dirty = true;
     } catch (const DatabaseError& e) {
         return Result::failure(changeFailure(e, fileName()));

@@ -42,6 +42,9 @@ struct SessionState {
     std::optional<BudgetFileEntry> file;
     QString password;   // in memory only, never stored
     bool dirty = false; // changed since the last backup copy
+    // Whether opening builds the month sums an older file lacks; a command that only reads
+    // leaves the file as it found it, and the sums come with its first change.
+    bool buildSumsOnOpen = true;
     CategoryCache categories;
     RecurrenceTypes recurrenceTypes;
 };

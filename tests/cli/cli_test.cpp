@@ -21,7 +21,7 @@ TEST(cli, CreateGivesAPlainFileWithTheFourTablesAndCheckThenExecutesNoDdl) {
     EXPECT_TRUE(readBytes(file).startsWith(QByteArray("SQLite format 3\0", 16)));
     EXPECT_EQ(rows(file, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE "
                          "'sqlite%' ORDER BY name"),
-              (QStringList{"categories", "catimle", "schedule", "transactions"}));
+              (QStringList{"categories", "catimle", "month_sums", "schedule", "transactions"}));
     EXPECT_EQ(rows(file, "SELECT group_concat(name || ' ' || type, ', ') FROM "
                          "pragma_table_info('transactions')"),
               QStringList{"tid INTEGER, tdate DATETIME, inflow MONEY, outflow MONEY, "
@@ -31,11 +31,11 @@ TEST(cli, CreateGivesAPlainFileWithTheFourTablesAndCheckThenExecutesNoDdl) {
                          "ORDER BY rowid"),
               (QStringList{"categories.groupname", "transactions.tdate", "transactions.catid",
                            "transactions.typeid", "transactions.atid", "transactions.reference",
-                           "transactions.stamp"}));
+                           "transactions.stamp", "month_sums.month_sums_key"}));
 
     const CliRun check = cli({"check", "--file", file});
     EXPECT_EQ(check.code, 0);
-    EXPECT_EQ(check.out, "integrity\tok\nstatus\tsound\n");
+    EXPECT_EQ(check.out, "integrity\tok\nsums\tok\nstatus\tsound\n");
 
     const CliRun again = cli({"create", file});
     EXPECT_EQ(again.code, 1);
@@ -189,6 +189,40 @@ TEST(cli, CheckFindsDamage) {
         << check.out.toStdString();
     for (const QString& line : check.out.split('\n', Qt::SkipEmptyParts))
         EXPECT_EQ(line.count('\t'), 1) << line.toStdString(); // one record a line
+}
+
+TEST(cli, CheckComparesTheMonthSumsWithTheTransactions) {
+    TempDir dir;
+    const QString file = dir.path("b.qlyf");
+    ASSERT_EQ(cli({"create", file}).code, 0);
+    {
+        SqliteDatabase db;
+        db.open(file, false);
+        db.execute("INSERT INTO transactions (tdate, outflow, catid, typeid) VALUES "
+                   "('2024-01-05', 125000, 1, 1), ('2024-01-09', 5000, 1, 1)");
+    }
+    EXPECT_EQ(cli({"check", "--file", file}).code, 0);
+
+    const std::pair<const char*, const char*> tampering[] = {
+        {"a changed sum", "UPDATE month_sums SET outflow = outflow + 1"},
+        {"a missing month", "DELETE FROM month_sums"},
+        {"an invented month", "INSERT INTO month_sums VALUES ('1999-01', 1, 1, 1, 0, 5)"},
+    };
+    for (const auto& [name, sql] : tampering) {
+        SCOPED_TRACE(name);
+        const QString copy = dir.path(QString("%1.qlyf").arg(name));
+        ASSERT_TRUE(QFile::copy(file, copy));
+        {
+            SqliteDatabase db;
+            db.open(copy, false);
+            db.execute(sql);
+        }
+        const CliRun check = cli({"check", "--file", copy});
+        EXPECT_EQ(check.code, 1);
+        EXPECT_TRUE(check.out.contains("\nsums\tkept ") || check.out.contains("\nsums\tfull "))
+            << check.out.toStdString();
+        EXPECT_TRUE(check.out.endsWith("status\tdamaged\n")) << check.out.toStdString();
+    }
 }
 
 } // namespace

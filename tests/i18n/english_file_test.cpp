@@ -43,7 +43,7 @@ const Block kBlocks[] = {
     {"TfmWelcome", {{26001, 26020}}},
     {"TfmSchedule", {{27001, 27017}}},
     {"TfmTransaction", {{28001, 28010}}},
-    {"TfmMain", {{29002, 29154}, {29170, 29199}}},
+    {"TfmMain", {{29002, 29154}, {29160, 29162}, {29170, 29199}}},
     {"TDM",
      {{30001, 30008},
       {30010, 30012},
@@ -93,7 +93,7 @@ TEST(EnglishFile, HoldsEverySectionOnceInOrderWithTheIdsOfItsBlock) {
     // Blocks with gaps: the data module's has none of these, nor the CSV mapping a debit label.
     for (int absent : {30009, 30013, 30014, 16012, 32004, 32006})
         EXPECT_FALSE(seen.contains(absent)) << absent;
-    EXPECT_EQ(seen.size(), 511);
+    EXPECT_EQ(seen.size(), 514);
 }
 
 TEST(EnglishFile, TellingRowsGiveTheirTrimmedTexts) {

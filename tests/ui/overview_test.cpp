@@ -18,6 +18,7 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -26,7 +27,12 @@
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSvgRenderer>
 #include <QTabWidget>
+#include <QTest>
+#include <QValueAxis>
+#include <QWheelEvent>
+#include <QXmlStreamReader>
 
 namespace quillory::test {
 namespace {
@@ -305,6 +311,120 @@ TEST_F(GuiTest, PrintOpensThePreviewAndTheChartSavesAsPng) {
     EXPECT_EQ(ui::hooks::shownMessages().last(),
               "The chart could not be saved to \"" + dir.path("missing/totals.png") + "\".");
     EXPECT_FALSE(QFile::exists(dir.path("missing/totals.png")));
+}
+
+// The texts of an SVG file, or nothing when it is not well-formed SVG.
+QStringList svgTexts(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QXmlStreamReader xml(&file);
+    QStringList texts;
+    bool svg = false;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement) {
+            svg = svg || xml.name() == u"svg";
+            if (xml.name() == u"text")
+                texts << xml.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
+        }
+    }
+    if (xml.hasError() || !svg || !QSvgRenderer(fileName).isValid())
+        return {};
+    return texts;
+}
+
+TEST_F(GuiTest, BothChartsSaveAsSvgWithTheirTexts) {
+    RunningApp app;
+    fillYear(app);
+    TempDir dir;
+    for (int page : {0, 1}) {
+        SCOPED_TRACE(page);
+        OverviewTab& tab = showOverview(app.window(), page);
+        QChartView& view = page == 0 ? *tab.chTotals : *tab.chExpenses;
+        QAction* save = view.findChild<QAction*>("acSaveChartSvg");
+        ASSERT_TRUE(save);
+        EXPECT_EQ(save->text(), "Save as SVG...");
+        const QString name = dir.path(QString("chart%1").arg(page));
+        ui::hooks::pushFileName(name);
+        save->trigger();
+        const QStringList texts = svgTexts(name + ".svg");
+        ASSERT_FALSE(texts.isEmpty()) << "not a readable SVG file";
+        EXPECT_TRUE(texts.contains(view.chart()->title())) << texts.join('|').toStdString();
+        const QStringList expected = page == 0 ? QStringList{"Jul,23", "Jun,24", "Running Total"}
+                                               : QStringList{"Rent", "Groceries", "Net Income"};
+        for (const QString& text : expected)
+            EXPECT_TRUE(texts.join('|').contains(text)) << text.toStdString();
+    }
+    // Where nothing can be written: said so, and no file.
+    OverviewTab& tab = *app.window().overviewTab();
+    const qsizetype shown = ui::hooks::shownMessages().size();
+    ui::hooks::pushFileName(dir.path("missing/chart.svg"));
+    tab.chExpenses->findChild<QAction*>("acSaveChartSvg")->trigger();
+    ASSERT_EQ(ui::hooks::shownMessages().size(), shown + 1);
+    EXPECT_FALSE(QFile::exists(dir.path("missing/chart.svg")));
+}
+
+TEST_F(GuiTest, TheTotalsChartZoomsByDragAndWheelAndComesBack) {
+    RunningApp app;
+    fillYear(app);
+    OverviewTab& tab = showOverview(app.window(), 0);
+    QChart& chart = *tab.chTotals->chart();
+    auto* axis = qobject_cast<QBarCategoryAxis*>(chart.axes(Qt::Horizontal).value(0));
+    auto* values = qobject_cast<QValueAxis*>(chart.axes(Qt::Vertical).value(0));
+    ASSERT_TRUE(axis && values);
+    const std::vector<double> running = lineValues(chart, "Running Total");
+    const double fullTop = values->max();
+    QWidget* viewport = tab.chTotals->viewport();
+    // The middle of month i of those shown, in the viewport.
+    const auto monthPoint = [&](int i) {
+        const QRectF plot = chart.plotArea();
+        const int count = tab.zoomLast() - tab.zoomFirst() + 1;
+        const QPointF at(plot.left() + plot.width() * (i - tab.zoomFirst() + 0.5) / count,
+                         plot.center().y());
+        return tab.chTotals->mapFromScene(chart.mapToScene(at));
+    };
+
+    // A drag from September to December 2023.
+    QTest::mousePress(viewport, Qt::LeftButton, {}, monthPoint(2));
+    QTest::mouseMove(viewport, monthPoint(4));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, monthPoint(5));
+    EXPECT_EQ(axis->min(), "Sep,23");
+    EXPECT_EQ(axis->max(), "Dec,23");
+    EXPECT_EQ(lineValues(chart, "Running Total"), running); // the figures stay
+    EXPECT_LT(values->max(), fullTop);                      // the value axis fits the months shown
+    saveShot(app.window(), "overview-totals-zoomed.png");
+    // A click is no drag.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, monthPoint(3));
+    EXPECT_EQ(axis->max(), "Dec,23");
+
+    // The wheel: in towards the month under the mouse, out on both sides.
+    const auto wheel = [&](int i, int delta) {
+        QWheelEvent event(QPointF(monthPoint(i)), QPointF(viewport->mapToGlobal(monthPoint(i))), {},
+                          {0, delta}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &event);
+    };
+    wheel(5, 120);
+    EXPECT_EQ(axis->min(), "Oct,23");
+    EXPECT_EQ(axis->max(), "Dec,23");
+    wheel(4, -120);
+    EXPECT_EQ(axis->min(), "Sep,23");
+    EXPECT_EQ(axis->max(), "Jan,24");
+
+    // A double-click, and "Reset zoom" in the context menu, show the whole year again.
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, monthPoint(4));
+    EXPECT_EQ(axis->min(), "Jul,23");
+    EXPECT_EQ(axis->max(), "Jun,24");
+    EXPECT_EQ(values->max(), fullTop);
+    tab.zoomTotals(6, 8);
+    EXPECT_EQ(axis->min(), "Jan,24");
+    ASSERT_TRUE(tab.acResetZoom);
+    EXPECT_EQ(tab.acResetZoom->text(), "Reset zoom");
+    tab.acResetZoom->trigger();
+    EXPECT_EQ(axis->max(), "Jun,24");
+    // Zooming survives a redraw by the refresh pass.
+    tab.zoomTotals(0, 2);
+    tab.refresh();
+    EXPECT_EQ(axis->max(), "Sep,23");
 }
 
 } // namespace

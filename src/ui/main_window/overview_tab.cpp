@@ -4,6 +4,7 @@
 #include "ui/ui_common.h"
 #include "ui/widgets/chart_tools.h"
 
+#include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -14,14 +15,19 @@
 #include <QHBoxLayout>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRubberBand>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace quillory {
@@ -83,6 +89,9 @@ QChartView* chartPage(QWidget* page, const char* chartName, QHBoxLayout*& choice
     return view;
 }
 
+// The value axis of the totals before nice numbers adjust it.
+constexpr int kValueTicks = 5;
+
 // Slices thinner than this carry no label on the pie.
 constexpr double kSmallestLabelledShare = 0.025;
 
@@ -123,6 +132,15 @@ OverviewTab::OverviewTab(BudgetSession& dm, std::function<DayNumber()> calendarD
     choices->addWidget(btPrintTotals);
     connect(btPrintTotals, &QPushButton::clicked, this, [this] { ui::printChart(*chTotals); });
     pcCharts->addTab(totalsPage, QString());
+    chTotals->viewport()->installEventFilter(this);
+    if (auto* menu = chTotals->findChild<QMenu*>()) {
+        menu->addSeparator();
+        acResetZoom = menu->addAction(QString());
+        acResetZoom->setObjectName(QStringLiteral("acResetZoom"));
+        connect(acResetZoom, &QAction::triggered, this, &OverviewTab::resetTotalsZoom);
+        connect(menu, &QMenu::aboutToShow, this,
+                [this] { acResetZoom->setEnabled(m_zoomFirst > 0 || m_zoomLast >= 0); });
+    }
 
     // "Expenses Overview": the period, categories or groups, all slices or the largest.
     auto* expensesPage = new QWidget(pcCharts);
@@ -196,6 +214,7 @@ OverviewTab::OverviewTab(BudgetSession& dm, std::function<DayNumber()> calendarD
     m_texts.add(29080, "by groups", [this](const QString& t) { rbByGroups->setText(t); });
     m_texts.add(29008, "All", [this](const QString& t) { rbAllSlices->setText(t); });
     m_texts.add(29170, "Top 10", [this](const QString& t) { rbTopSlices->setText(t); });
+    m_texts.add(29162, "Reset zoom", [this](const QString& t) { acResetZoom->setText(t); });
     m_texts.add(29052, "Print", [this](const QString& t) {
         btPrintTotals->setText(t);
         btPrintExpenses->setText(t);
@@ -303,6 +322,133 @@ void OverviewTab::drawTotals() {
         series->attachAxis(m_totalsX);
         series->attachAxis(m_totalsY);
     }
+    applyTotalsZoom();
+}
+
+int OverviewTab::zoomLast() const {
+    const int last = static_cast<int>(m_totals.size()) - 1;
+    return m_zoomLast < 0 ? last : std::min(m_zoomLast, last);
+}
+
+void OverviewTab::zoomTotals(int first, int last) {
+    const int count = static_cast<int>(m_totals.size());
+    if (count == 0)
+        return;
+    if (first > last)
+        std::swap(first, last);
+    m_zoomFirst = std::clamp(first, 0, count - 1);
+    m_zoomLast = std::clamp(last, m_zoomFirst, count - 1);
+    if (m_zoomFirst == 0 && m_zoomLast == count - 1)
+        m_zoomLast = -1;
+    applyTotalsZoom();
+}
+
+void OverviewTab::resetTotalsZoom() {
+    m_zoomFirst = 0;
+    m_zoomLast = -1;
+    applyTotalsZoom();
+}
+
+void OverviewTab::applyTotalsZoom() {
+    if (m_totals.empty() || !m_totalsX || m_totalsX->count() == 0)
+        return;
+    const int first = std::min(m_zoomFirst, static_cast<int>(m_totals.size()) - 1);
+    const int last = zoomLast();
+    m_totalsX->setRange(m_totalsX->at(first), m_totalsX->at(last));
+    // The value axis fits the months shown, as it fits all twelve unzoomed.
+    double low = 0;
+    double high = 0;
+    for (int i = first; i <= last; ++i) {
+        const OverviewMonth& m = m_totals[static_cast<std::size_t>(i)];
+        for (double v : {m.income, m.expenses, m.net, m.running}) {
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+    }
+    // Nice numbers change the tick count: from the same count, the same range comes back.
+    m_totalsY->setTickCount(kValueTicks);
+    m_totalsY->setRange(low, high > low ? high : low + 1);
+    m_totalsY->applyNiceNumbers();
+}
+
+int OverviewTab::monthAt(const QPoint& position) const {
+    const QChart* chart = chTotals->chart();
+    const QPointF at = chart->mapFromScene(chTotals->mapToScene(position));
+    const QRectF plot = chart->plotArea();
+    const int first = m_zoomFirst;
+    const int count = zoomLast() - first + 1;
+    if (plot.width() <= 0 || count <= 0)
+        return first;
+    // Every month of a category axis takes an equal share of the width.
+    const int offset = static_cast<int>(std::floor((at.x() - plot.left()) / plot.width() * count));
+    return first + std::clamp(offset, 0, count - 1);
+}
+
+bool OverviewTab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != chTotals->viewport() || m_totals.empty())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Wheel: {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        const int steps = wheel->angleDelta().y();
+        if (steps == 0)
+            break;
+        const int first = m_zoomFirst;
+        const int last = zoomLast();
+        if (steps > 0) {
+            // In towards the month under the mouse: the side farther from it gives a month.
+            if (last > first) {
+                const int under = monthAt(wheel->position().toPoint());
+                if (under - first >= last - under)
+                    zoomTotals(first + 1, last);
+                else
+                    zoomTotals(first, last - 1);
+            }
+        } else {
+            zoomTotals(first - 1, last + 1);
+        }
+        return true;
+    }
+    case QEvent::MouseButtonPress: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            break;
+        if (!m_band)
+            m_band = new QRubberBand(QRubberBand::Rectangle, chTotals->viewport());
+        m_bandStart = mouse->position().toPoint();
+        m_band->setGeometry(QRect(m_bandStart, QSize()));
+        m_band->show();
+        break;
+    }
+    case QEvent::MouseMove: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (m_band && m_band->isVisible()) {
+            const QRectF plot = chTotals->chart()->plotArea();
+            const int x = mouse->position().toPoint().x();
+            m_band->setGeometry(
+                QRect(QPoint(std::min(x, m_bandStart.x()), static_cast<int>(plot.top())),
+                      QPoint(std::max(x, m_bandStart.x()), static_cast<int>(plot.bottom()))));
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton || !m_band || !m_band->isVisible())
+            break;
+        m_band->hide();
+        const QPoint end = mouse->position().toPoint();
+        // A click is no drag.
+        if (std::abs(end.x() - m_bandStart.x()) >= QApplication::startDragDistance())
+            zoomTotals(monthAt(m_bandStart), monthAt(end));
+        break;
+    }
+    case QEvent::MouseButtonDblClick:
+        resetTotalsZoom();
+        return true;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 PiePeriod OverviewTab::piePeriod() const {

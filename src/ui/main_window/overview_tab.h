@@ -8,11 +8,13 @@
 #include <QWidget>
 #include <functional>
 
+class QAction;
 class QBarCategoryAxis;
 class QChartView;
 class QCheckBox;
 class QPushButton;
 class QRadioButton;
+class QRubberBand;
 class QTabWidget;
 class QValueAxis;
 
@@ -35,6 +37,12 @@ public:
     // What the charts show, as the session computed it.
     const std::vector<OverviewMonth>& totals() const { return m_totals; }
     const ExpensesPie& expenses() const { return m_pie; }
+    // The totals chart shows the months first..last of its 12 (0-based): a drag across the
+    // chart or the wheel zooms in, a double-click or "Reset zoom" shows all again.
+    void zoomTotals(int first, int last);
+    void resetTotalsZoom();
+    int zoomFirst() const { return m_zoomFirst; }
+    int zoomLast() const;
 
     QTabWidget* pcCharts;
     QChartView* chTotals;
@@ -52,9 +60,16 @@ public:
     QRadioButton* rbTopSlices;
     QPushButton* btPrintTotals;
     QPushButton* btPrintExpenses;
+    QAction* acResetZoom;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     PiePeriod piePeriod() const;
+    void applyTotalsZoom();
+    // The month of the shown ones under a point of the totals chart's viewport.
+    int monthAt(const QPoint& position) const;
 
     BudgetSession& m_dm;
     std::function<DayNumber()> m_calendarDate;
@@ -62,6 +77,10 @@ private:
     ExpensesPie m_pie;
     QBarCategoryAxis* m_totalsX = nullptr;
     QValueAxis* m_totalsY = nullptr;
+    int m_zoomFirst = 0;
+    int m_zoomLast = -1; // below 0: up to the last month
+    QRubberBand* m_band = nullptr;
+    QPoint m_bandStart;
     QString m_totalsTitle;
     QString m_incomeName, m_expensesName, m_netIncomeName, m_runningTotalName;
     ui::TextTable m_texts;

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QChartView;
+class QMenu;
 class QWidget;
 
 namespace quillory::ui {
@@ -15,8 +16,12 @@ void setUpChartView(QChartView& view, int margin);
 void printChart(QChartView& view);
 // The chart as a PNG picture; false when the file could not be written.
 bool saveChartImage(QChartView& view, const QString& fileName);
-// Its context menu: "Save as PNG..." asks for a file and says when it could not be written.
-void addChartContextMenu(QChartView& view);
+// The chart as an SVG drawing, its texts kept as text; false when the file could not be
+// written (a file that was there stays as it was).
+bool saveChartSvg(QChartView& view, const QString& fileName);
+// Its context menu: "Save as PNG..." and "Save as SVG..." ask for a file and say when it
+// could not be written. Callers may add their own actions to the menu returned.
+QMenu* addChartContextMenu(QChartView& view);
 // A tip near the mouse with text, or none when text is empty.
 void showChartTip(QWidget* view, const QString& text);
 
