@@ -202,21 +202,22 @@ TEST_F(MonthSums, FiguresAreTheSameWithAndWithoutThem) {
     EXPECT_EQ(kept[2], "2487.5000");
 }
 
-TEST(MonthSumsOnOpen, AReadOnlyFileOpensAndReadsWithoutThem) {
+// A file the user may not change is refused at open, and the sums are not forced into it.
+TEST(MonthSumsOnOpen, AReadOnlyFileIsRefusedAndKeepsItsBytes) {
     TempHome home;
     const QString file = home.path("ro.qlyf");
     writeOlderFile(file);
     QFile::setPermissions(file,
                           QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    const QByteArray before = test::readBytes(file);
     const int code = test::runAsUnprivileged({home.path()}, [&] {
         ScriptedPrompter prompter;
         BudgetSession dm(prompter);
         dm.file().setCurrent(BudgetFileEntry{file, "ro"});
-        if (!dm.file().open().ok() || dm.file().hasMonthSums())
-            return 1;
-        return getInitialRunningTotal(dm.file().database(), day(2024, 1, 1)) == 2487.5 ? 0 : 2;
+        return dm.file().open().ok() ? 1 : 0;
     });
     EXPECT_EQ(code, 0);
+    EXPECT_EQ(test::readBytes(file), before);
 }
 
 } // namespace
