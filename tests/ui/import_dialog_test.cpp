@@ -294,6 +294,9 @@ TEST_F(GuiTest, UndoImportRemovesThatImportAndAsksWhenARowWasEdited) {
 
 TEST_F(GuiTest, FilesThatAreNoStatementsSayWhyAndStoreNothing) {
     RunningApp app;
+    // The start of a PNG file: its NUL bytes count, the literal's own terminator does not.
+    static constexpr char kPng[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10";
+    const QByteArray png(kPng, sizeof(kPng) - 1);
     const struct {
         const char* name;
         QByteArray bytes;
@@ -303,10 +306,8 @@ TEST_F(GuiTest, FilesThatAreNoStatementsSayWhyAndStoreNothing) {
         {"notes.txt", "Dear bank\nplease send my statement\n",
          "\"%1\" is not a statement file: the import reads OFX, QFX, QBO, OFC, ASO, QIF and CSV "
          "files."},
-        {"picture.ofx", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24),
-         "\"%1\" is a binary file, not a statement."},
-        {"picture.dat", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24),
-         "\"%1\" is a binary file, not a statement."},
+        {"picture.ofx", png, "\"%1\" is a binary file, not a statement."},
+        {"picture.dat", png, "\"%1\" is a binary file, not a statement."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
