@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 namespace quillory {
@@ -87,7 +88,8 @@ std::optional<RememberedCsvMapping> entryOf(const QJsonObject& o) {
         if (value.isUndefined())
             continue;
         const double number = value.toDouble(-2);
-        if (number != static_cast<int>(number) || number < -1 || number >= signature.columnCount)
+        // Range first: converting a number beyond int is undefined. NaN fails every test.
+        if (!(number >= -1 && number < signature.columnCount) || number != std::floor(number))
             return std::nullopt;
         entry.mapping.*field = static_cast<int>(number);
     }
