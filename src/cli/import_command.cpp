@@ -98,22 +98,6 @@ QString readFailure(const StatementResult& read, const QString& fileName) {
     return QStringLiteral("The statement \"%1\" was not read.").arg(name);
 }
 
-QString stateWord(ImportLineState state) {
-    switch (state) {
-    case ImportLineState::New:
-        return QStringLiteral("new");
-    case ImportLineState::Imported:
-        return QStringLiteral("imported");
-    case ImportLineState::NoDate:
-        return QStringLiteral("no date");
-    case ImportLineState::PossibleDuplicate:
-        return QStringLiteral("possible duplicate");
-    case ImportLineState::Unticked:
-        break;
-    }
-    return QStringLiteral("unticked");
-}
-
 } // namespace
 
 void ImportCommand::addFileOptions(QCommandLineParser& parser) {
@@ -243,7 +227,7 @@ int ImportCommand::runOnFile(BudgetSession& dm, const QCommandLineParser& parser
         if (date == days.cend())
             date = days.insert(day, day < 1 ? QString() : formatDate(t.date));
         writeRecord(context.out,
-                    {stateWord(ImportSession::state(line)), t.accountName, *date,
+                    {importLineStateWord(ImportSession::state(line)), t.accountName, *date,
                      session.categoryName(t), amount(t.amountIn), amount(t.amountOut), t.notes});
     }
     int stored = 0;

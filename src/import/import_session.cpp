@@ -10,6 +10,22 @@
 
 namespace quillory {
 
+QString importLineStateWord(ImportLineState state) {
+    switch (state) {
+    case ImportLineState::New:
+        return QStringLiteral("new");
+    case ImportLineState::Imported:
+        return QStringLiteral("imported");
+    case ImportLineState::NoDate:
+        return QStringLiteral("no date");
+    case ImportLineState::PossibleDuplicate:
+        return QStringLiteral("possible duplicate");
+    case ImportLineState::Unticked:
+        break;
+    }
+    return QStringLiteral("unticked");
+}
+
 namespace {
 
 // The reference column keeps this many characters: a longer reference is found again only in

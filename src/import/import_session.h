@@ -37,6 +37,10 @@ enum class ImportLineState {
     PossibleDuplicate, // no reference, but equal to a stored transaction: unticked
 };
 
+// The state as one word of machine-readable output: "new", "imported", "unticked", "no date" or
+// "possible duplicate".
+QString importLineStateWord(ImportLineState state);
+
 // A deque: a large statement's lines are appended without moving the ones already there.
 using ImportLines = std::deque<ImportLine>;
 

@@ -86,25 +86,8 @@ protected:
 
     static QStringList states(const ImportSession& session) {
         QStringList states;
-        for (const ImportLine& line : session.lines()) {
-            switch (ImportSession::state(line)) {
-            case ImportLineState::New:
-                states.append("new");
-                break;
-            case ImportLineState::Imported:
-                states.append("imported");
-                break;
-            case ImportLineState::Unticked:
-                states.append("unticked");
-                break;
-            case ImportLineState::NoDate:
-                states.append("no date");
-                break;
-            case ImportLineState::PossibleDuplicate:
-                states.append("possible duplicate");
-                break;
-            }
-        }
+        for (const ImportLine& line : session.lines())
+            states.append(importLineStateWord(ImportSession::state(line)));
         return states;
     }
 
